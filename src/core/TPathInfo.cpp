@@ -1,0 +1,113 @@
+#include "TPathInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <stdexcept>
+
+namespace {
+
+QString WithSlash(QString Path)
+{
+    Path = QDir::fromNativeSeparators(Path.trimmed());
+    if (!Path.endsWith(QLatin1Char('/')))
+        Path += QLatin1Char('/');
+    return Path;
+}
+
+QString ChooseDataRoot(const QString& BinPath)
+{
+    if (QFileInfo(BinPath).isWritable())
+        return BinPath;
+    return WithSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+} // namespace
+
+TPathInfo::TPathInfo(const QString& BinPath, const QString& DataRoot)
+{
+    FBinPath = WithSlash(BinPath.isEmpty() ? QCoreApplication::applicationDirPath() : BinPath);
+    FDataRoot = DataRoot.isEmpty() ? ChooseDataRoot(FBinPath) : WithSlash(DataRoot);
+}
+
+QString TPathInfo::EnsureFolder(const QString& Path)
+{
+    if (!QFileInfo(Path).isDir() && !QDir().mkpath(Path))
+        throw std::runtime_error("cannot create folder " + Path.toStdString());
+    return Path;
+}
+
+QString TPathInfo::ImagesPath() const { return EnsureFolder(FBinPath + QStringLiteral("images/")); }
+QString TPathInfo::FacePath() const { return EnsureFolder(ImagesPath() + QStringLiteral("face/")); }
+QString TPathInfo::CutScreenPath() const
+{
+    return EnsureFolder(FDataRoot + QStringLiteral("images/CutScreen/"));
+}
+QString TPathInfo::SoundPath() const { return EnsureFolder(FBinPath + QStringLiteral("Sound/")); }
+QString TPathInfo::DataPath() const { return EnsureFolder(FBinPath + QStringLiteral("Data/")); }
+QString TPathInfo::MusicPath() const { return EnsureFolder(FDataRoot + QStringLiteral("Musics/")); }
+
+QString TPathInfo::GetUserPath(const QString& UserID) const
+{
+    const QString users = EnsureFolder(FDataRoot + QStringLiteral("Users/"));
+    return EnsureFolder(users + UserID + QLatin1Char('/'));
+}
+
+QString TPathInfo::FaceHtmlFile() const { return FacePath() + QStringLiteral("Face.html"); }
+QString TPathInfo::WaitImgFile() const { return ImagesPath() + QStringLiteral("WaitImg.gif"); }
+QString TPathInfo::ExpandFile() const { return ImagesPath() + QStringLiteral("Expand.bmp"); }
+QString TPathInfo::CollapseFile() const { return ImagesPath() + QStringLiteral("Collapse.bmp"); }
+
+QString TPathInfo::GetWomanHeadFile(bool Online) const
+{
+    return ImagesPath() + (Online ? QStringLiteral("WoMan.Png") : QStringLiteral("WoMan_.Png"));
+}
+
+QString TPathInfo::GetManHeadFile(bool Online) const
+{
+    return ImagesPath() + (Online ? QStringLiteral("Man.Png") : QStringLiteral("Man_.Png"));
+}
+
+QString TPathInfo::NoticeSoundFile() const { return SoundPath() + QStringLiteral("Notice.wav"); }
+QString TPathInfo::MessageSoundFile() const { return SoundPath() + QStringLiteral("RoomMes.wav"); }
+QString TPathInfo::PubMessageSoundFile() const { return SoundPath() + QStringLiteral("PubMes.wav"); }
+QString TPathInfo::CmdSoundFile() const { return SoundPath() + QStringLiteral("CmdMes.wav"); }
+QString TPathInfo::IMMessageSoundFile() const { return SoundPath() + QStringLiteral("IMMes.wav"); }
+QString TPathInfo::RecordDataFile() const { return DataPath() + QStringLiteral("Data.mdb"); }
+QString TPathInfo::DictDataFile() const { return DataPath() + QStringLiteral("Dict.mdb"); }
+QString TPathInfo::ConfigFile() const { return FDataRoot + QStringLiteral("TVOption.ini"); }
+QString TPathInfo::LocalConfigFile() const { return FDataRoot + QStringLiteral("Local.ini"); }
+
+QString TPathInfo::GetUserDataFile(const QString& UserID) const
+{
+    return GetUserPath(UserID) + QStringLiteral("Data.mdb");
+}
+
+QString TPathInfo::GetUserConfigFile(const QString& UserID) const
+{
+    return GetUserPath(UserID) + QStringLiteral("user.db");
+}
+
+// The notice pages sit beside the history file with its full name as their prefix.
+QString TPathInfo::GetSysNoticeFile(const QString& UserID) const
+{
+    return GetUserDataFile(UserID) + QStringLiteral("SysNotice.html");
+}
+
+QString TPathInfo::GetDeptNoticeFile(const QString& UserID) const
+{
+    return GetUserDataFile(UserID) + QStringLiteral("DeptNotice.html");
+}
+
+QString TPathInfo::GetRoomNoticeFile(const QString& UserID) const
+{
+    return GetUserDataFile(UserID) + QStringLiteral("RoomNotice.html");
+}
+
+TPathInfo& PathInfo()
+{
+    static TPathInfo instance(qEnvironmentVariable("QUILLON_BIN_DIR"),
+                              qEnvironmentVariable("QUILLON_DATA_DIR"));
+    return instance;
+}

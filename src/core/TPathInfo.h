@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+// The one place that names the program's files. Read-only installation data (faces, sounds,
+// pictures, templates) lives beside the program; everything the program writes lives in the
+// data root, which is the program folder when that is writable and the per-user application
+// data folder otherwise. Folder paths end with "/" and are created, with their parents, when
+// asked for; file paths are only composed. A folder that cannot be created throws
+// std::runtime_error.
+class TPathInfo
+{
+public:
+    // BinPath and DataRoot may be given for tests; empty means the program's folder and the
+    // rule above.
+    explicit TPathInfo(const QString& BinPath = {}, const QString& DataRoot = {});
+
+    QString BinPath() const { return FBinPath; }
+    QString DataRoot() const { return FDataRoot; }
+
+    QString ImagesPath() const;
+    QString FacePath() const;
+    QString CutScreenPath() const;
+    QString SoundPath() const;
+    QString DataPath() const;
+    QString MusicPath() const;
+    QString GetUserPath(const QString& UserID) const;
+
+    QString FaceHtmlFile() const;
+    QString WaitImgFile() const;
+    QString ExpandFile() const;
+    QString CollapseFile() const;
+    QString GetWomanHeadFile(bool Online) const;
+    QString GetManHeadFile(bool Online) const;
+    QString NoticeSoundFile() const;
+    QString MessageSoundFile() const;
+    QString PubMessageSoundFile() const;
+    QString CmdSoundFile() const;
+    QString IMMessageSoundFile() const;
+    QString RecordDataFile() const;
+    QString DictDataFile() const;
+    QString ConfigFile() const;
+    QString TVOptionFile() const { return ConfigFile(); }
+    QString LocalConfigFile() const;
+    QString GetUserDataFile(const QString& UserID) const;
+    QString GetUserConfigFile(const QString& UserID) const;
+    QString GetSysNoticeFile(const QString& UserID) const;
+    QString GetDeptNoticeFile(const QString& UserID) const;
+    QString GetRoomNoticeFile(const QString& UserID) const;
+
+private:
+    static QString EnsureFolder(const QString& Path);
+
+    QString FBinPath;
+    QString FDataRoot;
+};
+
+// The process-wide instance. QUILLON_BIN_DIR and QUILLON_DATA_DIR in the environment replace
+// the program folder and the data root, which lets tests and the demo run from a build tree.
+TPathInfo& PathInfo();

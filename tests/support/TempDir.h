@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace quillon::test {
+
+// A folder that disappears with the test; paths come back with a trailing "/" like the
+// program's own folder paths.
+class TempDir
+{
+public:
+    TempDir();
+    QString path() const;
+    QString file(const QString& relative) const;
+    void write(const QString& relative, const QByteArray& bytes) const;
+
+private:
+    QTemporaryDir FDir;
+};
+
+} // namespace quillon::test
