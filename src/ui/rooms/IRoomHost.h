@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+class TDataManage;
+
+// What the room hall and its room windows need from the window that hosts them. The main
+// window implements it; tests use a fake. Every call is made on the GUI thread.
+class IRoomHost
+{
+public:
+    virtual ~IRoomHost() = default;
+
+    // Activates the host's tab captioned Caption, or makes a new tab holding the window that
+    // Create returns (the host owns it from then on).
+    virtual void ShowChildForm(const QString& Caption, const std::function<QWidget*()>& Create) = 0;
+
+    // Starts a background picture upload. AUploadType is the ordinal of the transfer kind
+    // (room pictures use UT_RoomImg = 0); when the upload ends the host tells the server, which
+    // then announces the picture to every member of the room.
+    virtual void CreateSendImgThread(int AUploadType, int ARoomID, const QString& AUserID,
+                                     const QString& ASaveName, const QString& AFileName) = 0;
+
+    // Draws the user's attention to the host when it is not the active window.
+    virtual void FlashMainWindow() = 0;
+
+    // The logged-in user's history store; may be null before the first login.
+    virtual TDataManage* DataManage() = 0;
+
+    // The host's option "开启专家课堂声音提示".
+    virtual bool RoomSoundEnabled() const = 0;
+
+    // Comma-separated module tags the logged-in user may use.
+    virtual QString ModuleList() const = 0;
+
+    // Opens (or brings forward) the one-to-one talk window with UserID.
+    virtual void ShowTalkForm(const QString& UserID) = 0;
+
+    // Hands a trading instruction's hidden name=value text to the capital-management model,
+    // titled with the room it came from.
+    virtual void ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom) = 0;
+};
