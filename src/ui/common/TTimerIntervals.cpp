@@ -1,0 +1,7 @@
+#include "ui/common/TTimerIntervals.h"
+
+TTimerIntervals& TimerIntervals()
+{
+    static TTimerIntervals Values;
+    return Values;
+}

@@ -1,0 +1,55 @@
+#include "ui/common/TWidgetMessageBoxService.h"
+
+#include <QMessageBox>
+
+namespace {
+
+TMessageBoxService* CurrentService = nullptr;
+
+QMessageBox::Icon IconOf(TMessageKind Kind)
+{
+    switch (Kind) {
+    case TMessageKind::Error:
+        return QMessageBox::Critical;
+    case TMessageKind::Warning:
+        return QMessageBox::Warning;
+    case TMessageKind::Question:
+        return QMessageBox::Question;
+    case TMessageKind::Information:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
+} // namespace
+
+void TWidgetMessageBoxService::Show(TMessageKind Kind, const QString& Caption, const QString& Text,
+                                    QWidget* Parent)
+{
+    QMessageBox Box(IconOf(Kind), Caption, Text, QMessageBox::Ok, Parent);
+    Box.exec();
+}
+
+bool TWidgetMessageBoxService::Ask(const QString& Caption, const QString& Text, QWidget* Parent)
+{
+    QMessageBox Box(QMessageBox::Question, Caption, Text, QMessageBox::Ok | QMessageBox::Cancel,
+                    Parent);
+    return Box.exec() == QMessageBox::Ok;
+}
+
+TMessageBoxService& MessageBoxes()
+{
+    static TWidgetMessageBoxService Default;
+    return CurrentService ? *CurrentService : Default;
+}
+
+TScopedMessageBoxService::TScopedMessageBoxService(TMessageBoxService& Service)
+    : FPrevious(CurrentService)
+{
+    CurrentService = &Service;
+}
+
+TScopedMessageBoxService::~TScopedMessageBoxService()
+{
+    CurrentService = FPrevious;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/common/TMessageBoxService.h"
+
+// Real modal message boxes.
+class TWidgetMessageBoxService : public TMessageBoxService
+{
+public:
+    void Show(TMessageKind Kind, const QString& Caption, const QString& Text,
+              QWidget* Parent) override;
+    bool Ask(const QString& Caption, const QString& Text, QWidget* Parent) override;
+};
