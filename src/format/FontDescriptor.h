@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+// The font a chat message travels with. Colour is kept the way the wire carries it: red in the
+// lowest byte, then green, then blue; a highest byte of 0xFF names a system colour.
+struct TChatFont
+{
+    QString Name;
+    int Size = 0; // points
+    qint32 Color = 0;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+
+    bool operator==(const TChatFont&) const = default;
+
+    // Bridges to the font and colour dialogs of the windows.
+    static TChatFont FromQFont(const QFont& Font, const QColor& Color);
+    QFont ToQFont() const;
+    QColor ToQColor() const;
+};
+
+// The descriptor as compact JSON: name, size, color, bold, italic, underline.
+QString FontToJson(const TChatFont& Font);
+
+// Reads a descriptor; missing keys give an empty name, size 0, black and no styles, and a text
+// that is empty or not a JSON object reads as an object without keys.
+TChatFont JsonToFont(const QString& Json);
+
+// "#RRGGBB" from a wire colour; 255 gives "#FF0000".
+QString ColorToHtml(qint32 Color);

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/htmlview/HtmlView.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QTextBrowser>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The view of every chat-like area: a rich-text document, light enough to keep many rooms
+// open all day. It runs no script and loads no page from the network; pictures come from the
+// program's own folders or, asynchronously and size-capped, from the image web roots that
+// RemoteImagePolicy allows. Links open in the user's browser, never inside the program.
+//
+// Writes are gathered and appended together when control returns to the event loop, so a burst
+// (a room's history replayed on entry) is laid out once. Every other operation first appends
+// what is pending.
+class RichHtmlView : public QTextBrowser, public HtmlView
+{
+    Q_OBJECT
+
+public:
+    explicit RichHtmlView(QWidget* Parent = nullptr);
+    ~RichHtmlView() override;
+
+    QWidget* Widget() override { return this; }
+
+    void Navigate(const QString& Url) override;
+    QString Url() const override { return FUrl; }
+    void WriteHtml(const QString& Html) override;
+    void Clear() override;
+    QString DocumentHtml() const override;
+
+    void SetScrollBar(bool Visible) override;
+    void SetBodyBorder(const QString& Value) override;
+    void SetBodyMargin(const QString& Value) override;
+    void SetBodyMarginBottom(const QString& Value) override;
+    void SetBodyBgColor(const QString& Value) override;
+
+    void SetElementSrc(const QString& ID, const QString& Src) override;
+    void SetElementWidth(const QString& ID, const QString& Value) override;
+    void SetElementHeight(const QString& ID, const QString& Value) override;
+    void SetElementValue(const QString& ID, const QString& Value) override;
+    void RequestActiveElementHref(std::function<void(const QString&)> Done) override;
+
+    void ScrollToEnd() override;
+
+    void SetSilent(bool Silent) override { FSilent = Silent; }
+    bool Silent() const override { return FSilent; }
+
+    void GoBack() override;
+    void GoForward() override;
+    void Refresh() override;
+    void Stop() override;
+    bool CanGoBack() const override { return FHistoryPos > 0; }
+    bool CanGoForward() const override { return FHistoryPos + 1 < FHistory.size(); }
+
+    // Appends everything written so far now instead of at the next turn of the event loop.
+    void FlushWrites();
+
+    // Where links that were not cancelled go; by default the desktop's browser. Only http and
+    // https addresses are ever handed on.
+    using TExternalOpener = std::function<void(const QUrl&)>;
+    static void SetExternalOpener(TExternalOpener Opener);
+
+    // Pictures fetched from the network so far; lets tests see what was asked for.
+    int RemoteRequestCount() const { return FRemoteRequests; }
+
+Q_SIGNALS:
+    // A remote picture arrived and is shown.
+    void RemoteImageLoaded(const QUrl& Url);
+
+protected:
+    QVariant loadResource(int Type, const QUrl& Name) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+
+private:
+    void OnAnchorClicked(const QUrl& Link);
+    void ShowPage(const QString& Url);
+    void QueueFlush();
+    void AppendPending();
+    void ScrollToBottomNow();
+    void ApplyRootFrame();
+    QVariant LoadLocalImage(const QString& Path);
+    void FetchRemoteImage(const QUrl& Url);
+    void OnRemoteImageFinished(QNetworkReply* Reply);
+    void RefreshImages(const QUrl& Url);
+    void ChangeImageFormats(const QString& ID,
+                            const std::function<void(QTextImageFormat&)>& Change);
+
+    QString FUrl = QStringLiteral("about:blank");
+    QStringList FHistory;
+    qsizetype FHistoryPos = -1;
+    QStringList FPending;
+    bool FFlushQueued = false;
+    bool FScrollPending = false;
+    bool FSilent = false;
+    QString FLastHref;
+    int FBodyMargin = -1; // -1: the engine's default
+    int FBodyMarginBottom = -1;
+    QNetworkAccessManager* FNetwork = nullptr;
+    QSet<QUrl> FRequested;
+    QHash<QNetworkReply*, QUrl> FReplies;
+    int FRemoteRequests = 0;
+};
