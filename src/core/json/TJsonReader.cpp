@@ -1,0 +1,491 @@
+#include "TJsonReader.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+class TJsonParser
+{
+public:
+    TJsonParser(const QString& Text, std::vector<TJsonDocument::TNode>& Nodes)
+        : FData(reinterpret_cast<const char16_t*>(Text.constData())), FSize(qint32(Text.size())),
+          FNodes(Nodes)
+    {}
+
+    bool Run()
+    {
+        if (!ParseValue(0))
+            return false;
+        SkipSpace();
+        return FPos == FSize;
+    }
+
+private:
+    using TNode = TJsonDocument::TNode;
+
+    static bool IsSpace(char16_t c) { return c == u' ' || c == u'\n' || c == u'\r' || c == u'\t'; }
+
+    void SkipSpace()
+    {
+        while (FPos < FSize && IsSpace(FData[FPos]))
+            ++FPos;
+    }
+
+    bool ParseValue(int Depth)
+    {
+        SkipSpace();
+        if (FPos >= FSize)
+            return false;
+        switch (FData[FPos]) {
+        case u'{':
+            return ParseContainer(Depth, TJsonType::Object, u'}');
+        case u'[':
+            return ParseContainer(Depth, TJsonType::Array, u']');
+        case u'"':
+            return ParseString();
+        case u't':
+            return ParseLiteral(u"true", TJsonType::Bool, 1);
+        case u'f':
+            return ParseLiteral(u"false", TJsonType::Bool, 0);
+        case u'n':
+            return ParseLiteral(u"null", TJsonType::Null, 0);
+        default:
+            return ParseNumber();
+        }
+    }
+
+    qint32 AddNode(TJsonType Type)
+    {
+        TNode node;
+        node.Type = Type;
+        node.Begin = FPos;
+        FNodes.push_back(node);
+        return qint32(FNodes.size() - 1);
+    }
+
+    void Close(qint32 Index)
+    {
+        FNodes[Index].Next = qint32(FNodes.size());
+        if (FNodes[Index].Type != TJsonType::String)
+            FNodes[Index].End = FPos;
+    }
+
+    bool ParseContainer(int Depth, TJsonType Type, char16_t Closing)
+    {
+        if (Depth >= TJsonDocument::MaxDepth)
+            return false;
+        const qint32 index = AddNode(Type);
+        ++FPos;
+        SkipSpace();
+        qint32 count = 0;
+        if (FPos < FSize && FData[FPos] == Closing) {
+            ++FPos;
+            Close(index);
+            return true;
+        }
+        for (;;) {
+            if (Type == TJsonType::Object && !ParseMemberKey())
+                return false;
+            if (!ParseValue(Depth + 1))
+                return false;
+            ++count;
+            SkipSpace();
+            if (FPos >= FSize)
+                return false;
+            const char16_t c = FData[FPos++];
+            if (c == Closing)
+                break;
+            if (c != u',')
+                return false;
+        }
+        FNodes[index].Count = count;
+        Close(index);
+        return true;
+    }
+
+    bool ParseMemberKey()
+    {
+        SkipSpace();
+        if (FPos >= FSize || FData[FPos] != u'"' || !ParseString())
+            return false;
+        SkipSpace();
+        if (FPos >= FSize || FData[FPos] != u':')
+            return false;
+        ++FPos;
+        return true;
+    }
+
+    static bool IsHex(char16_t c)
+    {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    }
+
+    bool ParseString()
+    {
+        ++FPos;
+        const qint32 index = AddNode(TJsonType::String);
+        bool escaped = false;
+        for (;;) {
+            if (FPos >= FSize)
+                return false;
+            const char16_t c = FData[FPos];
+            if (c == u'"')
+                break;
+            if (c == u'\\') {
+                escaped = true;
+                if (FPos + 1 >= FSize)
+                    return false;
+                if (FData[FPos + 1] == u'u') {
+                    if (FPos + 5 >= FSize)
+                        return false;
+                    for (int k = 2; k < 6; ++k) {
+                        if (!IsHex(FData[FPos + k]))
+                            return false;
+                    }
+                    FPos += 6;
+                    continue;
+                }
+                FPos += 2;
+                continue;
+            }
+            ++FPos;
+        }
+        FNodes[index].End = FPos;
+        FNodes[index].Escaped = escaped;
+        ++FPos;
+        Close(index);
+        return true;
+    }
+
+    bool ParseLiteral(std::u16string_view Word, TJsonType Type, qint64 Value)
+    {
+        if (FSize - FPos < qint32(Word.size()) ||
+            std::u16string_view(FData + FPos, Word.size()) != Word)
+            return false;
+        const qint32 index = AddNode(Type);
+        FNodes[index].Int = Value;
+        FNodes[index].Dbl = double(Value);
+        FPos += qint32(Word.size());
+        Close(index);
+        return true;
+    }
+
+    bool ParseNumber()
+    {
+        const qint32 start = FPos;
+        const qint32 index = AddNode(TJsonType::Number);
+        bool negative = false;
+        if (FData[FPos] == u'-') {
+            negative = true;
+            ++FPos;
+        }
+        quint64 magnitude = 0;
+        bool overflow = false;
+        const qint32 digitsStart = FPos;
+        while (FPos < FSize && FData[FPos] >= u'0' && FData[FPos] <= u'9') {
+            const unsigned digit = FData[FPos] - u'0';
+            if (magnitude > (std::numeric_limits<quint64>::max() - digit) / 10)
+                overflow = true;
+            magnitude = magnitude * 10 + digit;
+            ++FPos;
+        }
+        if (FPos == digitsStart)
+            return false;
+        bool integral = true;
+        if (FPos < FSize && FData[FPos] == u'.') {
+            integral = false;
+            ++FPos;
+            if (!SkipDigits())
+                return false;
+        }
+        if (FPos < FSize && (FData[FPos] == u'e' || FData[FPos] == u'E')) {
+            integral = false;
+            ++FPos;
+            if (FPos < FSize && (FData[FPos] == u'+' || FData[FPos] == u'-'))
+                ++FPos;
+            if (!SkipDigits())
+                return false;
+        }
+        TNode& node = FNodes[index];
+        const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
+                                       : quint64(std::numeric_limits<qint64>::max());
+        if (integral && !overflow && magnitude <= limit) {
+            node.IsInteger = true;
+            node.Int = negative ? qint64(0 - magnitude) : qint64(magnitude);
+            node.Dbl = double(node.Int);
+        } else {
+            node.Dbl = ParseDouble(start, FPos);
+            node.Int = ClampToInt64(node.Dbl);
+        }
+        Close(index);
+        return true;
+    }
+
+    bool SkipDigits()
+    {
+        const qint32 from = FPos;
+        while (FPos < FSize && FData[FPos] >= u'0' && FData[FPos] <= u'9')
+            ++FPos;
+        return FPos > from;
+    }
+
+    double ParseDouble(qint32 From, qint32 To) const
+    {
+        std::string latin;
+        latin.reserve(size_t(To - From));
+        for (qint32 i = From; i < To; ++i)
+            latin.push_back(char(FData[i]));
+        double value = 0;
+        const auto res = std::from_chars(latin.data(), latin.data() + latin.size(), value);
+        if (res.ec == std::errc::result_out_of_range)
+            return latin[0] == '-' ? -std::numeric_limits<double>::infinity()
+                                   : std::numeric_limits<double>::infinity();
+        return value;
+    }
+
+public:
+    static qint64 ClampToInt64(double Value)
+    {
+        if (std::isnan(Value))
+            return 0;
+        if (Value >= 9223372036854775807.0)
+            return std::numeric_limits<qint64>::max();
+        if (Value <= -9223372036854775808.0)
+            return std::numeric_limits<qint64>::min();
+        return qint64(Value);
+    }
+
+private:
+    const char16_t* FData;
+    qint32 FSize;
+    qint32 FPos = 0;
+    std::vector<TJsonDocument::TNode>& FNodes;
+};
+
+bool TJsonDocument::Parse(const QString& Text)
+{
+    FNodes.clear();
+    FText = Text;
+    // Offsets are kept in 32 bits; no message comes near that size.
+    if (Text.size() >= std::numeric_limits<qint32>::max()) {
+        FText.clear();
+        return false;
+    }
+    TJsonParser parser(FText, FNodes);
+    if (!parser.Run()) {
+        FNodes.clear();
+        return false;
+    }
+    return true;
+}
+
+TJsonValue TJsonDocument::Root() const
+{
+    return FNodes.empty() ? TJsonValue() : TJsonValue(this, 0);
+}
+
+namespace {
+
+int HexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return c - u'A' + 10;
+}
+
+char16_t EscapedChar(char16_t c)
+{
+    switch (c) {
+    case u'b':
+        return u'\b';
+    case u'f':
+        return u'\f';
+    case u'n':
+        return u'\n';
+    case u'r':
+        return u'\r';
+    case u't':
+        return u'\t';
+    default:
+        return c;
+    }
+}
+
+} // namespace
+
+QString UnescapeJsonString(QStringView Raw)
+{
+    QString out;
+    out.reserve(Raw.size());
+    const qsizetype n = Raw.size();
+    qsizetype runStart = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        if (Raw[i] != QLatin1Char('\\')) {
+            ++i;
+            continue;
+        }
+        out.append(Raw.mid(runStart, i - runStart));
+        if (i + 1 >= n) {
+            runStart = n;
+            break;
+        }
+        const char16_t c = Raw[i + 1].unicode();
+        if (c == u'u' && i + 5 < n) {
+            int code = 0;
+            for (int k = 2; k < 6; ++k)
+                code = code * 16 + HexValue(Raw[i + k].unicode());
+            out.append(QChar(char16_t(code)));
+            i += 6;
+        } else {
+            out.append(QChar(EscapedChar(c)));
+            i += 2;
+        }
+        runStart = i;
+    }
+    out.append(Raw.mid(runStart));
+    return out;
+}
+
+TJsonType TJsonValue::Type() const
+{
+    return FDoc ? FDoc->FNodes[size_t(FIndex)].Type : TJsonType::Missing;
+}
+
+TJsonValue TJsonValue::operator[](QStringView Key) const
+{
+    if (Type() != TJsonType::Object)
+        return {};
+    const auto& nodes = FDoc->FNodes;
+    const QChar* text = FDoc->FText.constData();
+    const qint32 count = nodes[size_t(FIndex)].Count;
+    qint32 found = -1;
+    qint32 keyIndex = FIndex + 1;
+    for (qint32 i = 0; i < count; ++i) {
+        const auto& key = nodes[size_t(keyIndex)];
+        const QStringView raw(text + key.Begin, key.End - key.Begin);
+        if (key.Escaped ? UnescapeJsonString(raw) == Key : raw == Key)
+            found = keyIndex + 1;
+        keyIndex = nodes[size_t(keyIndex + 1)].Next;
+    }
+    return found < 0 ? TJsonValue() : TJsonValue(FDoc, found);
+}
+
+qsizetype TJsonValue::Size() const
+{
+    const TJsonType type = Type();
+    if (type != TJsonType::Object && type != TJsonType::Array)
+        return 0;
+    return FDoc->FNodes[size_t(FIndex)].Count;
+}
+
+QString TJsonValue::JsonText() const
+{
+    if (!FDoc)
+        return {};
+    const auto& node = FDoc->FNodes[size_t(FIndex)];
+    if (node.Type == TJsonType::String)
+        return FDoc->FText.mid(node.Begin - 1, node.End - node.Begin + 2);
+    return FDoc->FText.mid(node.Begin, node.End - node.Begin);
+}
+
+QString TJsonValue::ToString() const
+{
+    switch (Type()) {
+    case TJsonType::String: {
+        const auto& node = FDoc->FNodes[size_t(FIndex)];
+        const QStringView raw(FDoc->FText.constData() + node.Begin, node.End - node.Begin);
+        return node.Escaped ? UnescapeJsonString(raw) : raw.toString();
+    }
+    case TJsonType::Number:
+    case TJsonType::Bool:
+    case TJsonType::Object:
+    case TJsonType::Array:
+        return JsonText();
+    default:
+        return {};
+    }
+}
+
+qint64 TJsonValue::ToInt64() const
+{
+    switch (Type()) {
+    case TJsonType::Number:
+    case TJsonType::Bool:
+        return FDoc->FNodes[size_t(FIndex)].Int;
+    case TJsonType::String: {
+        const QString text = ToString().trimmed();
+        bool ok = false;
+        const qint64 value = text.toLongLong(&ok);
+        return ok ? value : TJsonParser::ClampToInt64(text.toDouble());
+    }
+    default:
+        return 0;
+    }
+}
+
+qint32 TJsonValue::ToInt() const
+{
+    return qint32(quint32(quint64(ToInt64())));
+}
+
+bool TJsonValue::ToBool() const
+{
+    switch (Type()) {
+    case TJsonType::Bool:
+        return FDoc->FNodes[size_t(FIndex)].Int != 0;
+    case TJsonType::Number:
+        return FDoc->FNodes[size_t(FIndex)].Dbl != 0;
+    case TJsonType::String: {
+        const QString text = ToString().trimmed();
+        return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+               text.toDouble() != 0;
+    }
+    default:
+        return false;
+    }
+}
+
+double TJsonValue::ToDouble() const
+{
+    switch (Type()) {
+    case TJsonType::Number:
+    case TJsonType::Bool:
+        return FDoc->FNodes[size_t(FIndex)].Dbl;
+    case TJsonType::String:
+        return ToString().trimmed().toDouble();
+    default:
+        return 0;
+    }
+}
+
+TJsonValue::Iterator TJsonValue::begin() const
+{
+    const TJsonType type = Type();
+    if (type != TJsonType::Object && type != TJsonType::Array)
+        return end();
+    const auto& node = FDoc->FNodes[size_t(FIndex)];
+    if (node.Count == 0)
+        return end();
+    const bool skipKeys = type == TJsonType::Object;
+    return Iterator(FDoc, FIndex + (skipKeys ? 2 : 1), skipKeys);
+}
+
+TJsonValue::Iterator TJsonValue::end() const
+{
+    const TJsonType type = Type();
+    if (type != TJsonType::Object && type != TJsonType::Array)
+        return Iterator(FDoc, -1, false);
+    // Object iteration stands on values, one node past each key, hence the extra step.
+    const bool skipKeys = type == TJsonType::Object;
+    return Iterator(FDoc, FDoc->FNodes[size_t(FIndex)].Next + (skipKeys ? 1 : 0), skipKeys);
+}
+
+TJsonValue::Iterator& TJsonValue::Iterator::operator++()
+{
+    // A value's Next is where the following key (objects) or element (arrays) begins.
+    FIndex = FDoc->FNodes[size_t(FIndex)].Next + (FSkipKeys ? 1 : 0);
+    return *this;
+}
