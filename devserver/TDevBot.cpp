@@ -1,0 +1,47 @@
+#include "devserver/TDevBot.h"
+
+#include "devserver/TDevRoomService.h"
+#include "devserver/TDevServer.h"
+
+#include <array>
+
+namespace {
+
+const std::array<QString, 6> Remarks = {
+    QStringLiteral("早盘黄金震荡偏强，关注1950一线支撑。[face:01.gif]"),
+    QStringLiteral("白银跟随黄金反弹，短线不宜追高。[face:14.gif]"),
+    QStringLiteral("原油库存数据今晚公布，注意控制仓位。[face:21.gif]"),
+    QStringLiteral("螺纹钢夜盘放量，多单可适当止盈。[face:05.gif]"),
+    QStringLiteral("大家有问题可以在课堂里提问，我会逐一解答。[face:32.gif]"),
+    QStringLiteral("记住：止损是交易的第一原则！[face:100.gif]"),
+};
+
+const QString BotFont = QStringLiteral(
+    R"({"name":"宋体","size":12,"color":128,"bold":false,"italic":false,"underline":false})");
+
+} // namespace
+
+TDevBot::TDevBot(TDevServer& Server, QString Deptid, int RoomID, int IntervalMs, QObject* Parent)
+    : QObject(Parent), FServer(Server), FDeptid(std::move(Deptid)), FRoomID(RoomID)
+{
+    FTimer.setInterval(IntervalMs);
+    connect(&FTimer, &QTimer::timeout, this, &TDevBot::PostOnce);
+    if (IsValid())
+        FTimer.start();
+}
+
+bool TDevBot::IsValid() const
+{
+    const TDevRoom* Room = FServer.Data().FindRoom(FDeptid, FRoomID);
+    return Room && FServer.Data().FindAccount(Room->CreateUser);
+}
+
+void TDevBot::PostOnce()
+{
+    TDevRoom* Room = FServer.Data().FindRoom(FDeptid, FRoomID);
+    const TDevAccount* Expert = Room ? FServer.Data().FindAccount(Room->CreateUser) : nullptr;
+    if (!Expert)
+        return;
+    FServer.Rooms().PostMessage(*Room, *Expert, Remarks[FNext], BotFont);
+    FNext = (FNext + 1) % int(Remarks.size());
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+struct TDevDepartment
+{
+    QString Deptid;
+    QString DeptName;
+    QString Notice;
+};
