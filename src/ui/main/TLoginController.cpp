@@ -1,0 +1,128 @@
+#include "ui/main/TLoginController.h"
+
+#include "ui/common/TMessageBoxService.h"
+#include "ui/common/TTimerIntervals.h"
+
+namespace {
+const int MaxTryTimes = 3;
+const int DownloadBudgetSeconds = 60;
+} // namespace
+
+TLoginController::TLoginController(TActions Actions, TMessageBoxService& Boxes, QObject* Parent)
+    : QObject(Parent), FActions(std::move(Actions)), FBoxes(Boxes)
+{
+    connect(&FTmrTimeOut, &QTimer::timeout, this, &TLoginController::OnTick);
+}
+
+QString TLoginController::LoginErrorText(int ErrorId, const QString& PublicWebAddress)
+{
+    switch (ErrorId) {
+    case 1:
+        return QStringLiteral("该帐号已经登录！");
+    case 2:
+        return QStringLiteral("登录失败！服务器错误！");
+    case 3:
+        return QStringLiteral("无法连接到服务器，请检查网络连接！");
+    case 4:
+        return QStringLiteral(
+                   "客户端版本太低，请尽快升级，如升级后仍无法使用，请访问Talvero官方网址 ") +
+               PublicWebAddress + QStringLiteral(" 下载最新版本软件后重新覆盖安装即可！");
+    case 5:
+        return QStringLiteral("用户名或密码错误！");
+    case 6:
+        return QStringLiteral("该账号已被限制登录，请联系您的财富顾问！");
+    default:
+        return {};
+    }
+}
+
+TLoginController::TInputError TLoginController::TryLogin(const QString& User, const QString& Pwd)
+{
+    if (User.trimmed().isEmpty()) {
+        FBoxes.Information(QStringLiteral("帐号不能为空！"));
+        return TInputError::EmptyUser;
+    }
+    if (Pwd.trimmed().isEmpty()) {
+        FBoxes.Information(QStringLiteral("密码不能为空！"));
+        return TInputError::EmptyPassword;
+    }
+    FActions.Login(User.trimmed(), Pwd.trimmed());
+    EnableControl(false);
+    Q_EMIT StateInfoChanged(QStringLiteral("正在连接服务器......"));
+    return TInputError::None;
+}
+
+void TLoginController::HandleLoginReply(int ErrorId)
+{
+    if (ErrorId == 0) {
+        Q_EMIT SaveConfigRequested();
+        ResetTimeOutTime(DownloadBudgetSeconds);
+        Q_EMIT StateInfoChanged(QStringLiteral("验证成功，正在下载网络数据......"));
+        return;
+    }
+    EnableControl(true);
+    Q_EMIT StateInfoChanged(QStringLiteral("验证失败，请重新输入帐号或密码！"));
+    FActions.DisConnect();
+    const QString Text = LoginErrorText(ErrorId, FPublicWebAddress);
+    if (!Text.isEmpty())
+        FBoxes.Error(Text, nullptr, MsgCaption::Hint);
+    if (ErrorId == 4 && FActions.StartUpdater)
+        FActions.StartUpdater();
+    SetTryTimes(TryTimes() + 1);
+}
+
+void TLoginController::HandleContactList()
+{
+    Q_EMIT StateInfoChanged(QStringLiteral("正在加载网络数据......"));
+}
+
+void TLoginController::Cancel()
+{
+    FTmrTimeOut.stop();
+    Q_EMIT Abandoned();
+}
+
+void TLoginController::EnableControl(bool ABool)
+{
+    FCounter = 0;
+    if (ABool)
+        FTmrTimeOut.stop();
+    else
+        FTmrTimeOut.start(TimerIntervals().LoginTick);
+    Q_EMIT ControlsEnabledChanged(ABool);
+}
+
+void TLoginController::ResetTimeOutTime(int ATimeSeconds)
+{
+    FCounter = 0;
+    FTimeSeconds = ATimeSeconds;
+}
+
+void TLoginController::SetIsLogin(bool Value)
+{
+    FIsLogin = Value;
+    if (Value) {
+        FTmrTimeOut.stop();
+        Q_EMIT LoginCompleted();
+    }
+}
+
+void TLoginController::SetTryTimes(int Value)
+{
+    FTryTimes = Value;
+    if (FTryTimes > MaxTryTimes) {
+        FBoxes.Error(QStringLiteral("你密码错误的次数超过了三次，系统将自动退出！"), nullptr,
+                     MsgCaption::Hint);
+        Cancel();
+    }
+}
+
+void TLoginController::OnTick()
+{
+    if (++FCounter < FTimeSeconds)
+        return;
+    FActions.SetTimeOut(true);
+    FActions.DisConnect();
+    EnableControl(true);
+    FBoxes.Error(QStringLiteral("登录超时，请重试！"), nullptr, MsgCaption::Hint);
+}

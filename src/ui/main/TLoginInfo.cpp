@@ -1,0 +1,72 @@
+#include "ui/main/TLoginInfo.h"
+
+#include "core/UserType.h"
+
+#include <QStringList>
+#include <cmath>
+
+TLoginContext TLoginContext::From(const TMeInfo& Me, const QString& PartnerName)
+{
+    TLoginContext C;
+    C.TitlePrefix = MakeTitlePrefix(PartnerName, Me.IBTeach);
+    C.LoginUserID = Me.UserId;
+    C.LoginNickName = Me.NickName;
+    C.LoginUserType = Me.UserType;
+    C.IsSuperAdmin = Me.UserType == UT_SuperAdmin;
+    if (!C.IsSuperAdmin) {
+        C.LoginDeptID = Me.Deptid;
+        C.LoginDeptName = Me.DeptName;
+    }
+    C.ModuleList = Me.EnumModule;
+    return C;
+}
+
+QString MakeTitlePrefix(const QString& PartnerName, bool IBTeach)
+{
+    return PartnerName +
+           (IBTeach ? QStringLiteral("TalveroTrade【白金版】 ") : QStringLiteral("TalveroTrade "));
+}
+
+QString MainWindowCaption(const QString& TitlePrefix)
+{
+    return TitlePrefix + AppTitle + QStringLiteral(" V") + AppVersion;
+}
+
+QString AccountPanelText(const TMeInfo& Me)
+{
+    return QStringLiteral("账号：") + Me.UserId;
+}
+
+QString NickNamePanelText(const TMeInfo& Me)
+{
+    if (Me.IBTeach && Me.UserType == UT_Customer)
+        return Me.NickName.mid(4);
+    return Me.NickName;
+}
+
+QString UserTypePanelText(const TMeInfo& Me)
+{
+    QString Name;
+    UserTypeToName(Me.UserType, Name);
+    return Me.IBTeach ? QStringLiteral("【VIP】") + Name : Name;
+}
+
+QString LevelPanelText(double OnlineTimeHours)
+{
+    const double Days = OnlineTimeHours / 24.0;
+    const int Level = static_cast<int>(std::trunc(Days / 20.0));
+    const double Remaining = (Level + 1) * 20.0 - Days;
+    return QStringLiteral("等级：%1,活跃天数：%2天,下次升级还需：%3天")
+        .arg(Level)
+        .arg(Days, 0, 'f', 1)
+        .arg(Remaining, 0, 'f', 1);
+}
+
+bool ModuleListContains(const QString& ModuleList, int Tag)
+{
+    const QString Wanted = QString::number(Tag);
+    for (const QString& Item : ModuleList.split(QLatin1Char(',')))
+        if (Item.trimmed() == Wanted)
+            return true;
+    return false;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+class TPathInfo;
+class TSecretStore;
+
+// Deployment settings from TVOption.ini that the login and the main window need. None has a
+// built-in value apart from the updater, which defaults to the program folder's "Update".
+struct TServiceSettings
+{
+    QString ServerHost;          // [Server] host
+    QString PublicWebAddress;    // [Service] PublicWebAddress, named in the version message
+    QString WebHost;             // [Service] WebHost, serves the notice page
+    QString DownloadAddress;     // [Service] DownloadAddress, in the share text
+    QString UpdaterCommand;      // [Updater] Command
+    QString PasswordScrambleKey; // [Security] PasswordScrambleKey, reads old saved passwords
+    QString BackOfficeFtpUser;   // [BackOfficeFtp] User
+    QString BackOfficeFtpPassword;
+    int BackOfficeFtpPort = 21;
+
+    static TServiceSettings Load(const TPathInfo& Paths);
+};
+
+// What the login form keeps between runs (Local.ini [Login] and [TradeParam]). The password
+// itself lives in the secret store; an old scrambled Pwd entry is read once, moved there and
+// emptied.
+struct TLoginSettings
+{
+    QString UserName;
+    QString Password;
+    QString PartnerName; // trimmed Partner plus one blank, or empty
+    int StartTab = 1;
+    int LoginCount = 0;
+    QString Tmpid;
+    bool PasswordCorrupt = false; // an old saved password of odd length
+    bool CanKeepPassword = false; // a secret store is available
+
+    static TLoginSettings Load(const TPathInfo& Paths, TSecretStore& Secrets,
+                               const QString& ScrambleKey);
+    // After a successful login: the user name, the count, and the password in the secret store
+    // when Remember is ticked (removed from it otherwise). False when a password to remember
+    // could not be kept.
+    bool Save(const TPathInfo& Paths, TSecretStore& Secrets, bool Remember) const;
+};
+
+// Local.ini [Login] Start.
+void SaveStartTab(const TPathInfo& Paths, int StartTab);

@@ -1,0 +1,129 @@
+#include "ui/main/TLoginController.h"
+#include "ui/common/TRecordingMessageBoxService.h"
+#include "ui/common/TTimerIntervals.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LoginControllerTest : ::testing::Test
+{
+    TRecordingMessageBoxService Boxes;
+    QStringList Calls;
+    TLoginController Controller{
+        {.Login = [this](const QString& U, const QString& P) { Calls << "Login " + U + "/" + P; },
+         .DisConnect = [this] { Calls << "DisConnect"; },
+         .SetTimeOut = [this](bool V) { Calls << (V ? "TimeOut" : "NoTimeOut"); },
+         .StartUpdater = [this] { Calls << "Updater"; }},
+        Boxes};
+    QSignalSpy States{&Controller, &TLoginController::StateInfoChanged};
+    QSignalSpy Abandoned{&Controller, &TLoginController::Abandoned};
+    TTimerIntervals Saved = TimerIntervals();
+
+    LoginControllerTest() { TimerIntervals().LoginTick = 10; }
+    ~LoginControllerTest() override { TimerIntervals() = Saved; }
+    QString LastState() const { return States.last().at(0).toString(); }
+};
+
+} // namespace
+
+TEST_F(LoginControllerTest, BlankInputIsRefusedBeforeAnythingIsSent)
+{
+    EXPECT_EQ(Controller.TryLogin(QStringLiteral("  "), QStringLiteral("p")),
+              TLoginController::TInputError::EmptyUser);
+    EXPECT_EQ(Controller.TryLogin(QStringLiteral("u"), QStringLiteral(" ")),
+              TLoginController::TInputError::EmptyPassword);
+    EXPECT_EQ(Boxes.Texts(),
+              (QStringList{QStringLiteral("帐号不能为空！"), QStringLiteral("密码不能为空！")}));
+    EXPECT_EQ(Boxes.Entries()[0].Caption, QStringLiteral("提示"));
+    EXPECT_TRUE(Calls.isEmpty());
+    EXPECT_FALSE(Controller.TimerRunning());
+}
+
+TEST_F(LoginControllerTest, AttemptSendsTrimmedCredentialsAndStartsTheClock)
+{
+    QSignalSpy Enabled(&Controller, &TLoginController::ControlsEnabledChanged);
+    EXPECT_EQ(Controller.TryLogin(QStringLiteral(" u1 "), QStringLiteral(" pw ")),
+              TLoginController::TInputError::None);
+    EXPECT_EQ(Calls, QStringList{QStringLiteral("Login u1/pw")});
+    EXPECT_EQ(LastState(), QStringLiteral("正在连接服务器......"));
+    EXPECT_FALSE(Enabled.last().at(0).toBool());
+    EXPECT_TRUE(Controller.TimerRunning());
+}
+
+TEST_F(LoginControllerTest, EveryFailureReplyShowsItsTextAndCounts)
+{
+    struct Case
+    {
+        int ErrorId;
+        QString Text;
+    };
+    Controller.SetPublicWebAddress(QStringLiteral("http://www.example.test"));
+    const QList<Case> Cases = {
+        {1, QStringLiteral("该帐号已经登录！")},
+        {2, QStringLiteral("登录失败！服务器错误！")},
+        {3, QStringLiteral("无法连接到服务器，请检查网络连接！")},
+        {4, QStringLiteral("客户端版本太低，请尽快升级，如升级后仍无法使用，请访问Talvero官方网址 "
+                           "http://www.example.test 下载最新版本软件后重新覆盖安装即可！")},
+        {5, QStringLiteral("用户名或密码错误！")},
+        {6, QStringLiteral("该账号已被限制登录，请联系您的财富顾问！")},
+        {17, QString()},
+    };
+    for (const Case& C : Cases) {
+        Boxes.Clear();
+        Calls.clear();
+        Controller.SetTryTimes(0);
+        Controller.TryLogin(QStringLiteral("u"), QStringLiteral("p"));
+        Controller.HandleLoginReply(C.ErrorId);
+        EXPECT_EQ(LastState(), QStringLiteral("验证失败，请重新输入帐号或密码！")) << C.ErrorId;
+        EXPECT_EQ(Boxes.Texts(), C.Text.isEmpty() ? QStringList() : QStringList{C.Text})
+            << C.ErrorId;
+        if (!C.Text.isEmpty()) {
+            EXPECT_EQ(Boxes.Entries()[0].Caption, QStringLiteral("提示"));
+            EXPECT_EQ(Boxes.Entries()[0].Kind, TMessageKind::Error);
+        }
+        EXPECT_TRUE(Calls.contains(QStringLiteral("DisConnect")));
+        EXPECT_EQ(Calls.contains(QStringLiteral("Updater")), C.ErrorId == 4);
+        EXPECT_EQ(Controller.TryTimes(), 1);
+        EXPECT_FALSE(Controller.TimerRunning());
+    }
+}
+
+TEST_F(LoginControllerTest, FourthFailureEndsTheLogin)
+{
+    for (int I = 1; I <= 3; ++I) {
+        Controller.TryLogin(QStringLiteral("u"), QStringLiteral("p"));
+        Controller.HandleLoginReply(5);
+    }
+    EXPECT_EQ(Abandoned.count(), 0);
+    Controller.TryLogin(QStringLiteral("u"), QStringLiteral("p"));
+    Controller.HandleLoginReply(5);
+    EXPECT_EQ(Abandoned.count(), 1);
+    EXPECT_EQ(Boxes.Texts().last(), QStringLiteral("你密码错误的次数超过了三次，系统将自动退出！"));
+}
+
+TEST_F(LoginControllerTest, TimeOutAfterTenTicksThenSixtyOnceAccepted)
+{
+    Controller.TryLogin(QStringLiteral("u"), QStringLiteral("p"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Boxes.Entries().isEmpty(); }, 5000));
+    EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("登录超时，请重试！")});
+    EXPECT_EQ(Calls.mid(1), (QStringList{QStringLiteral("TimeOut"), QStringLiteral("DisConnect")}));
+    EXPECT_FALSE(Controller.TimerRunning());
+    EXPECT_EQ(Controller.TryTimes(), 0); // a time-out is not a failed attempt
+
+    QSignalSpy Save(&Controller, &TLoginController::SaveConfigRequested);
+    Boxes.Clear();
+    Controller.TryLogin(QStringLiteral("u"), QStringLiteral("p"));
+    Controller.HandleLoginReply(0);
+    EXPECT_EQ(Save.count(), 1);
+    EXPECT_EQ(LastState(), QStringLiteral("验证成功，正在下载网络数据......"));
+    EXPECT_EQ(Controller.TimeSeconds(), 60);
+    QTest::qWait(200); // well beyond 10 ticks of 10 ms, far below 60
+    EXPECT_TRUE(Boxes.Entries().isEmpty());
+    Controller.HandleContactList();
+    EXPECT_EQ(LastState(), QStringLiteral("正在加载网络数据......"));
+    Controller.SetIsLogin(true);
+    EXPECT_FALSE(Controller.TimerRunning());
+}

@@ -1,0 +1,46 @@
+#include "ui/main/TLoginInfo.h"
+
+#include <gtest/gtest.h>
+
+TEST(TLoginInfoTest, TitlesAndContextFollowPartnerAndPlatinum)
+{
+    TMeInfo Me;
+    Me.UserId = QStringLiteral("a1");
+    Me.UserType = 99;
+    Me.Deptid = QStringLiteral("7");
+    Me.DeptName = QStringLiteral("总部");
+    Me.EnumModule = QStringLiteral("0,21");
+    const auto C = TLoginContext::From(Me, QString());
+    EXPECT_EQ(MainWindowCaption(C.TitlePrefix),
+              QStringLiteral("TalveroTrade Talvero Quillon V1.4.6"));
+    EXPECT_TRUE(C.IsSuperAdmin);
+    EXPECT_EQ(C.LoginDeptID, QString());
+    EXPECT_EQ(C.LoginDeptName, QString());
+    EXPECT_EQ(C.ModuleList, QStringLiteral("0,21"));
+    EXPECT_EQ(MakeTitlePrefix(QStringLiteral("ABC "), true),
+              QStringLiteral("ABC TalveroTrade【白金版】 "));
+}
+
+TEST(TLoginInfoTest, StatusPanels)
+{
+    TMeInfo Me;
+    Me.UserType = 1;
+    Me.IBTeach = true;
+    Me.NickName = QStringLiteral("1234567");
+    EXPECT_EQ(NickNamePanelText(Me), QStringLiteral("567"));
+    Me.NickName = QStringLiteral("1234");
+    EXPECT_EQ(NickNamePanelText(Me), QString());
+    Me.UserType = 2;
+    EXPECT_EQ(NickNamePanelText(Me), QStringLiteral("1234"));
+    EXPECT_TRUE(UserTypePanelText(Me).startsWith(QStringLiteral("【VIP】")));
+    EXPECT_EQ(LevelPanelText(600), QStringLiteral("等级：1,活跃天数：25.0天,下次升级还需：15.0天"));
+    EXPECT_EQ(LevelPanelText(0), QStringLiteral("等级：0,活跃天数：0.0天,下次升级还需：20.0天"));
+}
+
+TEST(TLoginInfoTest, ModuleListMatchesWholeItemsOnly)
+{
+    EXPECT_TRUE(ModuleListContains(QStringLiteral("0,21,88"), 21));
+    EXPECT_TRUE(ModuleListContains(QStringLiteral("0,21,88"), 0));
+    EXPECT_FALSE(ModuleListContains(QStringLiteral("0,210"), 21));
+    EXPECT_FALSE(ModuleListContains(QString(), 0));
+}

@@ -1,0 +1,108 @@
+#include "ui/main/TLoginSettings.h"
+#include "FakeSecretStore.h"
+#include "core/TPathInfo.h"
+#include "support/TempDir.h"
+#include "ui/common/TIniFile.h"
+#include "ui/main/PasswordScramble.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillon::test;
+
+namespace {
+const QString Key = QStringLiteral("abcdefghi");
+
+struct LoginSettingsTest : ::testing::Test
+{
+    TempDir Dir;
+    TPathInfo Paths{Dir.path(), Dir.path()};
+    FakeSecretStore Secrets;
+
+    TIniFile Local() const { return TIniFile(Paths.LocalConfigFile()); }
+    void WriteLocal(const QByteArray& Text) const
+    {
+        Dir.write(Paths.LocalConfigFile().mid(Dir.path().size()), Text);
+    }
+};
+} // namespace
+
+TEST_F(LoginSettingsTest, EmptyLocalIniGivesDefaults)
+{
+    const auto S = TLoginSettings::Load(Paths, Secrets, Key);
+    EXPECT_EQ(S.UserName, QString());
+    EXPECT_EQ(S.Password, QString());
+    EXPECT_EQ(S.PartnerName, QString());
+    EXPECT_EQ(S.StartTab, 1);
+    EXPECT_EQ(S.LoginCount, 0);
+    EXPECT_FALSE(S.PasswordCorrupt);
+}
+
+TEST_F(LoginSettingsTest, PartnerGetsOneBlankAndBlankPartnerIsEmpty)
+{
+    WriteLocal("[Login]\nPartner= ABC \nStart=3\ntimes=7\n[TradeParam]\nTmpid=42\n");
+    auto S = TLoginSettings::Load(Paths, Secrets, Key);
+    EXPECT_EQ(S.PartnerName, QStringLiteral("ABC "));
+    EXPECT_EQ(S.StartTab, 3);
+    EXPECT_EQ(S.LoginCount, 7);
+    EXPECT_EQ(S.Tmpid, QStringLiteral("42"));
+    WriteLocal("[Login]\nPartner=   \n");
+    EXPECT_EQ(TLoginSettings::Load(Paths, Secrets, Key).PartnerName, QString());
+}
+
+TEST_F(LoginSettingsTest, LegacyPasswordMovesToSecretStoreAndLeavesTheFile)
+{
+    WriteLocal("[Login]\nUser=zs\nPwd=" + ScramblePassword(QStringLiteral("pw1"), Key).toLatin1() +
+               "\n");
+    const auto S = TLoginSettings::Load(Paths, Secrets, Key);
+    EXPECT_EQ(S.Password, QStringLiteral("pw1"));
+    EXPECT_EQ(Secrets.Passwords.value(QStringLiteral("zs")), QStringLiteral("pw1"));
+    EXPECT_EQ(Local().ReadString(QStringLiteral("Login"), QStringLiteral("Pwd")), QString());
+    // The next start finds it in the store.
+    EXPECT_EQ(TLoginSettings::Load(Paths, Secrets, Key).Password, QStringLiteral("pw1"));
+}
+
+TEST_F(LoginSettingsTest, UnreadableLegacyPasswordsLoadEmpty)
+{
+    struct Case
+    {
+        const char* Pwd;
+        bool Corrupt;
+    };
+    for (const Case& C : {Case{"ABC", true}, Case{"XYZW", false}}) {
+        WriteLocal(QByteArray("[Login]\nUser=zs\nPwd=") + C.Pwd + "\n");
+        const auto S = TLoginSettings::Load(Paths, Secrets, Key);
+        EXPECT_EQ(S.Password, QString()) << C.Pwd;
+        EXPECT_EQ(S.PasswordCorrupt, C.Corrupt) << C.Pwd;
+        EXPECT_EQ(Local().ReadString(QStringLiteral("Login"), QStringLiteral("Pwd")), QString());
+    }
+}
+
+TEST_F(LoginSettingsTest, SaveCountsLoginsAndKeepsThePasswordOnlyInTheStore)
+{
+    TLoginSettings S;
+    S.UserName = QStringLiteral(" zs ");
+    S.Password = QStringLiteral(" pw ");
+    S.LoginCount = 4;
+    EXPECT_TRUE(S.Save(Paths, Secrets, true));
+    EXPECT_EQ(Local().ReadString(QStringLiteral("Login"), QStringLiteral("User")),
+              QStringLiteral("zs"));
+    EXPECT_EQ(Local().ReadInteger(QStringLiteral("Login"), QStringLiteral("times"), 0), 5);
+    EXPECT_EQ(Local().ReadString(QStringLiteral("Login"), QStringLiteral("Pwd")), QString());
+    EXPECT_EQ(Secrets.Passwords.value(QStringLiteral("zs")), QStringLiteral("pw"));
+
+    EXPECT_TRUE(S.Save(Paths, Secrets, false)); // "记住" unticked forgets it
+    EXPECT_FALSE(Secrets.Passwords.contains(QStringLiteral("zs")));
+}
+
+TEST_F(LoginSettingsTest, WithoutSecretServiceOnlyTheUserNameIsRemembered)
+{
+    Secrets.Present = false;
+    TLoginSettings S;
+    S.UserName = QStringLiteral("zs");
+    S.Password = QStringLiteral("pw");
+    EXPECT_FALSE(S.Save(Paths, Secrets, true));
+    const auto Loaded = TLoginSettings::Load(Paths, Secrets, Key);
+    EXPECT_EQ(Loaded.UserName, QStringLiteral("zs"));
+    EXPECT_EQ(Loaded.Password, QString());
+    EXPECT_FALSE(Loaded.CanKeepPassword);
+}
