@@ -1,0 +1,483 @@
+#include "platform/htmlview/RichHtmlView.h"
+
+#include "core/DebugOutput.h"
+#include "platform/htmlview/ImageSourcePolicy.h"
+#include "platform/htmlview/RichTextHtml.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QFile>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTimer>
+
+namespace {
+
+constexpr int RemoteImageTimeoutMs = 30000;
+constexpr qint64 MaxPageBytes = 4 * 1024 * 1024;
+
+RichHtmlView::TExternalOpener& Opener()
+{
+    static RichHtmlView::TExternalOpener Value = [](const QUrl& Url) {
+        QDesktopServices::openUrl(Url);
+    };
+    return Value;
+}
+
+bool IsWebScheme(const QUrl& Url)
+{
+    const QString Scheme = Url.scheme().toLower();
+    return Scheme == QLatin1String("http") || Scheme == QLatin1String("https");
+}
+
+// A local page address: a path, or a file: URL.
+QString LocalPath(const QString& Url)
+{
+    const QUrl Parsed(Url);
+    if (Parsed.isLocalFile())
+        return Parsed.toLocalFile();
+    if (Parsed.scheme().isEmpty() || Url.startsWith(u'/'))
+        return Url;
+    return {};
+}
+
+// A CSS length such as "0px" or "8" in whole pixels; -1 when it is none.
+int PixelValue(const QString& Value)
+{
+    QString Digits = Value.trimmed();
+    if (Digits.endsWith(QLatin1String("px"), Qt::CaseInsensitive))
+        Digits.chop(2);
+    bool Ok = false;
+    const int Pixels = Digits.toInt(&Ok);
+    return Ok && Pixels >= 0 ? Pixels : -1;
+}
+
+QImage DecodeImage(QIODevice* Device)
+{
+    QImageReader Reader(Device);
+    const QSize Size = Reader.size();
+    if (Size.isValid() && qint64(Size.width()) * Size.height() > MaxImagePixels)
+        return {};
+    return Reader.read();
+}
+
+// Calls Visit for every picture of the document with its position.
+void ForEachImage(QTextDocument* Doc,
+                  const std::function<void(int Position, int Length, QTextImageFormat)>& Visit)
+{
+    for (QTextBlock Block = Doc->begin(); Block.isValid(); Block = Block.next()) {
+        for (auto It = Block.begin(); !It.atEnd(); ++It) {
+            const QTextFragment Fragment = It.fragment();
+            const QTextCharFormat Format = Fragment.charFormat();
+            if (Format.isImageFormat())
+                Visit(Fragment.position(), Fragment.length(), Format.toImageFormat());
+        }
+    }
+}
+
+} // namespace
+
+RichHtmlView::RichHtmlView(QWidget* Parent) : QTextBrowser(Parent)
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    // A chat area only ever grows; an undo history of it would grow with it for nothing.
+    document()->setUndoRedoEnabled(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &RichHtmlView::OnAnchorClicked);
+}
+
+RichHtmlView::~RichHtmlView() = default;
+
+void RichHtmlView::SetExternalOpener(TExternalOpener NewOpener)
+{
+    Opener() = std::move(NewOpener);
+}
+
+void RichHtmlView::Navigate(const QString& Url)
+{
+    if (!DoBeforeNavigate(Url))
+        return;
+    FHistory.resize(FHistoryPos + 1);
+    FHistory.append(Url);
+    FHistoryPos = FHistory.size() - 1;
+    ShowPage(Url);
+    DoCommandStateChange(CmdForward, CanGoForward());
+    DoCommandStateChange(CmdBack, CanGoBack());
+}
+
+void RichHtmlView::ShowPage(const QString& Url)
+{
+    FUrl = Url;
+    FPending.clear();
+    FScrollPending = false;
+    DoProgressChange(0, 100);
+    const QString Path = Url.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0
+                             ? QString()
+                             : LocalPath(Url);
+    document()->clear();
+    if (!Path.isEmpty()) {
+        QFile File(Path);
+        if (File.open(QIODevice::ReadOnly) && File.size() <= MaxPageBytes) {
+            document()->setBaseUrl(QUrl::fromLocalFile(Path));
+            document()->setHtml(BlockPaddingToMargin(DecodeHtmlPage(File.readAll())));
+        } else {
+            DebugOutput(QStringLiteral("html view cannot show %1").arg(Path));
+        }
+    } else if (!Url.startsWith(QLatin1String("about:"), Qt::CaseInsensitive)) {
+        // Server pages belong in the web view; this one never fetches a page.
+        DebugOutput(QStringLiteral("rich html view does not load %1").arg(Url));
+    }
+    ApplyRootFrame();
+    DoProgressChange(100, 100);
+    DoDocumentComplete(Url);
+}
+
+void RichHtmlView::WriteHtml(const QString& Html)
+{
+    FPending.append(Html);
+    QueueFlush();
+}
+
+void RichHtmlView::QueueFlush()
+{
+    if (FFlushQueued)
+        return;
+    FFlushQueued = true;
+    QMetaObject::invokeMethod(this, &RichHtmlView::FlushWrites, Qt::QueuedConnection);
+}
+
+void RichHtmlView::FlushWrites()
+{
+    FFlushQueued = false;
+    if (!FPending.isEmpty())
+        AppendPending();
+    if (FScrollPending) {
+        FScrollPending = false;
+        ScrollToBottomNow();
+    }
+}
+
+void RichHtmlView::AppendPending()
+{
+    // Each written text becomes its own block(s): wrapped in a div, it can never continue the
+    // line the previous write ended with, and the first block keeps its own format instead of
+    // taking over the format of the block it is appended to.
+    QString Batch;
+    for (const QString& Html : std::as_const(FPending))
+        Batch += QStringLiteral("<div>") + BlockPaddingToMargin(Html) + QStringLiteral("</div>");
+    FPending.clear();
+
+    QTextDocument Parsed;
+    Parsed.setUndoRedoEnabled(false);
+    Parsed.setHtml(Batch);
+    const QTextBlock First = Parsed.begin();
+
+    QTextCursor Cursor(document());
+    Cursor.beginEditBlock();
+    Cursor.movePosition(QTextCursor::End);
+    if (document()->isEmpty()) {
+        Cursor.setBlockFormat(First.blockFormat());
+        Cursor.setBlockCharFormat(First.charFormat());
+    } else {
+        Cursor.insertBlock(First.blockFormat(), First.charFormat());
+    }
+    Cursor.insertFragment(QTextDocumentFragment(&Parsed));
+    Cursor.endEditBlock();
+}
+
+void RichHtmlView::Clear()
+{
+    Navigate(QStringLiteral("about:blank"));
+}
+
+QString RichHtmlView::DocumentHtml() const
+{
+    const_cast<RichHtmlView*>(this)->FlushWrites();
+    return toHtml();
+}
+
+void RichHtmlView::SetScrollBar(bool Visible)
+{
+    const Qt::ScrollBarPolicy Policy = Visible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    setVerticalScrollBarPolicy(Policy);
+    setHorizontalScrollBarPolicy(Policy);
+}
+
+void RichHtmlView::SetBodyBorder(const QString& Value)
+{
+    setFrameShape(Value.trimmed().compare(QLatin1String("none"), Qt::CaseInsensitive) == 0
+                      ? QFrame::NoFrame
+                      : QFrame::StyledPanel);
+}
+
+void RichHtmlView::SetBodyMargin(const QString& Value)
+{
+    const int Pixels = PixelValue(Value);
+    if (Pixels == FBodyMargin)
+        return;
+    FBodyMargin = Pixels;
+    ApplyRootFrame();
+}
+
+void RichHtmlView::SetBodyMarginBottom(const QString& Value)
+{
+    const int Pixels = PixelValue(Value);
+    if (Pixels == FBodyMarginBottom)
+        return;
+    FBodyMarginBottom = Pixels;
+    ApplyRootFrame();
+}
+
+void RichHtmlView::ApplyRootFrame()
+{
+    if (FBodyMargin < 0 && FBodyMarginBottom < 0)
+        return;
+    QTextFrameFormat Format = document()->rootFrame()->frameFormat();
+    if (FBodyMargin >= 0)
+        Format.setMargin(FBodyMargin);
+    if (FBodyMarginBottom >= 0)
+        Format.setBottomMargin(FBodyMarginBottom);
+    document()->rootFrame()->setFrameFormat(Format);
+}
+
+void RichHtmlView::SetBodyBgColor(const QString& Value)
+{
+    const QColor Color = QColor::fromString(Value.trimmed());
+    if (!Color.isValid() || palette().color(QPalette::Base) == Color)
+        return;
+    QPalette Palette = palette();
+    Palette.setColor(QPalette::Base, Color);
+    setPalette(Palette);
+}
+
+void RichHtmlView::ChangeImageFormats(const QString& ID,
+                                      const std::function<void(QTextImageFormat&)>& Change)
+{
+    FlushWrites();
+    struct TFound
+    {
+        int Position;
+        int Length;
+        QTextImageFormat Format;
+    };
+    QList<TFound> Found;
+    ForEachImage(document(), [&](int Position, int Length, const QTextImageFormat& Format) {
+        if (Format.anchorNames().contains(ID))
+            Found.append({Position, Length, Format});
+    });
+    QTextCursor Cursor(document());
+    for (TFound& Image : Found) {
+        Cursor.setPosition(Image.Position);
+        Cursor.setPosition(Image.Position + Image.Length, QTextCursor::KeepAnchor);
+        Change(Image.Format);
+        Cursor.setCharFormat(Image.Format);
+    }
+}
+
+void RichHtmlView::SetElementSrc(const QString& ID, const QString& Src)
+{
+    ChangeImageFormats(ID, [&](QTextImageFormat& Format) { Format.setName(Src); });
+}
+
+void RichHtmlView::SetElementWidth(const QString& ID, const QString& Value)
+{
+    const int Pixels = PixelValue(Value);
+    if (Pixels >= 0)
+        ChangeImageFormats(ID, [&](QTextImageFormat& Format) { Format.setWidth(Pixels); });
+}
+
+void RichHtmlView::SetElementHeight(const QString& ID, const QString& Value)
+{
+    const int Pixels = PixelValue(Value);
+    if (Pixels >= 0)
+        ChangeImageFormats(ID, [&](QTextImageFormat& Format) { Format.setHeight(Pixels); });
+}
+
+void RichHtmlView::SetElementValue(const QString&, const QString&)
+{
+    // A rich-text document has no form fields.
+}
+
+void RichHtmlView::RequestActiveElementHref(std::function<void(const QString&)> Done)
+{
+    if (Done)
+        Done(FLastHref);
+}
+
+void RichHtmlView::ScrollToEnd()
+{
+    FScrollPending = true;
+    QueueFlush();
+}
+
+void RichHtmlView::ScrollToBottomNow()
+{
+    // Lays the document out to its end, so the range of the scroll bar is final.
+    document()->documentLayout()->documentSize();
+    QScrollBar* Bar = verticalScrollBar();
+    Bar->setValue(Bar->maximum());
+}
+
+void RichHtmlView::GoBack()
+{
+    if (!CanGoBack())
+        return;
+    --FHistoryPos;
+    ShowPage(FHistory[FHistoryPos]);
+    DoCommandStateChange(CmdForward, CanGoForward());
+    DoCommandStateChange(CmdBack, CanGoBack());
+}
+
+void RichHtmlView::GoForward()
+{
+    if (!CanGoForward())
+        return;
+    ++FHistoryPos;
+    ShowPage(FHistory[FHistoryPos]);
+    DoCommandStateChange(CmdForward, CanGoForward());
+    DoCommandStateChange(CmdBack, CanGoBack());
+}
+
+void RichHtmlView::Refresh()
+{
+    if (LocalPath(FUrl).isEmpty())
+        return; // written content has no source to read again
+    ShowPage(FUrl);
+}
+
+void RichHtmlView::Stop()
+{
+    const auto Replies = FReplies.keys();
+    for (QNetworkReply* Reply : Replies)
+        Reply->abort();
+}
+
+void RichHtmlView::OnAnchorClicked(const QUrl& Link)
+{
+    FLastHref = Link.toString();
+    if (!DoBeforeNavigate(FLastHref))
+        return;
+    if (IsWebScheme(Link) && Opener())
+        Opener()(Link);
+}
+
+void RichHtmlView::contextMenuEvent(QContextMenuEvent* Event)
+{
+    Event->accept();
+}
+
+void RichHtmlView::mousePressEvent(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::RightButton)
+        return Event->accept();
+    QTextBrowser::mousePressEvent(Event);
+}
+
+void RichHtmlView::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::RightButton)
+        return Event->accept();
+    QTextBrowser::mouseReleaseEvent(Event);
+}
+
+void RichHtmlView::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::RightButton)
+        return Event->accept();
+    QTextBrowser::mouseDoubleClickEvent(Event);
+}
+
+QVariant RichHtmlView::loadResource(int Type, const QUrl& Name)
+{
+    if (Type != QTextDocument::ImageResource)
+        return {}; // no style sheets or pages from outside
+    QUrl Url = Name;
+    if (Url.scheme().isEmpty() && !Url.path().startsWith(u'/') &&
+        document()->baseUrl().isLocalFile())
+        Url = document()->baseUrl().resolved(Name);
+    if (Url.isLocalFile() || Url.scheme().isEmpty())
+        return LoadLocalImage(Url.isLocalFile() ? Url.toLocalFile() : Url.path());
+    if (IsWebScheme(Url)) {
+        if (IsAllowedRemoteImage(Url))
+            FetchRemoteImage(Url);
+        else if (!FRequested.contains(Url)) {
+            FRequested.insert(Url);
+            DebugOutput(QStringLiteral("picture outside the image web root not loaded: %1")
+                            .arg(Url.toString()));
+        }
+    }
+    return {};
+}
+
+QVariant RichHtmlView::LoadLocalImage(const QString& Path)
+{
+    if (!IsAllowedLocalImage(Path))
+        return {};
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly))
+        return {};
+    const QImage Image = DecodeImage(&File);
+    return Image.isNull() ? QVariant() : QVariant(Image);
+}
+
+void RichHtmlView::FetchRemoteImage(const QUrl& Url)
+{
+    if (FRequested.contains(Url))
+        return;
+    FRequested.insert(Url);
+    if (!FNetwork)
+        FNetwork = new QNetworkAccessManager(this);
+    QNetworkRequest Request(Url);
+    // A redirect could lead anywhere; only the address that passed the check is fetched.
+    Request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    Request.setTransferTimeout(RemoteImageTimeoutMs);
+    QNetworkReply* Reply = FNetwork->get(Request);
+    ++FRemoteRequests;
+    FReplies.insert(Reply, Url);
+    connect(Reply, &QNetworkReply::downloadProgress, Reply, [Reply](qint64 Received, qint64 Total) {
+        if (Received > MaxImageBytes || Total > MaxImageBytes)
+            Reply->abort();
+    });
+    connect(Reply, &QNetworkReply::finished, this, [this, Reply] { OnRemoteImageFinished(Reply); });
+}
+
+void RichHtmlView::OnRemoteImageFinished(QNetworkReply* Reply)
+{
+    Reply->deleteLater();
+    const QUrl Url = FReplies.take(Reply);
+    const int Status = Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (Reply->error() != QNetworkReply::NoError || Status != 200) {
+        DebugOutput(
+            QStringLiteral("picture %1 not loaded: %2").arg(Url.toString(), Reply->errorString()));
+        return;
+    }
+    QByteArray Bytes = Reply->readAll();
+    if (Bytes.size() > MaxImageBytes)
+        return;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    const QImage Image = DecodeImage(&Buffer);
+    if (Image.isNull())
+        return;
+    document()->addResource(QTextDocument::ImageResource, Url, Image);
+    RefreshImages(Url);
+    Q_EMIT RemoteImageLoaded(Url);
+}
+
+void RichHtmlView::RefreshImages(const QUrl& Url)
+{
+    const QString Name = Url.toString();
+    ForEachImage(document(), [&](int Position, int Length, const QTextImageFormat& Format) {
+        if (Format.name() == Name || QUrl(Format.name()) == Url)
+            document()->markContentsDirty(Position, Length);
+    });
+}
