@@ -1,0 +1,245 @@
+#include "TDataManage.h"
+
+#include "core/DebugOutput.h"
+#include "core/TMessageItem.h"
+#include "core/TOrderItem.h"
+#include "core/TPathInfo.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <exception>
+
+namespace {
+
+TDataManage* Instance = nullptr;
+
+// A column that must hold text gets text even from a field that was never filled; a null
+// string would be bound as NULL and fail the NOT NULL column.
+QString Text(const QString& Value)
+{
+    return Value.isNull() ? QStringLiteral("") : Value;
+}
+
+bool Fail(QString* Error, const QString& Text)
+{
+    if (Error)
+        *Error = Text;
+    return false;
+}
+
+bool Run(QSqlQuery& Query, const THistoryStatement& Statement, QString* Error)
+{
+    Query.setForwardOnly(true);
+    if (!Query.prepare(Statement.Sql))
+        return Fail(Error, Query.lastError().text());
+    for (int i = 0; i < Statement.Values.size(); ++i)
+        Query.bindValue(i, Statement.Values[i]);
+    if (!Query.exec())
+        return Fail(Error, Query.lastError().text());
+    return true;
+}
+
+// The key of the single row the statement selects, if there is one.
+bool ReadKey(QSqlDatabase& Db, const THistoryStatement& Statement, THistoryKey& Key, bool& Found,
+             QString* Error)
+{
+    QSqlQuery query(Db);
+    if (!Run(query, Statement, Error))
+        return false;
+    Found = query.next();
+    if (Found)
+        Key = {query.value(0).toString(), query.value(1).toLongLong()};
+    return true;
+}
+
+// One pass over the view's keys, stepping BlockRows at a time from bookmark to bookmark.
+bool Bookmark(QSqlDatabase& Db, const THistoryView& View, std::vector<THistoryKey>& Bookmarks,
+              int& Count, QString* Error)
+{
+    THistoryKey key;
+    bool found = false;
+    if (!ReadKey(Db, View.KeysStatement(nullptr, 0, 1), key, found, Error))
+        return false;
+    while (found) {
+        Bookmarks.push_back(key);
+        if (!ReadKey(Db, View.KeysStatement(&key, THistoryPager::BlockRows, 1), key, found, Error))
+            return false;
+    }
+    if (Bookmarks.empty())
+        return true;
+    QSqlQuery query(Db);
+    if (!Run(query, View.CountStatement(&Bookmarks.back(), THistoryPager::BlockRows), Error) ||
+        !query.next())
+        return Fail(Error, query.lastError().text());
+    Count =
+        static_cast<int>(Bookmarks.size() - 1) * THistoryPager::BlockRows + query.value(0).toInt();
+    return true;
+}
+
+QString TemplateFile(const TPathInfo& Paths)
+{
+    try {
+        return Paths.RecordDataFile();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// A copy of a read-only installed template would be read-only too.
+bool CopyTemplate(const QString& Template, const QString& File)
+{
+    if (Template.isEmpty() || !QFile::exists(Template) || !QFile::copy(Template, File))
+        return false;
+    QFile::setPermissions(File, QFile::permissions(File) | QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+} // namespace
+
+TDataManage::TDataManage(const TPathInfo& Paths) : FPaths(Paths) {}
+
+TDataManage::~TDataManage() = default;
+
+bool TDataManage::OpenUserDatabase(const QString& UserID)
+{
+    SetUserID(UserID);
+    if (FDataFile.isEmpty())
+        return false;
+    if (QFileInfo::exists(FDataFile))
+        return true;
+    if (CopyTemplate(TemplateFile(FPaths), FDataFile))
+        return true;
+    // Without the shipped template the same empty layout is built in place, so a damaged
+    // installation still keeps the user's history.
+    DebugOutput(QStringLiteral("history: no template, creating ") + FDataFile);
+    QString error;
+    if (THistorySchema::CreateFile(FDataFile, &error))
+        return true;
+    DebugOutput(QStringLiteral("history: cannot create %1: %2").arg(FDataFile, error));
+    return false;
+}
+
+void TDataManage::SetUserID(const QString& UserID)
+{
+    if (UserID == FUserID && !FDataFile.isEmpty())
+        return;
+    FUserID = UserID;
+    FDataFile.clear();
+    FAdoCon.Close();
+    if (UserID.isEmpty())
+        return;
+    try {
+        FDataFile = FPaths.GetUserDataFile(UserID);
+    } catch (const std::exception& e) {
+        DebugOutput(QStringLiteral("history: ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+QSqlDatabase TDataManage::GetAdoCon()
+{
+    if (!FAdoCon.IsOpen() && !FDataFile.isEmpty()) {
+        QString error;
+        if (!FAdoCon.Open(FDataFile, &error))
+            DebugOutput(QStringLiteral("history: cannot open %1: %2").arg(FDataFile, error));
+    }
+    return FAdoCon.Database();
+}
+
+void TDataManage::SaveIMMessage(const TMessageItem& Item) noexcept
+{
+    Enqueue(THistoryTable::ImMessages,
+            {Text(Item.FromUser), Text(Item.ToUser), Text(Item.CreateDate), Text(Item.Content),
+             Text(Item.FontString), Text(Item.FromNickName)});
+}
+
+void TDataManage::SaveRoomMessage(const TMessageItem& Item) noexcept
+{
+    Enqueue(THistoryTable::RoomMessages,
+            {Text(Item.FromUser), Text(Item.ToUser), Text(Item.CreateDate), Text(Item.Content),
+             Item.RoomID, Text(Item.Deptid), Text(Item.FontString), Text(Item.FromNickName)});
+}
+
+void TDataManage::SaveRoomOrder(const TOrderItem& Item) noexcept
+{
+    Enqueue(THistoryTable::OrderHistory,
+            {Item.RoomID, Text(Item.FromUser), Text(Item.Deptid), Text(Item.CreateDate),
+             Text(Item.Content), Text(Item.HideString), Text(Item.FontString),
+             Text(Item.FromNickName)});
+}
+
+void TDataManage::Enqueue(THistoryTable Table, QVariantList Values) noexcept
+{
+    if (FDataFile.isEmpty()) {
+        DebugOutput(QStringLiteral("history: no user yet, a row was not saved"));
+        return;
+    }
+    FWriter.Enqueue({FDataFile, Table, std::move(Values)});
+}
+
+bool TDataManage::WaitForSaves(int TimeoutMs)
+{
+    return FWriter.WaitForSaves(TimeoutMs);
+}
+
+bool TDataManage::PrepareRead(const THistoryView& View, QString* Error)
+{
+    if (!View.IsValid())
+        return Fail(Error, QStringLiteral("unknown history view %1").arg(int(View.Type)));
+    if (!WaitForSaves())
+        DebugOutput(QStringLiteral("history: reading before earlier saves were written"));
+    if (!GetAdoCon().isOpen())
+        return Fail(Error, QStringLiteral("cannot open the history file ") + FDataFile);
+    return true;
+}
+
+THistoryPager TDataManage::OpenView(const THistoryView& View, QString* Error)
+{
+    if (!PrepareRead(View, Error))
+        return {};
+    QSqlDatabase db = GetAdoCon();
+    // One read transaction, so every bookmark comes from the same state of the file.
+    db.transaction();
+    std::vector<THistoryKey> bookmarks;
+    int count = 0;
+    const bool ok = Bookmark(db, View, bookmarks, count, Error);
+    db.commit();
+    if (!ok)
+        return {};
+    return THistoryPager(View, std::move(bookmarks), count);
+}
+
+std::vector<THistoryRow> TDataManage::LoadPage(const THistoryPager& Pager, int PageIndex,
+                                               QString* Error)
+{
+    if (!Pager.HasPage(PageIndex) || !PrepareRead(Pager.View(), Error))
+        return {};
+    QSqlQuery query(GetAdoCon());
+    if (!Run(query, Pager.PageStatement(PageIndex), Error))
+        return {};
+    std::vector<THistoryRow> rows;
+    while (query.next())
+        rows.push_back({query.value(0).toLongLong(), query.value(1).toString(),
+                        query.value(2).toString(), query.value(3).toString(),
+                        query.value(4).toString()});
+    return rows;
+}
+
+bool TDataManage::ClearView(const THistoryView& View, QString* Error)
+{
+    if (!PrepareRead(View, Error))
+        return false;
+    QSqlQuery query(GetAdoCon());
+    return Run(query, View.ClearStatement(), Error);
+}
+
+TDataManage* DataManage()
+{
+    return Instance;
+}
+
+void SetDataManage(TDataManage* Store)
+{
+    Instance = Store;
+}

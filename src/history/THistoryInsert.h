@@ -1,0 +1,15 @@
+#pragma once
+
+#include "THistorySchema.h"
+
+#include <QString>
+#include <QVariantList>
+
+// One row waiting to be written: the file it belongs to, its table and the values of that
+// table's insert statement in order.
+struct THistoryInsert
+{
+    QString DataFile;
+    THistoryTable Table = THistoryTable::RoomMessages;
+    QVariantList Values;
+};

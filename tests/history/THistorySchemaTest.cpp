@@ -1,0 +1,58 @@
+#include "HistoryFixture.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace quillon::test;
+
+namespace {
+
+QStringList Columns(const QSqlDatabase& Db, const QString& Table)
+{
+    QSqlQuery query(Db);
+    query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(Table));
+    QStringList names;
+    while (query.next())
+        names << query.value(1).toString().toLower();
+    return names;
+}
+
+} // namespace
+
+// The build puts the empty history file beside the program; every new user starts from it.
+TEST(THistorySchema, TheShippedTemplateHoldsTheThreeEmptyTables)
+{
+    const QString file = QStringLiteral(QUILLON_TEST_BIN_DIR "/Data/Data.mdb");
+    ASSERT_TRUE(QFileInfo::exists(file));
+    RawConnection raw(file);
+    EXPECT_EQ(Columns(raw.Db(), "T_RoomMessages"),
+              (QStringList{"id", "fromuser", "touser", "createtime", "content", "roomid", "deptid",
+                           "font", "fromnickname"}));
+    EXPECT_EQ(Columns(raw.Db(), "T_OrderHistory"),
+              (QStringList{"id", "roomid", "userid", "deptid", "createtime", "content",
+                           "contentcode", "font", "fromnickname"}));
+    EXPECT_EQ(
+        Columns(raw.Db(), "T_ImMessages"),
+        (QStringList{"id", "fromuser", "touser", "createtime", "content", "font", "fromnickname"}));
+    for (const char* table : {"T_RoomMessages", "T_OrderHistory", "T_ImMessages"})
+        EXPECT_EQ(raw.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(), 0) << table;
+    // A single self-contained file, so copying it is all it takes to give a user one.
+    EXPECT_EQ(raw.Scalar("PRAGMA journal_mode").toString(), "delete");
+}
+
+TEST(THistorySchema, CreatingReplacesAnOldFileOnlyWithACompleteOne)
+{
+    TempDir dir;
+    const QString file = dir.file("Data.mdb");
+    dir.write("Data.mdb", "an old file");
+    ASSERT_TRUE(THistorySchema::CreateFile(file));
+    {
+        RawConnection raw(file);
+        EXPECT_EQ(raw.Scalar("SELECT COUNT(*) FROM T_ImMessages").toInt(), 0);
+    }
+    QString error;
+    EXPECT_FALSE(THistorySchema::CreateFile(dir.file("no-such-folder/Data.mdb"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.file("no-such-folder")));
+}
