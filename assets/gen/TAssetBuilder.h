@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QImage;
+
 // Lays out the read-only data the program ships beside itself, in the folders the program's
 // path table names: images/, images/face/, Sound/ and Data/. Every file is written whole or
 // not at all; any failure throws std::runtime_error naming the file.
@@ -19,7 +21,7 @@ public:
 private:
     QString Target(const QString& Relative) const;
     void Save(const QString& Relative, const QByteArray& Bytes) const;
-    void SaveImage(const QString& Relative, const class QImage& Image, const char* Format) const;
+    void SaveImage(const QString& Relative, const QImage& Image, const char* Format) const;
 
     QString FBinDir;
 };
