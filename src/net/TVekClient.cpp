@@ -1,0 +1,168 @@
+#include "TVekClient.h"
+
+#include "core/DebugOutput.h"
+
+#include <QTcpSocket>
+
+TVekClient::TVekClient(QObject* Parent) : QObject(Parent), FCodec(std::make_unique<TAnsiCodec>())
+{
+    FSendTimer.setSingleShot(true);
+    FSendTimer.setInterval(DefaultSendIntervalMs);
+    connect(&FSendTimer, &QTimer::timeout, this, &TVekClient::SendStep);
+}
+
+TVekClient::~TVekClient()
+{
+    DisConnect();
+    ClearAllData();
+}
+
+void TVekClient::SetCodePage(const QByteArray& CodePage)
+{
+    if (CodePage != FCodec->CodePage())
+        FCodec = std::make_unique<TAnsiCodec>(CodePage);
+}
+
+void TVekClient::Connect()
+{
+    if (FSocketClient && FConnected) {
+        DebugOutput(QStringLiteral("[TVekClient.Connect]already connected"));
+        return;
+    }
+    if (FPort <= 0 || FPort > 65535) {
+        DebugOutput(QStringLiteral("[TVekClient.Connect]invalid port %1").arg(FPort));
+        return;
+    }
+    DropSocket();
+    FReceiveStream.Clear();
+    auto* socket = new QTcpSocket(this);
+    FSocketClient = socket;
+    connect(socket, &QTcpSocket::connected, this, &TVekClient::OnSocketConnected);
+    connect(socket, &QTcpSocket::disconnected, this, &TVekClient::OnSocketDisconnected);
+    connect(socket, &QTcpSocket::errorOccurred, this, &TVekClient::OnSocketError);
+    connect(socket, &QTcpSocket::readyRead, this, &TVekClient::OnSocketReadable);
+    socket->connectToHost(FHost, quint16(FPort));
+}
+
+void TVekClient::DropSocket()
+{
+    if (!FSocketClient)
+        return;
+    QTcpSocket* socket = FSocketClient;
+    FSocketClient = nullptr;
+    disconnect(socket, nullptr, this, nullptr);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void TVekClient::DisConnect()
+{
+    FConnected = false;
+    DropSocket();
+    FReceiveStream.Clear();
+    FSendDataList.clear();
+    FSendTimer.stop();
+}
+
+void TVekClient::ClearAllData()
+{
+    FSendDataList.clear();
+    FReceiveDataList.clear();
+}
+
+void TVekClient::SendData(const QString& Str)
+{
+    FSendDataList.append(Str);
+    SendStep();
+}
+
+// Writes the oldest queued message unless the pause after the previous one is still
+// running; the pause timer calls back here, so the queue drains one message per interval.
+void TVekClient::SendStep()
+{
+    if (!FConnected || !FSocketClient || FSendTimer.isActive() || FSendDataList.isEmpty())
+        return;
+    const QString text = FSendDataList.takeFirst();
+    if (FSocketClient->write(MakeFrame(FCodec->Encode(text))) < 0)
+        DebugOutput(QStringLiteral("[TVekClient.SendData]") + FSocketClient->errorString());
+    FSendTimer.start();
+}
+
+void TVekClient::OnSocketConnected()
+{
+    FConnected = true;
+    SendStep();
+}
+
+void TVekClient::OnSocketDisconnected()
+{
+    const bool wasConnected = FConnected;
+    FConnected = false;
+    FSendTimer.stop();
+    if (wasConnected && FOnDisConnectEvent)
+        FOnDisConnectEvent();
+}
+
+void TVekClient::OnSocketError()
+{
+    // A peer that closes the link also reports an error; the disconnected notification
+    // handles that case, so it raises exactly one OnDisConnectEvent.
+    if (!FSocketClient || FSocketClient->error() == QAbstractSocket::RemoteHostClosedError)
+        return;
+    DebugOutput(QStringLiteral("[TVekClient]socket error: ") + FSocketClient->errorString());
+    FConnected = false;
+    FSendTimer.stop();
+    if (FOnConnectEvent)
+        FOnConnectEvent(false);
+}
+
+void TVekClient::OnSocketReadable()
+{
+    if (!FConnected || !FSocketClient)
+        return;
+    const QByteArray bytes = FSocketClient->readAll();
+    QList<QByteArray> frames;
+    const bool withinCap = FReceiveStream.Append(bytes, frames);
+    for (const QByteArray& frame : frames)
+        FReceiveDataList.append(FCodec->Decode(frame));
+    if (!withinCap)
+        FailReceive(QStringLiteral("message larger than %1 bytes without a zero byte, link dropped")
+                        .arg(FReceiveStream.MaxFrameBytes()));
+    DeliverReceived();
+}
+
+void TVekClient::FailReceive(const QString& Reason)
+{
+    DebugOutput(QStringLiteral("[TVekClient.Receive]") + Reason);
+    FConnected = false;
+    DropSocket();
+    FReceiveStream.Clear();
+    FSendDataList.clear();
+    FSendTimer.stop();
+    if (FOnReceiveDataErrorEvent)
+        FOnReceiveDataErrorEvent();
+}
+
+// A handler may open a modal loop that lets the socket read again; such a nested call only
+// queues, and the outer loop delivers in arrival order once the handler has returned.
+void TVekClient::DeliverReceived()
+{
+    if (FDelivering)
+        return;
+    FDelivering = true;
+    QPointer<TVekClient> alive(this);
+    while (!FReceiveDataList.isEmpty()) {
+        const QString text = FReceiveDataList.takeFirst();
+        try {
+            if (FOnReceiveDataSuccessEvent)
+                FOnReceiveDataSuccessEvent(text);
+        } catch (const std::exception& error) {
+            DebugOutput(QStringLiteral("[TVekClient.Deliver]") + QString::fromUtf8(error.what()));
+            if (alive && FOnReceiveDataErrorEvent)
+                FOnReceiveDataErrorEvent();
+        }
+        if (!alive)
+            return;
+    }
+    FDelivering = false;
+}

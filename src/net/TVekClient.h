@@ -1,0 +1,98 @@
+#pragma once
+
+#include "net/TAnsiCodec.h"
+#include "net/TFrameBuffer.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class QTcpSocket;
+
+// The one TCP link to the message server. Outgoing texts are queued and written as
+// zero-terminated byte strings in the ANSI code page, at most one every SendInterval ms, in
+// order and never interleaved; SendData only queues, so it never holds the caller. Incoming
+// bytes are cut at zero bytes and each text is handed to OnReceiveDataSuccessEvent in arrival
+// order. Everything, notifications included, runs on the thread that owns the object (the
+// GUI thread); there is no worker thread.
+//
+// Events are single handlers set through their Set... function; an empty function removes
+// the handler.
+class TVekClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    using TOnConnectEvent = std::function<void(bool Connected)>;
+    using TOnNotifyEvent = std::function<void()>;
+    using TOnReceiveDataSuccess = std::function<void(const QString& Data)>;
+
+    static constexpr int DefaultSendIntervalMs = 100;
+
+    explicit TVekClient(QObject* Parent = nullptr);
+    ~TVekClient() override;
+
+    QString Host() const { return FHost; }
+    void SetHost(const QString& Value) { FHost = Value; }
+    int Port() const { return FPort; }
+    void SetPort(int Value) { FPort = Value; }
+    // True from the socket's connected notification until a disconnect, error or DisConnect.
+    bool Connected() const { return FConnected; }
+
+    // Settings that take effect from the next message on.
+    void SetCodePage(const QByteArray& CodePage);
+    QByteArray CodePage() const { return FCodec->CodePage(); }
+    void SetMaxMessageBytes(qsizetype Value) { FReceiveStream.SetMaxFrameBytes(Value); }
+    qsizetype MaxMessageBytes() const { return FReceiveStream.MaxFrameBytes(); }
+    void SetSendIntervalMs(int Value) { FSendTimer.setInterval(Value); }
+
+    // Opens a fresh socket to Host:Port (a host name is resolved) unless one is connected.
+    void Connect();
+    // Closes the socket and drops the queued outgoing messages. No event is raised.
+    void DisConnect();
+    // Drops queued outgoing messages and undelivered incoming ones.
+    void ClearAllData();
+    // Queues Str; it is written once the link is up, after everything queued before it.
+    void SendData(const QString& Str);
+    qsizetype PendingSendCount() const { return FSendDataList.size(); }
+
+    void SetOnConnectEvent(TOnConnectEvent Handler) { FOnConnectEvent = std::move(Handler); }
+    void SetOnDisConnectEvent(TOnNotifyEvent Handler) { FOnDisConnectEvent = std::move(Handler); }
+    void SetOnReceiveDataErrorEvent(TOnNotifyEvent Handler)
+    {
+        FOnReceiveDataErrorEvent = std::move(Handler);
+    }
+    void SetOnReceiveDataSuccessEvent(TOnReceiveDataSuccess Handler)
+    {
+        FOnReceiveDataSuccessEvent = std::move(Handler);
+    }
+
+private:
+    void DropSocket();
+    void OnSocketConnected();
+    void OnSocketDisconnected();
+    void OnSocketError();
+    void OnSocketReadable();
+    void FailReceive(const QString& Reason);
+    void SendStep();
+    void DeliverReceived();
+
+    int FPort = 0;
+    QString FHost;
+    bool FConnected = false;
+    QStringList FSendDataList;
+    QStringList FReceiveDataList;
+    TFrameBuffer FReceiveStream;
+    std::unique_ptr<TAnsiCodec> FCodec;
+    QTimer FSendTimer;
+    QPointer<QTcpSocket> FSocketClient;
+    bool FDelivering = false;
+
+    TOnConnectEvent FOnConnectEvent;
+    TOnReceiveDataSuccess FOnReceiveDataSuccessEvent;
+    TOnNotifyEvent FOnDisConnectEvent;
+    TOnNotifyEvent FOnReceiveDataErrorEvent;
+};
