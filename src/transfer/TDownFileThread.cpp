@@ -1,0 +1,148 @@
+#include "TDownFileThread.h"
+
+#include "core/DebugOutput.h"
+
+#include <QMutexLocker>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+
+namespace {
+
+// Enough to keep the network busy, small enough that a large file never sits in memory.
+constexpr qint64 ReadBufferSize = 256 * 1024;
+
+} // namespace
+
+TDownFileThread::TDownFileThread(QObject* Parent) : QObject(Parent) {}
+
+TDownFileThread::~TDownFileThread()
+{
+    Terminate();
+}
+
+void TDownFileThread::AddTask(std::unique_ptr<TDownTaskItem> ADownTaskItem)
+{
+    {
+        QMutexLocker lock(&FLock);
+        FTaskList.push_back(std::move(ADownTaskItem));
+    }
+    QMetaObject::invokeMethod(this, &TDownFileThread::StartNext, Qt::QueuedConnection);
+}
+
+void TDownFileThread::Terminate()
+{
+    {
+        QMutexLocker lock(&FLock);
+        FTaskList.clear();
+    }
+    if (FReply) {
+        // An aborted reply reports finished at once; this task is over already.
+        FReply->disconnect(this);
+        FReply->abort();
+        FReply->deleteLater();
+    }
+    FFile.reset();
+    FCurrent.reset();
+}
+
+void TDownFileThread::StartNext()
+{
+    while (!FCurrent) {
+        {
+            QMutexLocker lock(&FLock);
+            if (FTaskList.empty())
+                return;
+            FCurrent = std::move(FTaskList.front());
+            FTaskList.pop_front();
+        }
+        if (!BeginTask(*FCurrent))
+            EndTask(false);
+    }
+}
+
+bool TDownFileThread::BeginTask(const TDownTaskItem& Task)
+{
+    const QUrl url(Task.URL);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        DebugOutput(QStringLiteral("[TDownFileThread] not an HTTP address: ") + Task.URL);
+        return false;
+    }
+    FFile = std::make_unique<QSaveFile>(Task.SaveName);
+    if (!FFile->open(QIODevice::WriteOnly)) {
+        DebugOutput(QStringLiteral("[TDownFileThread] cannot write %1: %2")
+                        .arg(Task.SaveName, FFile->errorString()));
+        return false;
+    }
+    FMaxProgres = 0;
+    FWritten = 0;
+    FLastPercent = -1;
+    FWriteFailed = false;
+    FReply = FHttp.get(QNetworkRequest(url));
+    FReply->setReadBufferSize(ReadBufferSize);
+    connect(FReply, &QNetworkReply::readyRead, this, &TDownFileThread::OnReadyRead);
+    connect(FReply, &QNetworkReply::downloadProgress, this, &TDownFileThread::OnProgress);
+    connect(FReply, &QNetworkReply::finished, this, &TDownFileThread::OnFinished);
+    return true;
+}
+
+void TDownFileThread::OnReadyRead()
+{
+    const QByteArray chunk = FReply->readAll();
+    if (FWriteFailed)
+        return;
+    if (FFile->write(chunk) != chunk.size()) {
+        FWriteFailed = true;
+        DebugOutput(QStringLiteral("[TDownFileThread] cannot write %1: %2")
+                        .arg(FCurrent->SaveName, FFile->errorString()));
+        FReply->abort();
+        return;
+    }
+    FWritten += chunk.size();
+}
+
+void TDownFileThread::OnProgress(qint64 Received, qint64 Total)
+{
+    FMaxProgres = Total;
+    if (FMaxProgres <= 0)
+        return;
+    const int percent = static_cast<int>((Received * 100 + FMaxProgres - 1) / FMaxProgres);
+    if (percent != FLastPercent) {
+        FLastPercent = percent;
+        Q_EMIT DownloadProgress(percent);
+    }
+}
+
+void TDownFileThread::OnFinished()
+{
+    OnReadyRead();
+    const bool ok = ReplyComplete() && FFile->commit();
+    if (!ok && !FWriteFailed)
+        DebugOutput(
+            QStringLiteral("[TDownFileThread] %1: %2").arg(FCurrent->URL, FReply->errorString()));
+    FReply->deleteLater();
+    EndTask(ok);
+    StartNext();
+}
+
+// Qt does not always call a connection closed before the announced length an error, so the
+// byte count is checked as well.
+bool TDownFileThread::ReplyComplete() const
+{
+    if (FWriteFailed || FReply->error() != QNetworkReply::NoError)
+        return false;
+    const int status = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status > 299)
+        return false;
+    const QVariant length = FReply->header(QNetworkRequest::ContentLengthHeader);
+    return !length.isValid() || length.toLongLong() == FWritten;
+}
+
+void TDownFileThread::EndTask(bool Ok)
+{
+    const QString saveName = FCurrent->SaveName;
+    FFile.reset();
+    FCurrent.reset();
+    Q_EMIT DownloadDone(saveName, Ok);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "transfer/TDownTaskItem.h"
+
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <deque>
+#include <memory>
+
+class QNetworkReply;
+class QSaveFile;
+
+// Fetches queued files over HTTP one after the other, oldest first. The network access manager
+// does the waiting, so this object lives on its creator's thread without blocking it. Bodies go
+// straight to a temporary file beside the target that replaces it only once complete: a
+// failed or abandoned download leaves no file, and an earlier file of that name untouched.
+class TDownFileThread : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDownFileThread(QObject* Parent = nullptr);
+    ~TDownFileThread() override;
+
+    // May be called from any thread.
+    void AddTask(std::unique_ptr<TDownTaskItem> ADownTaskItem);
+    // Drops the queued tasks and abandons the one in progress.
+    void Terminate();
+
+Q_SIGNALS:
+    // Percent of the current file received, rounded up; not reported while the size is unknown.
+    void DownloadProgress(int Percent);
+    void DownloadDone(const QString& SaveName, bool Ok);
+
+private:
+    void StartNext();
+    bool BeginTask(const TDownTaskItem& Task);
+    void OnReadyRead();
+    void OnProgress(qint64 Received, qint64 Total);
+    void OnFinished();
+    bool ReplyComplete() const;
+    void EndTask(bool Ok);
+
+    QMutex FLock;
+    std::deque<std::unique_ptr<TDownTaskItem>> FTaskList;
+    QNetworkAccessManager FHttp;
+    std::unique_ptr<TDownTaskItem> FCurrent;
+    std::unique_ptr<QSaveFile> FFile;
+    QPointer<QNetworkReply> FReply;
+    qint64 FMaxProgres = 0;
+    qint64 FWritten = 0;
+    int FLastPercent = -1;
+    bool FWriteFailed = false;
+};

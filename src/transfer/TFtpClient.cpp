@@ -1,0 +1,144 @@
+#include "TFtpClient.h"
+
+#include <QFile>
+#include <QUrl>
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+struct CurlEasyFree
+{
+    void operator()(CURL* Handle) const { curl_easy_cleanup(Handle); }
+};
+struct CurlListFree
+{
+    void operator()(curl_slist* List) const { curl_slist_free_all(List); }
+};
+using CurlEasy = std::unique_ptr<CURL, CurlEasyFree>;
+using CurlList = std::unique_ptr<curl_slist, CurlListFree>;
+
+void InitCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t ReadFromFile(char* Buffer, size_t Size, size_t Count, void* File)
+{
+    const qint64 n = static_cast<QFile*>(File)->read(Buffer, static_cast<qint64>(Size * Count));
+    return n < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(n);
+}
+
+int ReportProgress(void* Handler, curl_off_t, curl_off_t, curl_off_t UpTotal, curl_off_t UpNow)
+{
+    const auto& progress = *static_cast<TFtpClient::TProgressHandler*>(Handler);
+    return !progress || progress(UpNow, UpTotal) ? 0 : 1;
+}
+
+bool Append(CurlList& List, const QByteArray& Line)
+{
+    curl_slist* grown = curl_slist_append(List.get(), Line.constData());
+    if (!grown)
+        return false;
+    (void)List.release();
+    List.reset(grown);
+    return true;
+}
+
+bool HasControlCharacter(const QString& Text)
+{
+    for (const QChar c : Text) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TFtpClient::TFtpClient(const QString& Host, int Port, const QString& UserName,
+                       const QString& UserPwd)
+    : FHost(Host), FPort(Port), FUserName(UserName), FUserPwd(UserPwd)
+{
+    InitCurlOnce();
+}
+
+// Credentials never go into the address: they are handed to curl on their own, so no error
+// text or trace built from the address can show them.
+QByteArray TFtpClient::MakeUrl(const QString& RemotePath) const
+{
+    QUrl server;
+    server.setScheme(QStringLiteral("ftp"));
+    server.setHost(FHost, QUrl::StrictMode);
+    server.setPort(FPort);
+    if (FHost.isEmpty() || !server.isValid() || HasControlCharacter(RemotePath))
+        return {};
+    // With one CWD per transfer the folder part is sent as it is; a leading "%2F" keeps an
+    // absolute folder absolute instead of relative to the home folder.
+    QByteArray path = QUrl::toPercentEncoding(RemotePath, "/");
+    if (path.startsWith('/'))
+        path.replace(0, 1, "%2F");
+    return server.toEncoded() + '/' + path;
+}
+
+bool TFtpClient::StoreFile(const QString& LocalFile, const QString& RemoteDir,
+                           const QString& RemoteName, const QStringList& MakeDirs)
+{
+    FError.clear();
+    QFile file(LocalFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        FError = QStringLiteral("cannot read %1: %2").arg(LocalFile, file.errorString());
+        return false;
+    }
+    const QByteArray url = MakeUrl(RemoteDir + RemoteName);
+    CurlEasy curl(curl_easy_init());
+    if (url.isEmpty() || !curl) {
+        FError = QStringLiteral("unusable server address or remote path");
+        return false;
+    }
+    CurlList quote;
+    for (const QString& dir : MakeDirs) {
+        if (HasControlCharacter(dir)) {
+            FError = QStringLiteral("unusable remote folder");
+            return false;
+        }
+        // The leading "*" lets the transfer go on when the folder exists already.
+        if (!Append(quote, "*MKD " + dir.toUtf8())) {
+            FError = QStringLiteral("out of memory");
+            return false;
+        }
+    }
+    const QByteArray user = FUserName.toUtf8();
+    const QByteArray pwd = FUserPwd.toUtf8();
+    char error[CURL_ERROR_SIZE] = {};
+    CURL* h = curl.get();
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, pwd.constData());
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(h, CURLOPT_FTPPORT, FPassive ? nullptr : "-");
+    curl_easy_setopt(h, CURLOPT_QUOTE, quote.get());
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, ReadFromFile);
+    curl_easy_setopt(h, CURLOPT_READDATA, &file);
+    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, ReportProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &FProgress);
+    // A dead server or a stalled transfer must end the attempt rather than hold it forever.
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(h, CURLOPT_ACCEPTTIMEOUT_MS, 30000L);
+    curl_easy_setopt(h, CURLOPT_FTP_RESPONSE_TIMEOUT, 60L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 120L);
+    const CURLcode rc = curl_easy_perform(h);
+    if (rc == CURLE_OK)
+        return true;
+    FError = QString::fromUtf8(error[0] ? error : curl_easy_strerror(rc)).trimmed();
+    return false;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Lower-case hexadecimal MD5 of the file's bytes, read in pieces so a file of any size costs
+// little memory. A missing or unreadable file gives the digest of zero bytes.
+QString GetFileMD5(const QString& Path);
+
+// Name a picture or shared file is stored under: the MD5 of its bytes followed by the
+// extension of the local file, dot included ("" when the name has none).
+QString MakeFileSaveName(const QString& Path);
+
+// True when Name can only mean a file directly inside the folder it is used in: not empty, not
+// "." or "..", no slash or backslash and no control character. Names that come from outside
+// must pass this before they become part of a remote path.
+bool IsPlainRemoteName(const QString& Name);
