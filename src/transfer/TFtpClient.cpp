@@ -56,6 +56,38 @@ bool HasControlCharacter(const QString& Text)
     return false;
 }
 
+bool MakeDirCommands(const QStringList& Dirs, CurlList& Commands)
+{
+    for (const QString& dir : Dirs) {
+        // The leading "*" lets the transfer go on when the folder exists already.
+        if (HasControlCharacter(dir) || !Append(Commands, "*MKD " + dir.toUtf8()))
+            return false;
+    }
+    return true;
+}
+
+void SetUploadSource(CURL* Handle, QFile& File, TFtpClient::TProgressHandler* Progress)
+{
+    curl_easy_setopt(Handle, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(Handle, CURLOPT_READFUNCTION, ReadFromFile);
+    curl_easy_setopt(Handle, CURLOPT_READDATA, &File);
+    curl_easy_setopt(Handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(File.size()));
+    curl_easy_setopt(Handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(Handle, CURLOPT_XFERINFOFUNCTION, ReportProgress);
+    curl_easy_setopt(Handle, CURLOPT_XFERINFODATA, Progress);
+}
+
+// A dead server or a stalled transfer must end the attempt rather than hold it forever.
+void SetTimeouts(CURL* Handle)
+{
+    curl_easy_setopt(Handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(Handle, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(Handle, CURLOPT_ACCEPTTIMEOUT_MS, 30000L);
+    curl_easy_setopt(Handle, CURLOPT_FTP_RESPONSE_TIMEOUT, 60L);
+    curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_TIME, 120L);
+}
+
 } // namespace
 
 TFtpClient::TFtpClient(const QString& Host, int Port, const QString& UserName,
@@ -94,48 +126,24 @@ bool TFtpClient::StoreFile(const QString& LocalFile, const QString& RemoteDir,
     }
     const QByteArray url = MakeUrl(RemoteDir + RemoteName);
     CurlEasy curl(curl_easy_init());
-    if (url.isEmpty() || !curl) {
+    CurlList quote;
+    if (url.isEmpty() || !curl || !MakeDirCommands(MakeDirs, quote)) {
         FError = QStringLiteral("unusable server address or remote path");
         return false;
     }
-    CurlList quote;
-    for (const QString& dir : MakeDirs) {
-        if (HasControlCharacter(dir)) {
-            FError = QStringLiteral("unusable remote folder");
-            return false;
-        }
-        // The leading "*" lets the transfer go on when the folder exists already.
-        if (!Append(quote, "*MKD " + dir.toUtf8())) {
-            FError = QStringLiteral("out of memory");
-            return false;
-        }
-    }
-    const QByteArray user = FUserName.toUtf8();
-    const QByteArray pwd = FUserPwd.toUtf8();
     char error[CURL_ERROR_SIZE] = {};
     CURL* h = curl.get();
+    // curl copies the texts it is given; only the buffers, the list and the file must live on.
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(h, CURLOPT_PASSWORD, pwd.constData());
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_USERNAME, FUserName.toUtf8().constData());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, FUserPwd.toUtf8().constData());
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(h, CURLOPT_FTPPORT, FPassive ? nullptr : "-");
     curl_easy_setopt(h, CURLOPT_QUOTE, quote.get());
-    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(h, CURLOPT_READFUNCTION, ReadFromFile);
-    curl_easy_setopt(h, CURLOPT_READDATA, &file);
-    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, ReportProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &FProgress);
-    // A dead server or a stalled transfer must end the attempt rather than hold it forever.
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(h, CURLOPT_ACCEPTTIMEOUT_MS, 30000L);
-    curl_easy_setopt(h, CURLOPT_FTP_RESPONSE_TIMEOUT, 60L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 120L);
+    SetUploadSource(h, file, &FProgress);
+    SetTimeouts(h);
     const CURLcode rc = curl_easy_perform(h);
     if (rc == CURLE_OK)
         return true;

@@ -3,6 +3,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QPointer>
+#include <QtConcurrent>
 
 QString GetFileMD5(const QString& Path)
 {
@@ -25,6 +28,18 @@ QString MakeFileSaveName(const QString& Path)
     const QString name = QFileInfo(Path).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return GetFileMD5(Path) + (dot >= 0 ? name.mid(dot) : QString());
+}
+
+void MakeFileSaveNameAsync(const QString& Path, QObject* Context,
+                           std::function<void(const QString&)> Done)
+{
+    QPointer<QObject> guard(Context);
+    QtConcurrent::run([Path] {
+        return MakeFileSaveName(Path);
+    }).then(Context, [guard, Done = std::move(Done)](const QString& Name) {
+        if (guard)
+            Done(Name);
+    });
 }
 
 bool IsPlainRemoteName(const QString& Name)

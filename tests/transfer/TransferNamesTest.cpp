@@ -1,8 +1,11 @@
 #include "transfer/TransferNames.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using quillon::test::TempDir;
@@ -62,6 +65,26 @@ TEST(MakeFileSaveName, DigestFollowedByTheFilesOwnExtension)
                   abc + QString::fromUtf8(c.Ext))
             << c.Name;
     }
+}
+
+TEST(MakeFileSaveNameAsync, DeliversToALiveContextOnly)
+{
+    TempDir dir;
+    dir.write("shot.jpg", "abc");
+    QString delivered;
+    QObject context;
+    MakeFileSaveNameAsync(dir.file("shot.jpg"), &context,
+                          [&](const QString& Name) { delivered = Name; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delivered.isEmpty(); }, 30000));
+    EXPECT_EQ(delivered, QStringLiteral("900150983cd24fb0d6963f7d28e17f72.jpg"));
+
+    bool called = false;
+    auto gone = std::make_unique<QObject>();
+    MakeFileSaveNameAsync(dir.file("shot.jpg"), gone.get(), [&](const QString&) { called = true; });
+    gone.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
 }
 
 TEST(IsPlainRemoteName, RefusesAnythingThatLeavesTheFolder)
