@@ -1,0 +1,88 @@
+#pragma once
+
+#include "history/THistoryPager.h"
+#include "history/THistoryType.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class HtmlView;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+class TDataManage;
+
+// Pages back through one view of the local history, ten entries a page, and can clear the
+// whole view.
+class TfrmViewHistory : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // View is the HTML view to show the entries in; the window owns it. Without one it makes
+    // its own.
+    explicit TfrmViewHistory(TDataManage& Store, std::unique_ptr<HtmlView> View = nullptr,
+                             QWidget* Parent = nullptr);
+    ~TfrmViewHistory() override;
+
+    // Open the window modally on the process-wide store and free it when it closes.
+    static void ShowRoomHistory(const QString& DeptID, int RoomID, const QString& FromUser,
+                                THistoryType HistoryType, QWidget* Parent = nullptr);
+    static void ShowTalkHistory(const QString& FromUser, const QString& ToUser,
+                                THistoryType HistoryType, QWidget* Parent = nullptr);
+
+    QString DeptID() const { return FDeptID; }
+    void SetDeptID(const QString& Value) { FDeptID = Value; }
+    int RoomID() const { return FRoomID; }
+    void SetRoomID(int Value) { FRoomID = Value; }
+    QString FromUser() const { return FFromUser; }
+    void SetFromUser(const QString& Value) { FFromUser = Value; }
+    QString ToUser() const { return FToUser; }
+    void SetToUser(const QString& Value) { FToUser = Value; }
+    THistoryType HistoryType() const { return FHistoryType; }
+    void SetHistoryType(THistoryType Value) { FHistoryType = Value; }
+
+    // Size of the view as last counted by ShowDataInfo, and its number of pages.
+    int DataCount() const { return FPager.Count(); }
+    int PageCount() const { return FPager.PageCount(); }
+
+    // Counts the view, lists its pages and shows the first.
+    void ShowDataInfo();
+    // Shows page APageIndex (from 1).
+    void LoadData(int APageIndex);
+
+    // Where a failed read or clear is reported; by default an error box.
+    void SetOnError(std::function<void(const QString&)> Handler) { FOnError = std::move(Handler); }
+
+    HtmlView& WebInfo() { return *FWebInfo; }
+    QComboBox* CbbPage() const { return FCbbPage; }
+    QLabel* LbInfo() const { return FLbInfo; }
+    QPushButton* btnClr() const { return FBtnClr; }
+    QPushButton* BtnClose() const { return FBtnClose; }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void BuildLayout();
+    THistoryView View() const;
+    void ReportError(const QString& Text);
+    void ClearRecords();
+
+    TDataManage& FStore;
+    std::unique_ptr<HtmlView> FWebInfo;
+    QComboBox* FCbbPage = nullptr;
+    QLabel* FLbInfo = nullptr;
+    QPushButton* FBtnClr = nullptr;
+    QPushButton* FBtnClose = nullptr;
+    std::function<void(const QString&)> FOnError;
+
+    QString FDeptID;
+    int FRoomID = 0;
+    QString FFromUser;
+    QString FToUser;
+    THistoryType FHistoryType = HT_PubMes;
+    THistoryPager FPager;
+};
