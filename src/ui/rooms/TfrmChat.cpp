@@ -1,0 +1,845 @@
+#include "TfrmChat.h"
+
+#include "core/DebugOutput.h"
+#include "core/FileFunctions.h"
+#include "core/ProcessFunctions.h"
+#include "core/TPathInfo.h"
+#include "core/UserType.h"
+#include "format/ChatHtml.h"
+#include "format/FontDescriptor.h"
+#include "format/InlineTokens.h"
+#include "net/TVekAppClient.h"
+#include "platform/htmlview/HtmlViewFunctions.h"
+#include "platform/htmlview/RichHtmlView.h"
+#include "transfer/TUploadType.h"
+#include "ui/common/TIniFile.h"
+#include "ui/common/TMessageBoxService.h"
+#include "ui/rooms/IRoomHost.h"
+#include "ui/rooms/TfrmFace.h"
+#include "ui/rooms/logic/CoursePluginRules.h"
+#include "ui/rooms/logic/RoomRoles.h"
+#include "ui/rooms/logic/RoomSendRules.h"
+#include "ui/rooms/logic/TCoursePluginLink.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSplitter>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString NotYetText = QStringLiteral("此功能尚未开放，敬请期待！");
+const QString OnlineExperts = QStringLiteral("在线专家");
+const QString GuideText = QStringLiteral(
+    "<div style=\"padding:10px;font-size:12px;color:#003399\"><span "
+    "style=\"font-size:14px;color:#FF0000\">【专家课堂使用指南】</span><br/><br/>"
+    "【公共学习区】专家提供教学培训服务，与投资者共同分享投资经验，探讨投资话题，提高投资水平。"
+    "<br/><br/>【专家百宝箱】免责声明：专家百宝箱为专家个人交易备忘录，仅供学习参考，不构成投资建"
+    "议。据此入市操作，风险自负。投资有风险，入市须谨慎。 <br/></div>");
+constexpr int MesMaxLength = 500;
+constexpr int NoticeMaxLength = 200;
+constexpr int ZhiLinMaxLength = 200;
+constexpr int UserIdRole = Qt::UserRole;
+
+QGroupBox* Group(const QString& Caption, QWidget* Child)
+{
+    auto* box = new QGroupBox(Caption);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(Child);
+    return box;
+}
+
+void LimitLength(QPlainTextEdit* Memo, int MaxLength)
+{
+    QObject::connect(Memo, &QPlainTextEdit::textChanged, Memo, [Memo, MaxLength] {
+        const QString text = Memo->toPlainText();
+        if (text.size() <= MaxLength)
+            return;
+        QTextCursor cursor = Memo->textCursor();
+        Memo->setPlainText(text.left(MaxLength));
+        cursor.movePosition(QTextCursor::End);
+        Memo->setTextCursor(cursor);
+    });
+}
+
+void ApplyFont(QPlainTextEdit* Memo, const TChatFont& Font)
+{
+    Memo->setFont(Font.ToQFont());
+    QPalette palette = Memo->palette();
+    palette.setColor(QPalette::Text, Font.ToQColor());
+    Memo->setPalette(palette);
+}
+
+TChatFont MemoFont(const QPlainTextEdit* Memo)
+{
+    return TChatFont::FromQFont(Memo->font(), Memo->palette().color(QPalette::Text));
+}
+
+QString Md5OfFile(const QString& Path)
+{
+    QFile file(Path);
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (file.open(QIODevice::ReadOnly))
+        hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+} // namespace
+
+TfrmChat::TfrmChat(TVekAppClient& Client, IRoomHost& Host, QWidget* Parent)
+    : QWidget(Parent), FClient(Client), FHost(Host)
+{
+    setWindowTitle(QStringLiteral("交易互动平台"));
+    BuildUi();
+    ApplyCreationRules();
+    ApplyConfigToMemos();
+}
+
+TfrmChat::~TfrmChat()
+{
+    if (FRoomID != 0)
+        SaveRoomConfig();
+    if (FCourseRunning)
+        KillProcessByName(QFileInfo(CoursePluginPath()).fileName());
+}
+
+// --- building -------------------------------------------------------------------------------
+
+void TfrmChat::BuildUi()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    FContent = new QWidget(this);
+    outer->addWidget(FContent);
+    auto* layout = new QVBoxLayout(FContent);
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    FMainSplitter = new QSplitter(Qt::Horizontal);
+    FMainSplitter->addWidget(BuildLeft());
+    FMainSplitter->addWidget(BuildRight());
+    FMainSplitter->setStretchFactor(0, 53);
+    FMainSplitter->setStretchFactor(1, 47);
+    FMainSplitter->setSizes({530, 470});
+    layout->addWidget(FMainSplitter, 1);
+    layout->addWidget(BuildBottomBar());
+
+    FConnecting = new QLabel(QStringLiteral("正在连接......请稍候！"), this);
+    FConnecting->setAlignment(Qt::AlignCenter);
+    FConnecting->setAutoFillBackground(true);
+    FConnecting->setStyleSheet(QStringLiteral("background:#F0F0F0;font-size:14pt;color:#003399"));
+    FConnecting->hide();
+}
+
+QWidget* TfrmChat::BuildLeft()
+{
+    FLeftSplitter = new QSplitter(Qt::Vertical);
+    auto* upper = new QWidget;
+    auto* upperLayout = new QVBoxLayout(upper);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    FWebPublic = new RichHtmlView;
+    FWebAlone = new RichHtmlView;
+    FGbPublic = Group(QStringLiteral("公共学习区"), FWebPublic);
+    FGbAlone = Group(QStringLiteral("私聊区域"), FWebAlone);
+    upperLayout->addWidget(FGbPublic, 1);
+    upperLayout->addWidget(FGbAlone, 1);
+    FLeftSplitter->addWidget(upper);
+    FLeftSplitter->addWidget(BuildComposer());
+    FLeftSplitter->setStretchFactor(0, 75);
+    FLeftSplitter->setStretchFactor(1, 25);
+    FLeftSplitter->setSizes({750, 250});
+    return FLeftSplitter;
+}
+
+QWidget* TfrmChat::BuildComposer()
+{
+    auto* holder = new QWidget;
+    auto* holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+
+    FGbInput = new QGroupBox;
+    auto* layout = new QVBoxLayout(FGbInput);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto* tools = new QHBoxLayout;
+    const auto tool = [&](const QString& Caption) {
+        auto* b = new QToolButton;
+        b->setText(Caption);
+        b->setToolTip(Caption);
+        tools->addWidget(b);
+        return b;
+    };
+    FBtnFont = tool(QStringLiteral("字体设置"));
+    FBtnFace = tool(QStringLiteral("发送表情"));
+    QToolButton* picture = tool(QStringLiteral("选择图片"));
+    QToolButton* screenshot = tool(QStringLiteral("屏幕截图"));
+    QToolButton* shotMenu = tool(QStringLiteral("↓"));
+    FBtnMusic = tool(QStringLiteral("背景音乐"));
+    FCbMesWeibo = new QCheckBox(QStringLiteral("微博"));
+    tools->addWidget(FCbMesWeibo);
+    FCbbUserList = new QComboBox;
+    FCbbUserList->addItem(OnlineExperts);
+    FCbbUserList->setMinimumWidth(120);
+    tools->addWidget(FCbbUserList);
+    FCmbItem = new QComboBox;
+    FCmbItem->addItems({QStringLiteral("同步专栏"), QStringLiteral("每日观察"),
+                        QStringLiteral("培训信息"), QStringLiteral("盘中寄语"),
+                        QStringLiteral("交易策略"), QStringLiteral("专家观点")});
+    tools->addWidget(FCmbItem);
+    FCbbGoodsType = new QComboBox;
+    FCbbGoodsType->addItems({QStringLiteral("综合"), QStringLiteral("农产品"),
+                             QStringLiteral("金属"), QStringLiteral("能化"),
+                             QStringLiteral("金融期货"), QStringLiteral("股票"),
+                             QStringLiteral("外汇")});
+    tools->addWidget(FCbbGoodsType);
+    tools->addStretch(1);
+    layout->addLayout(tools);
+
+    FMmoMesContent = new QPlainTextEdit;
+    FMmoMesContent->installEventFilter(this);
+    LimitLength(FMmoMesContent, MesMaxLength);
+    layout->addWidget(FMmoMesContent, 1);
+
+    auto* sendRow = new QHBoxLayout;
+    sendRow->addStretch(1);
+    FBtnPrivateTalk = new QPushButton(QStringLiteral("专家私聊"));
+    FBtnPrivateTalk->hide();
+    sendRow->addWidget(FBtnPrivateTalk);
+    auto* send = new QPushButton(QStringLiteral("发送"));
+    sendRow->addWidget(send);
+    auto* sendMenuButton = new QToolButton;
+    sendMenuButton->setText(QStringLiteral("↓"));
+    auto* sendMenu = new QMenu(sendMenuButton);
+    FSendByEnter = sendMenu->addAction(QStringLiteral("按Enter发送"));
+    FSendByCtrlEnter = sendMenu->addAction(QStringLiteral("按Ctrl+Enter发送"));
+    auto* sendKeys = new QActionGroup(sendMenu);
+    for (QAction* a : {FSendByEnter, FSendByCtrlEnter}) {
+        a->setCheckable(true);
+        sendKeys->addAction(a);
+    }
+    FSendByCtrlEnter->setChecked(true);
+    sendMenuButton->setMenu(sendMenu);
+    sendMenuButton->setPopupMode(QToolButton::InstantPopup);
+    sendRow->addWidget(sendMenuButton);
+    layout->addLayout(sendRow);
+    holderLayout->addWidget(FGbInput, 1);
+
+    FPanelSV = new QWidget;
+    FPanelSV->setFixedHeight(25);
+    FPanelSV->hide();
+    holderLayout->addWidget(FPanelSV);
+
+    connect(FBtnFont, &QToolButton::clicked, this,
+            [this] { ChooseFont(FMmoMesContent, FConfig.MesFont, FBtnFont); });
+    connect(FBtnFace, &QToolButton::clicked, this, &TfrmChat::ShowFacePicker);
+    connect(picture, &QToolButton::clicked, this, &TfrmChat::ChoosePicture);
+    connect(screenshot, &QToolButton::clicked, this, &TfrmChat::NotYetAvailable);
+    connect(shotMenu, &QToolButton::clicked, this, &TfrmChat::NotYetAvailable);
+    connect(FBtnMusic, &QToolButton::clicked, this, &TfrmChat::NotYetAvailable);
+    connect(send, &QPushButton::clicked, this, &TfrmChat::SendMessage);
+    connect(FSendByEnter, &QAction::triggered, this, [this] { FConfig.SendKeyIsEnter = true; });
+    connect(FSendByCtrlEnter, &QAction::triggered, this,
+            [this] { FConfig.SendKeyIsEnter = false; });
+    connect(FBtnPrivateTalk, &QPushButton::clicked, this, &TfrmChat::OnPrivateTalk);
+    connect(FCbbUserList, &QComboBox::currentIndexChanged, this, &TfrmChat::OnUserChosen);
+    return holder;
+}
+
+QWidget* TfrmChat::BuildRight()
+{
+    FRightSplitter = new QSplitter(Qt::Vertical);
+
+    auto* box = new QWidget;
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    FWebZhilin = new RichHtmlView;
+    FWebZhilin->SetHint(QStringLiteral("webzhilin"));
+    boxLayout->addWidget(FWebZhilin, 1);
+    FXHint = new QLabel(QStringLiteral("免责声明：专家百宝箱为专家个人交易备忘录，仅供学习参考，"
+                                       "不构成投资建议。"));
+    FXHint->setWordWrap(true);
+    FXHint->setStyleSheet(QStringLiteral("color:#FF0000"));
+    FXHint->hide();
+    boxLayout->addWidget(FXHint);
+    FPlZhiLin = new QWidget;
+    auto* composer = new QVBoxLayout(FPlZhiLin);
+    composer->setContentsMargins(0, 0, 0, 0);
+    FMmoZhiLin = new QPlainTextEdit;
+    FMmoZhiLin->setMaximumHeight(60);
+    LimitLength(FMmoZhiLin, ZhiLinMaxLength);
+    composer->addWidget(FMmoZhiLin);
+    auto* zhilinButtons = new QHBoxLayout;
+    zhilinButtons->addStretch(1);
+    for (const QString& caption :
+         {QStringLiteral("格式化指令"), QStringLiteral("清除指令"), QStringLiteral("发送指令")}) {
+        auto* b = new QPushButton(caption);
+        connect(b, &QPushButton::clicked, this, &TfrmChat::NotYetAvailable);
+        zhilinButtons->addWidget(b);
+    }
+    composer->addLayout(zhilinButtons);
+    boxLayout->addWidget(FPlZhiLin);
+    FGbBox = Group(QStringLiteral("专家百宝箱"), box);
+    FRightSplitter->addWidget(FGbBox);
+
+    FLowerRight = new QWidget;
+    auto* lower = new QHBoxLayout(FLowerRight);
+    lower->setContentsMargins(0, 0, 0, 0);
+    auto* users = new QVBoxLayout;
+    FListViewUser = new QListWidget;
+    FListViewUser->setContextMenuPolicy(Qt::CustomContextMenu);
+    FGbUserList = Group(QStringLiteral("在线人员列表"), FListViewUser);
+    users->addWidget(FGbUserList, 1);
+    FWebZhuanJia = new RichHtmlView;
+    FWebZhuanJia->setToolTip(QStringLiteral("点击查阅本直播间直播历史"));
+    FGbZhuanJia = Group(QStringLiteral("访问专家"), FWebZhuanJia);
+    users->addWidget(FGbZhuanJia, 1);
+    lower->addLayout(users, 1);
+
+    auto* notices = new QVBoxLayout;
+    auto* editor = new QWidget;
+    auto* editorLayout = new QVBoxLayout(editor);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    FMmRoomNotice = new QPlainTextEdit;
+    LimitLength(FMmRoomNotice, NoticeMaxLength);
+    editorLayout->addWidget(FMmRoomNotice, 1);
+    auto* noticeButtons = new QHBoxLayout;
+    noticeButtons->addStretch(1);
+    auto* noticeFont = new QPushButton(QStringLiteral("字体"));
+    auto* noticeSend = new QPushButton(QStringLiteral("发送"));
+    noticeButtons->addWidget(noticeFont);
+    noticeButtons->addWidget(noticeSend);
+    editorLayout->addLayout(noticeButtons);
+    FGbNoticeEdit = Group(QStringLiteral("编写课堂公告"), editor);
+    notices->addWidget(FGbNoticeEdit, 1);
+    FWebNotice = new RichHtmlView;
+    FGbNotice = Group(QStringLiteral(" 课堂最新公告"), FWebNotice);
+    notices->addWidget(FGbNotice, 1);
+    lower->addLayout(notices, 1);
+    FRightSplitter->addWidget(FLowerRight);
+    FRightSplitter->setSizes({500, 500});
+
+    connect(noticeFont, &QPushButton::clicked, this,
+            [this] { ChooseFont(FMmRoomNotice, FConfig.NoticeFont, nullptr); });
+    connect(noticeSend, &QPushButton::clicked, this, &TfrmChat::SendRoomNotice);
+    connect(FListViewUser, &QListWidget::itemClicked, this, &TfrmChat::OnUserClicked);
+    connect(FListViewUser, &QListWidget::customContextMenuRequested, this,
+            &TfrmChat::NotYetAvailable);
+    for (RichHtmlView* view : {FWebPublic, FWebAlone, FWebZhilin, FWebNotice, FWebZhuanJia})
+        view->SetSilent(true);
+    return FRightSplitter;
+}
+
+QWidget* TfrmChat::BuildBottomBar()
+{
+    auto* bar = new QWidget;
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 0, 2, 0);
+    FChkSpjy = new QCheckBox(QStringLiteral("关联交易模型"));
+    FChkSpjy->hide();
+    layout->addWidget(FChkSpjy);
+    FBtnBox = new QPushButton(QStringLiteral("专家百宝箱"));
+    layout->addWidget(FBtnBox);
+    auto* notes = new QPushButton(QStringLiteral("课堂笔记"));
+    layout->addWidget(notes);
+    layout->addStretch(1);
+    FLblCreatorState = new QLabel;
+    FLblCreatorState->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(FLblCreatorState);
+    connect(FBtnBox, &QPushButton::clicked, this, &TfrmChat::NotYetAvailable);
+    connect(notes, &QPushButton::clicked, this, &TfrmChat::NotYetAvailable);
+    return bar;
+}
+
+void TfrmChat::ApplyCreationRules()
+{
+    FGbInput->setTitle(QStringLiteral("消息内容------当前日期:") +
+                       QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                       QStringLiteral("  ") + GetWeekdayName(0));
+    FGbBox->setTitle(QStringLiteral("专家百宝箱"));
+    const TRoomControlRules rules =
+        RoomControlRules(Me().UserType, Me().UserId, {}, {}, FHost.ModuleList());
+    if (rules.ShowTradeModel) {
+        FChkSpjy->show();
+        FChkSpjy->setChecked(true);
+    }
+    FCbMesWeibo->setVisible(rules.ShowMicroblog);
+    FCmbItem->setVisible(rules.ShowColumnAndGoods);
+    FCbbGoodsType->setVisible(rules.ShowColumnAndGoods);
+    FBtnPrivateTalk->setVisible(rules.ShowPrivateTalk);
+    FCbbUserList->setVisible(rules.ShowPrivateTalk);
+    if (rules.ForceSyncColumn)
+        FCmbItem->setCurrentIndex(0);
+    FGbAlone->hide();
+}
+
+void TfrmChat::ApplyConfigToMemos()
+{
+    ApplyFont(FMmoMesContent, FConfig.MesFont);
+    ApplyFont(FMmoZhiLin, FConfig.CmdFont);
+    ApplyFont(FMmRoomNotice, FConfig.NoticeFont);
+    FBtnFont->setStyleSheet(QStringLiteral("color:") + ColorToHtml(FConfig.MesFont.Color));
+    (FConfig.SendKeyIsEnter ? FSendByEnter : FSendByCtrlEnter)->setChecked(true);
+}
+
+// --- properties -----------------------------------------------------------------------------
+
+void TfrmChat::SetRoomID(int Value)
+{
+    FRoomID = Value;
+    LoadRoomConfig();
+}
+
+void TfrmChat::SetRoomName(const QString& Value)
+{
+    FRoomName = Value;
+    setWindowTitle(Value);
+}
+
+void TfrmChat::SetIsCreateUserOnline(bool Value)
+{
+    FIsCreateUserOnline = Value;
+    FGbZhuanJia->setTitle(FNickName);
+    FLblCreatorState->setText(Value ? QStringLiteral("首席专家状态：在线   ")
+                                    : QStringLiteral("首席专家状态：离线   "));
+    if (!Value)
+        IsMusicReady = true;
+}
+
+void TfrmChat::SetRoomItem(const TRoomItem& Value)
+{
+    FRoomItem = Value;
+    if (FRoomItem.IsHaveCourse())
+        StartCoursePlugin();
+}
+
+const TMeInfo& TfrmChat::Me() const
+{
+    return FClient.MeInfo();
+}
+
+// --- layout ---------------------------------------------------------------------------------
+
+void TfrmChat::UpdateControl(int AUserType, const QString& ACreateUser)
+{
+    const TRoomControlRules rules =
+        RoomControlRules(AUserType, Me().UserId, ACreateUser, FAssistantList, FHost.ModuleList());
+    FStaffLayout = rules.StaffView;
+    FXHint->setVisible(!rules.StaffView);
+    FPlZhiLin->setVisible(rules.StaffView);
+    FGbUserList->setVisible(rules.StaffView);
+    FGbNoticeEdit->setVisible(rules.StaffView);
+    FGbZhuanJia->setVisible(!rules.StaffView);
+    if (rules.StaffView) {
+        IsMusicReady = true;
+    } else {
+        FWebZhilin->setMaximumHeight(qMax(0, FGbBox->height() - 25));
+        FLowerRight->setFixedHeight(185);
+    }
+    FBtnMusic->hide();
+    if (AUserType == UT_Service || AUserType == UT_SuperAdmin || Me().UserId == ACreateUser)
+        FCbMesWeibo->show();
+}
+
+void TfrmChat::EnableAllControl(bool ABool)
+{
+    FControlsEnabled = ABool;
+    FContent->setEnabled(ABool);
+    FConnecting->setVisible(!ABool);
+    if (!ABool) {
+        FConnecting->setGeometry(rect());
+        FConnecting->raise();
+        return;
+    }
+    IntWeb();
+    ShowZhuanJiaWeb();
+}
+
+QWidget* TfrmChat::ConnectingPanel() const
+{
+    return FConnecting;
+}
+
+void TfrmChat::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    FConnecting->setGeometry(rect());
+}
+
+void TfrmChat::IntWeb()
+{
+    FWebPublic->Navigate(QStringLiteral("about:blank"));
+    WriteHtmlToWeb(*FWebPublic, GuideText, true, true);
+    FWebAlone->Navigate(QStringLiteral("about:blank"));
+    FWebZhilin->Navigate(QStringLiteral("about:blank"));
+    FWebNotice->Navigate(QStringLiteral("about:blank"));
+}
+
+void TfrmChat::ShowZhuanJiaWeb()
+{
+    if (FClient.FtpHost().isEmpty() || FCreateUser.isEmpty())
+        return;
+    FWebZhuanJia->Navigate(QStringLiteral("Http://") + FClient.FtpHost() +
+                           QStringLiteral("/expert/") + FCreateUser + QStringLiteral(".html"));
+}
+
+void TfrmChat::SetBoxButtonColor(int Color)
+{
+    FBtnBox->setStyleSheet(QStringLiteral("background:") + ColorToHtml(Color));
+}
+
+// --- content --------------------------------------------------------------------------------
+
+HtmlView& TfrmChat::WebPublic()
+{
+    return *FWebPublic;
+}
+HtmlView& TfrmChat::WebAlone()
+{
+    return *FWebAlone;
+}
+HtmlView& TfrmChat::WebZhilin()
+{
+    return *FWebZhilin;
+}
+HtmlView& TfrmChat::WebNotice()
+{
+    return *FWebNotice;
+}
+HtmlView& TfrmChat::WebZhuanJia()
+{
+    return *FWebZhuanJia;
+}
+
+void TfrmChat::InsertImage(const TImageItem& ImageItem)
+{
+    FImageList.append(ImageItem);
+    FMmoMesContent->insertPlainText(MakeImageToken(ImageItem.Md5));
+}
+
+void TfrmChat::WriteStrToWeb(TInfoType InfoType, const QString& Str)
+{
+    switch (InfoType) {
+    case IT_PubMes:
+    case IT_UserLogin:
+    case IT_UserLogout:
+        WriteHtmlToWeb(*FWebPublic, Str, true, true);
+        break;
+    case IT_AloneMes:
+        WriteHtmlToWeb(*FWebAlone, Str, true, true);
+        break;
+    case IT_ZhiLin:
+        WriteHtmlToWeb(*FWebZhilin, Str, true, true);
+        break;
+    case IT_Notice:
+        if (!ShowHtmlFile(*FWebNotice, NK_Room, Str, Me().UserId))
+            DebugOutput(QStringLiteral("[TfrmChat.WriteStrToWeb]: room notice page not written"));
+        break;
+    }
+}
+
+void TfrmChat::LoadCustomImage(const QString& vMd5FileName)
+{
+    const QString id = QFileInfo(vMd5FileName).completeBaseName();
+    const QString src = FClient.ImageWebRoot() + vMd5FileName;
+    for (RichHtmlView* view : {FWebPublic, FWebAlone}) {
+        view->SetElementSrc(id, src);
+        view->ScrollToEnd();
+    }
+}
+
+QString TfrmChat::FindNickName(const QString& AUserID) const
+{
+    for (const TMeInfo& user : FUserInfoList)
+        if (user.UserId.compare(AUserID, Qt::CaseInsensitive) == 0)
+            return user.NickName;
+    return AUserID;
+}
+
+// --- members --------------------------------------------------------------------------------
+
+bool TfrmChat::SeesEveryone() const
+{
+    return ViewerSeesEveryone(Me().UserType,
+                              IsRoomStaff(Me().UserType, Me().UserId, FCreateUser, FAssistantList));
+}
+
+void TfrmChat::AddUserItem(const TMeInfo& UserInfo)
+{
+    for (const TMeInfo& user : FUserInfoList)
+        if (user.UserId.compare(UserInfo.UserId, Qt::CaseInsensitive) == 0)
+            return;
+    const bool assisting = InBarList(FAssistantList, UserInfo.UserId);
+    if (!IsMemberListed(SeesEveryone(), UserInfo.UserType, assisting))
+        return;
+    FUserInfoList.push_back(UserInfo);
+    const QString head =
+        UserInfo.Sex != 0 ? PathInfo().GetWomanHeadFile(true) : PathInfo().GetManHeadFile(true);
+    auto* row = new QListWidgetItem(QIcon(head), UserInfo.NickName + QLatin1Char('[') +
+                                                     UserInfo.UserId + QLatin1Char(']'));
+    row->setData(UserIdRole, UserInfo.UserId);
+    FListViewUser->addItem(row);
+    FCbbUserList->addItem(QLatin1Char('[') + RoomRoleLabel(UserInfo.UserType, assisting) +
+                              QLatin1Char(']') + UserInfo.NickName,
+                          UserInfo.UserId);
+    UpdateUserGroupCaption();
+    if (UserInfo.UserId == FCreateUser)
+        SetIsCreateUserOnline(true);
+}
+
+void TfrmChat::DeleteUserItem(const QString& UserID)
+{
+    const auto same = [&](const QString& id) {
+        return id.compare(UserID, Qt::CaseInsensitive) == 0;
+    };
+    for (int i = FListViewUser->count() - 1; i >= 0; --i)
+        if (same(FListViewUser->item(i)->data(UserIdRole).toString()))
+            delete FListViewUser->takeItem(i);
+    for (int i = FCbbUserList->count() - 1; i >= 1; --i)
+        if (same(FCbbUserList->itemData(i).toString()))
+            FCbbUserList->removeItem(i);
+    std::erase_if(FUserInfoList, [&](const TMeInfo& user) { return same(user.UserId); });
+    if (FCbbUserList->currentIndex() < 0)
+        FCbbUserList->setCurrentIndex(0);
+    UpdateUserGroupCaption();
+    if (same(FCreateUser))
+        SetIsCreateUserOnline(false);
+}
+
+void TfrmChat::SetUserInfoList(const QString& Json)
+{
+    FListViewUser->clear();
+    while (FCbbUserList->count() > 1)
+        FCbbUserList->removeItem(1);
+    FUserInfoList.clear();
+    if (Json.trimmed().isEmpty()) {
+        UpdateUserGroupCaption();
+        return;
+    }
+    const QJsonArray list =
+        QJsonDocument::fromJson(Json.toUtf8()).object().value(QStringLiteral("userlist")).toArray();
+    for (const QJsonValue& value : list) {
+        const QJsonObject o = value.toObject();
+        TMeInfo user;
+        user.UserId = o.value(QStringLiteral("userid")).toString();
+        user.UserType = o.value(QStringLiteral("usertype")).toInt();
+        user.Sex = o.value(QStringLiteral("sex")).toInt();
+        user.NickName = o.value(QStringLiteral("username")).toString();
+        AddUserItem(user);
+    }
+    UpdateUserGroupCaption();
+}
+
+int TfrmChat::OnlineUserCount() const
+{
+    return FListViewUser->count();
+}
+
+void TfrmChat::UpdateUserGroupCaption()
+{
+    if (SeesEveryone())
+        FGbUserList->setTitle(QStringLiteral("在线用户(") + QString::number(OnlineUserCount()) +
+                              QLatin1Char(')'));
+}
+
+void TfrmChat::OnUserChosen(int Index)
+{
+    if (Index <= 0) {
+        FListViewUser->clearSelection();
+        return;
+    }
+    const QString id = FCbbUserList->itemData(Index).toString();
+    for (int i = 0; i < FListViewUser->count(); ++i)
+        if (FListViewUser->item(i)->data(UserIdRole).toString() == id)
+            FListViewUser->setCurrentRow(i);
+}
+
+void TfrmChat::OnUserClicked(QListWidgetItem* Item)
+{
+    FHost.ShowTalkForm(Item->data(UserIdRole).toString());
+}
+
+void TfrmChat::OnPrivateTalk()
+{
+    if (FCbbUserList->currentIndex() <= 0) {
+        MessageBoxes().Error(QStringLiteral("请选择在线专家进行私密交流！"), this,
+                             MsgCaption::Hint);
+        return;
+    }
+    FHost.ShowTalkForm(FCbbUserList->currentData().toString());
+}
+
+// --- settings -------------------------------------------------------------------------------
+
+void TfrmChat::LoadRoomConfig()
+{
+    if (Me().UserId.isEmpty())
+        return;
+    FConfig.LoadRoomConfig(PathInfo().GetUserConfigFile(Me().UserId), FRoomID);
+    ApplyConfigToMemos();
+}
+
+void TfrmChat::SaveRoomConfig()
+{
+    if (Me().UserId.isEmpty())
+        return;
+    FConfig.SendKeyIsEnter = FSendByEnter->isChecked();
+    FConfig.SaveRoomConfig(PathInfo().GetUserConfigFile(Me().UserId), FRoomID);
+}
+
+void TfrmChat::SetSendKeyIsEnter(bool Value)
+{
+    FConfig.SendKeyIsEnter = Value;
+    (Value ? FSendByEnter : FSendByCtrlEnter)->setChecked(true);
+}
+
+void TfrmChat::ChooseFont(QPlainTextEdit* Memo, TChatFont& Font, QToolButton* Caption)
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, Font.ToQFont(), this);
+    if (!ok)
+        return;
+    const QColor color = QColorDialog::getColor(Font.ToQColor(), this);
+    Font = TChatFont::FromQFont(chosen, color.isValid() ? color : Font.ToQColor());
+    ApplyFont(Memo, Font);
+    if (Caption)
+        Caption->setStyleSheet(QStringLiteral("color:") + ColorToHtml(Font.Color));
+}
+
+// --- actions --------------------------------------------------------------------------------
+
+bool TfrmChat::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == FMmoMesContent && Event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            const bool ctrl = key->modifiers() & Qt::ControlModifier;
+            if (ctrl != FSendByEnter->isChecked()) {
+                SendMessage();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TfrmChat::SendMessage()
+{
+    const QString text = FMmoMesContent->toPlainText();
+    if (text.trimmed().isEmpty()) {
+        FMmoMesContent->setFocus();
+        return;
+    }
+    if (FCbMesWeibo->isVisible() && FCbMesWeibo->isChecked())
+        NotYetAvailable();
+
+    const TPictureSelection pictures = SelectPicturesToSend(FImageList, text);
+    TRoomSendInput input;
+    input.RoomID = FRoomID;
+    input.RoomDeptID = FRoomdeptid;
+    input.Text = text;
+    input.FontString = FontToJson(MemoFont(FMmoMesContent));
+    input.ImgData = pictures.ImgData;
+    input.Column = FCmbItem->currentText();
+    input.GoodsType = FCbbGoodsType->currentText();
+    TMessageItem item;
+    if (!BuildRoomMessage(input, Me().UserId, Me().UserType, Me().IBTeach, item))
+        return;
+    for (const TPictureUpload& upload : pictures.Uploads)
+        FHost.CreateSendImgThread(int(TUploadType::UT_RoomImg), FRoomID, Me().UserId,
+                                  upload.SaveName, upload.FileName);
+    FClient.SendMes(item);
+    FMmoMesContent->clear();
+    FImageList.clear();
+}
+
+void TfrmChat::SendRoomNotice()
+{
+    const QString text = FMmRoomNotice->toPlainText();
+    if (text.trimmed().isEmpty()) {
+        MessageBoxes().Information(QStringLiteral("请输入公告内容！"), this);
+        FMmRoomNotice->setFocus();
+        return;
+    }
+    FClient.SendNotice(FRoomID, 2, FormatNoticeEntry(text, MemoFont(FMmRoomNotice)));
+    FMmRoomNotice->clear();
+}
+
+void TfrmChat::ChoosePicture()
+{
+    const QString filter =
+        QStringLiteral("All (*.png *.gif *.png *.jpg *.jpeg *.bmp *.tif *.tiff *.ico *.emf *.wmf);;"
+                       "Portable Network Graphics (*.png);;GIF Image (*.gif);;"
+                       "Portable Network Graphics (*.png);;JPEG Image File (*.jpg);;"
+                       "JPEG Image File (*.jpeg);;Bitmaps (*.bmp);;TIFF Images (*.tif);;"
+                       "TIFF Images (*.tiff);;Icons (*.ico);;Enhanced Metafiles (*.emf);;"
+                       "Metafiles (*.wmf);;Gif(*.Gif)");
+    const QString file = QFileDialog::getOpenFileName(this, {}, {}, filter);
+    if (file.isEmpty())
+        return;
+    InsertImage({Md5OfFile(file), file});
+}
+
+void TfrmChat::ShowFacePicker()
+{
+    auto* picker = new TfrmFace(FMmoMesContent, this);
+    const QPoint below = FBtnFace->mapToGlobal(QPoint(-50, 0));
+    picker->move(below.x(), below.y() - picker->height());
+    picker->show();
+}
+
+void TfrmChat::NotYetAvailable()
+{
+    MessageBoxes().Information(NotYetText, this);
+}
+
+// --- course plug-in -------------------------------------------------------------------------
+
+QString TfrmChat::CoursePluginPath()
+{
+    const QString fallback = PathInfo().BinPath() + QLatin1String(CoursePluginExeName);
+    return TIniFile(PathInfo().LocalConfigFile())
+        .ReadString(QStringLiteral("Course"), QStringLiteral("PluginPath"), fallback);
+}
+
+void TfrmChat::StartCoursePlugin()
+{
+    const bool teacher = Me().UserType == UT_Expert && Me().UserId == FCreateUser;
+    if (teacher)
+        FBtnMusic->show();
+    FPanelSV->show();
+    const QString program = CoursePluginPath();
+    KillProcessByName(QFileInfo(program).fileName());
+    QThread::msleep(100);
+    FCoursePlugin = std::make_unique<TCoursePluginLink>();
+    FCoursePlugin->Listen(CoursePluginChannelName(winId()));
+    const QString params = CoursePluginParams(FClient.Host(), Me().UserId, Me().NickName, teacher,
+                                              FPanelSV->winId(), winId());
+    if (!QFileInfo(program).isExecutable() || !QProcess::startDetached(program, {params})) {
+        FPanelSV->hide();
+        FCoursePlugin.reset();
+        MessageBoxes().Error(QStringLiteral("调用语音屏幕教学插件失败！"), this, MsgCaption::Hint);
+        return;
+    }
+    FCourseRunning = true;
+}

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "core/ChatEnums.h"
+#include "core/DataUnit.h"
+#include "ui/rooms/TRoomConfig.h"
+
+#include <QList>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class HtmlView;
+class IRoomHost;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QSplitter;
+class RichHtmlView;
+class TCoursePluginLink;
+class TVekAppClient;
+
+// One entered room: its chat areas, the message composer, the member list and the room notice.
+// It lives borderless in a tab of the room hall, which routes the room's events to it.
+class TfrmChat : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TfrmChat(TVekAppClient& Client, IRoomHost& Host, QWidget* Parent = nullptr);
+    ~TfrmChat() override;
+
+    // --- room properties (the hall hands them over in this order) -----------------------
+    int RoomID() const { return FRoomID; }
+    void SetRoomID(int Value); // also loads the room's settings
+    QString RoomName() const { return FRoomName; }
+    void SetRoomName(const QString& Value);
+    QString Roomdeptid() const { return FRoomdeptid; }
+    void SetRoomdeptid(const QString& Value) { FRoomdeptid = Value; }
+    QString CreateUser() const { return FCreateUser; }
+    void SetCreateUser(const QString& Value) { FCreateUser = Value; }
+    QString NickName() const { return FNickName; }
+    void SetNickName(const QString& Value) { FNickName = Value; }
+    QString BackList() const { return FBackList; }
+    void SetBackList(const QString& Value) { FBackList = Value; }
+    QString AssistantList() const { return FAssistantList; }
+    void SetAssistantList(const QString& Value) { FAssistantList = Value; }
+    bool IsCreateUserOnline() const { return FIsCreateUserOnline; }
+    void SetIsCreateUserOnline(bool Value);
+    const TRoomItem& RoomItem() const { return FRoomItem; }
+    void SetRoomItem(const TRoomItem& Value); // starts the course plug-in in a course room
+
+    // --- layout and state ---------------------------------------------------------------
+    void UpdateControl(int AUserType, const QString& ACreateUser);
+    void EnableAllControl(bool ABool);
+    bool ControlsEnabled() const { return FControlsEnabled; }
+    void IntWeb();
+    void ShowZhuanJiaWeb();
+    void SetBoxButtonColor(int Color);
+
+    // --- content ------------------------------------------------------------------------
+    void InsertImage(const TImageItem& ImageItem);
+    void WriteStrToWeb(TInfoType InfoType, const QString& Str);
+    void LoadCustomImage(const QString& vMd5FileName);
+    QString FindNickName(const QString& AUserID) const;
+
+    // --- members ------------------------------------------------------------------------
+    void AddUserItem(const TMeInfo& UserInfo);
+    void DeleteUserItem(const QString& UserID);
+    void SetUserInfoList(const QString& Json);
+    int OnlineUserCount() const;
+
+    // --- settings -----------------------------------------------------------------------
+    void LoadRoomConfig();
+    void SaveRoomConfig();
+    const TRoomConfig& Config() const { return FConfig; }
+
+    // --- actions ------------------------------------------------------------------------
+    void SendMessage();
+    void SendRoomNotice();
+    void ChoosePicture();
+    void SetSendKeyIsEnter(bool Value);
+
+    // Parts a test or the hall needs to reach.
+    HtmlView& WebPublic();
+    HtmlView& WebAlone();
+    HtmlView& WebZhilin();
+    HtmlView& WebNotice();
+    HtmlView& WebZhuanJia();
+    QPlainTextEdit* MmoMesContent() const { return FMmoMesContent; }
+    QPlainTextEdit* MmRoomNotice() const { return FMmRoomNotice; }
+    QComboBox* CbbUserList() const { return FCbbUserList; }
+    QComboBox* CmbItem() const { return FCmbItem; }
+    QListWidget* ListViewUser() const { return FListViewUser; }
+    QGroupBox* UserListGroup() const { return FGbUserList; }
+    QLabel* CreatorStateLabel() const { return FLblCreatorState; }
+    QWidget* ConnectingPanel() const;
+    bool IsStaffLayout() const { return FStaffLayout; }
+    int ImageCount() const { return FImageList.size(); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void BuildUi();
+    QWidget* BuildLeft();
+    QWidget* BuildComposer();
+    QWidget* BuildRight();
+    QWidget* BuildBottomBar();
+    void ApplyCreationRules();
+    void ApplyConfigToMemos();
+    void ChooseFont(QPlainTextEdit* Memo, TChatFont& Font, QToolButton* Caption);
+    void ShowFacePicker();
+    void NotYetAvailable();
+    void UpdateUserGroupCaption();
+    void OnUserChosen(int Index);
+    void OnUserClicked(QListWidgetItem* Item);
+    void OnPrivateTalk();
+    void StartCoursePlugin();
+    static QString CoursePluginPath();
+    bool SeesEveryone() const;
+    const TMeInfo& Me() const;
+
+    TVekAppClient& FClient;
+    IRoomHost& FHost;
+
+    int FRoomID = 0;
+    QString FRoomName;
+    QString FRoomdeptid;
+    QString FCreateUser;
+    QString FNickName;
+    QString FAssistantList;
+    QString FBackList;
+    bool FIsCreateUserOnline = false;
+    std::vector<TMeInfo> FUserInfoList;
+    TRoomItem FRoomItem;
+    bool FInBox = false;
+    QString FBoxEdate;
+    bool IsMusicReady = false;
+    QString HeyueStr;
+    QList<TImageItem> FImageList; // GUI thread only: uploads report through the host
+    TRoomConfig FConfig;
+    bool FControlsEnabled = true;
+    bool FStaffLayout = false;
+    bool FCourseRunning = false;
+
+    QWidget* FContent = nullptr;
+    QLabel* FConnecting = nullptr;
+    QSplitter* FMainSplitter = nullptr;
+    QSplitter* FLeftSplitter = nullptr;
+    QSplitter* FRightSplitter = nullptr;
+    QGroupBox* FGbPublic = nullptr;
+    QGroupBox* FGbAlone = nullptr;
+    QGroupBox* FGbInput = nullptr;
+    QGroupBox* FGbBox = nullptr;
+    QGroupBox* FGbUserList = nullptr;
+    QGroupBox* FGbZhuanJia = nullptr;
+    QGroupBox* FGbNoticeEdit = nullptr;
+    QGroupBox* FGbNotice = nullptr;
+    QWidget* FLowerRight = nullptr;
+    RichHtmlView* FWebPublic = nullptr;
+    RichHtmlView* FWebAlone = nullptr;
+    RichHtmlView* FWebZhilin = nullptr;
+    RichHtmlView* FWebNotice = nullptr;
+    RichHtmlView* FWebZhuanJia = nullptr;
+    QPlainTextEdit* FMmoMesContent = nullptr;
+    QPlainTextEdit* FMmRoomNotice = nullptr;
+    QPlainTextEdit* FMmoZhiLin = nullptr;
+    QWidget* FPlZhiLin = nullptr;
+    QLabel* FXHint = nullptr;
+    QToolButton* FBtnFont = nullptr;
+    QToolButton* FBtnFace = nullptr;
+    QToolButton* FBtnMusic = nullptr;
+    QCheckBox* FCbMesWeibo = nullptr;
+    QComboBox* FCbbUserList = nullptr;
+    QComboBox* FCmbItem = nullptr;
+    QComboBox* FCbbGoodsType = nullptr;
+    QPushButton* FBtnPrivateTalk = nullptr;
+    QAction* FSendByEnter = nullptr;
+    QAction* FSendByCtrlEnter = nullptr;
+    QWidget* FPanelSV = nullptr;
+    QCheckBox* FChkSpjy = nullptr;
+    QPushButton* FBtnBox = nullptr;
+    QLabel* FLblCreatorState = nullptr;
+    QListWidget* FListViewUser = nullptr;
+    std::unique_ptr<TCoursePluginLink> FCoursePlugin;
+};

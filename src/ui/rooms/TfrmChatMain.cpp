@@ -1,0 +1,533 @@
+#include "TfrmChatMain.h"
+
+#include "core/DateTimeValue.h"
+#include "core/ProcessFunctions.h"
+#include "core/TPathInfo.h"
+#include "core/UserType.h"
+#include "core/WavePlayer.h"
+#include "format/ChatHtml.h"
+#include "format/InlineTokens.h"
+#include "history/TDataManage.h"
+#include "net/TVekAppClient.h"
+#include "ui/common/TMessageBoxService.h"
+#include "ui/rooms/IRoomHost.h"
+#include "ui/rooms/TfrmChat.h"
+#include "ui/rooms/TfrmRoomPassword.h"
+#include "ui/rooms/logic/CoursePluginRules.h"
+#include "ui/rooms/logic/RoomHallRules.h"
+#include "ui/rooms/logic/RoomReceiveRules.h"
+#include "ui/rooms/logic/RoomRoles.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+enum TRoomColumn
+{
+    RC_RoomID,
+    RC_NeedPwd,
+    RC_Name,
+    RC_Creator,
+    RC_Online,
+    RC_Users,
+    RC_Visits,
+    RC_Belong,
+    RC_Mark,
+    RC_Count
+};
+
+constexpr int BoxColor = 2258075;
+
+// A list row owns its room record, so the record goes when the row goes.
+class TRoomRow : public QTreeWidgetItem
+{
+public:
+    explicit TRoomRow(std::unique_ptr<TRoomItem> RoomItem) : Room(std::move(RoomItem)) {}
+    std::unique_ptr<TRoomItem> Room;
+};
+
+QIcon RoomIcon(int Index)
+{
+    static const char* const Colors[] = {"#7F7F7F", "#D93025", "#1A73E8", "#E37400", "#188038"};
+    QPixmap pixmap(32, 32);
+    pixmap.fill(QColor(QLatin1String(Colors[qBound(0, Index, 4)])));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TfrmChatMain::TfrmChatMain(TVekAppClient& Client, IRoomHost& Host, QWidget* Parent)
+    : QWidget(Parent), FClient(Client), FHost(Host), FSoundPlayer(PlayWaveFile)
+{
+    setWindowTitle(QStringLiteral("交易互动平台"));
+    BuildUi();
+    SubscribeEvents();
+    FClient.Connect();
+}
+
+TfrmChatMain::~TfrmChatMain()
+{
+    DoEventOnFree();
+    UnsubscribeEvents();
+    KillProcessByName(QLatin1String(CoursePluginExeName));
+    ClearRows();
+}
+
+void TfrmChatMain::BuildUi()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FPages = new QTabWidget;
+    FPages->setTabsClosable(true);
+    FPages->setStyleSheet(QStringLiteral("QTabBar::tab{height:22px;width:150px}"));
+    layout->addWidget(FPages);
+
+    FTsSystem = new QWidget;
+    auto* systemLayout = new QVBoxLayout(FTsSystem);
+    systemLayout->setContentsMargins(0, 0, 0, 0);
+    FList = new QTreeWidget;
+    FList->setRootIsDecorated(false);
+    FList->setIconSize(QSize(32, 32));
+    FList->setHeaderLabels(
+        {QStringLiteral("频道"), QStringLiteral("密"), QStringLiteral("专家课堂名称"),
+         QStringLiteral("首席专家"), QStringLiteral("在线"), QStringLiteral("学生"),
+         QStringLiteral("总人气"), QStringLiteral("创建者"), QStringLiteral("描述")});
+    FList->setContextMenuPolicy(Qt::CustomContextMenu);
+    systemLayout->addWidget(FList);
+    FPages->addTab(FTsSystem, QStringLiteral("专家课堂列表"));
+
+    FMenu = new QMenu(this);
+    FMnEnterRoom = FMenu->addAction(QStringLiteral("进入专家课堂"));
+    FMnEditRoom = FMenu->addAction(QStringLiteral("编辑专家课堂"));
+    FMnDelRoom = FMenu->addAction(QStringLiteral("删除专家课堂"));
+    FMnCreateRoom = FMenu->addAction(QStringLiteral("新建专家课堂"));
+    const auto later = [this] {
+        MessageBoxes().Information(QStringLiteral("此功能尚未开放，敬请期待！"), this);
+    };
+    connect(FMnEnterRoom, &QAction::triggered, this,
+            [this] { EnterRoomRow(FList->indexOfTopLevelItem(FList->currentItem())); });
+    connect(FMnEditRoom, &QAction::triggered, this, later);
+    connect(FMnDelRoom, &QAction::triggered, this, later);
+    connect(FMnCreateRoom, &QAction::triggered, this, later);
+    connect(FList, &QTreeWidget::customContextMenuRequested, this,
+            &TfrmChatMain::OnListContextMenu);
+    connect(FList, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* Item) { EnterRoomRow(FList->indexOfTopLevelItem(Item)); });
+    connect(FPages, &QTabWidget::tabCloseRequested, this, &TfrmChatMain::OnTabCloseRequested);
+    connect(FPages, &QTabWidget::currentChanged, this, &TfrmChatMain::OnCurrentTabChanged);
+    UpdateCloseButtons();
+}
+
+// --- events ---------------------------------------------------------------------------------
+
+void TfrmChatMain::SubscribeEvents()
+{
+    FClient.SetOnConnect([this](bool IsOk) { OnConnect(IsOk); });
+    FClient.SetOnAddRoomItem(
+        [this](std::unique_ptr<TRoomItem> Item) { DoAddRoomItem(std::move(Item)); });
+    FClient.SetOnEnterRoom(
+        [this](std::unique_ptr<TMeInfo> User, TRoomItem& Room, bool IsOk, const QString& Info) {
+            OnEnterRoom(std::move(User), Room, IsOk, Info);
+        });
+    FClient.SetOnExitRoom(
+        [this](int RoomID, int UserType, int UserCount, const QString& UserID, const QString&) {
+            OnExitRoom(RoomID, UserType, UserCount, UserID);
+        });
+    FClient.SetOnAddRoomUserItem([this](int RoomID, bool IsOk, const QString& List) {
+        if (TfrmChat* form = FindRoomForm(RoomID); form && IsOk)
+            form->SetUserInfoList(List);
+    });
+    FClient.SetOnRecMes([this](TMessageItem& Item) { OnRecMes(Item); });
+    FClient.SetOnImageUploadEnd([this](int RoomID, const QString& MD5) {
+        if (TfrmChat* form = FindRoomForm(RoomID))
+            form->LoadCustomImage(MD5);
+    });
+}
+
+void TfrmChatMain::UnsubscribeEvents()
+{
+    FClient.SetOnConnect({});
+    FClient.SetOnAddRoomItem({});
+    FClient.SetOnEnterRoom({});
+    FClient.SetOnExitRoom({});
+    FClient.SetOnAddRoomUserItem({});
+    FClient.SetOnRecMes({});
+    FClient.SetOnImageUploadEnd({});
+}
+
+void TfrmChatMain::OnConnect(bool IsOk)
+{
+    if (!IsOk)
+        return;
+    ClearRows();
+    const int type = FClient.MeInfo().UserType;
+    const bool admin = RoomAdminMenusVisible(type);
+    FMnEditRoom->setVisible(admin);
+    FMnDelRoom->setVisible(admin);
+    FMnCreateRoom->setVisible(admin);
+    if (type == UT_SuperAdmin)
+        FClient.MeInfo().Deptid.clear();
+}
+
+void TfrmChatMain::OnEnterRoom(std::unique_ptr<TMeInfo> UserInfo, TRoomItem& RoomItem, bool IsOk,
+                               const QString& Info)
+{
+    if (!IsOk || !UserInfo) {
+        ExitChatForm(RoomItem.RoomID);
+        MessageBoxes().Error(Info, this, QStringLiteral("系统提示"));
+        return;
+    }
+    RefreashRoomUserCount(RoomItem.RoomID, RoomItem.UserCount, RoomItem.PVisits);
+    SetCreatorOnline(RoomItem.RoomID, UserInfo->UserId, UserInfo->UserType, true);
+    TfrmChat* form = FindRoomForm(RoomItem.RoomID);
+    if (!form)
+        return;
+    if (UserInfo->UserId.compare(FClient.MeInfo().UserId, Qt::CaseInsensitive) == 0)
+        form->EnableAllControl(true);
+    else
+        form->AddUserItem(*UserInfo);
+    THintInfoItem join;
+    join.RoomID = RoomItem.RoomID;
+    join.FromUser = UserInfo->UserId;
+    join.FromNickName = UserInfo->NickName;
+    join.FromUserType = UserInfo->UserType;
+    ChatRoomAddInfo(IT_UserLogin, join);
+    if (!RoomItem.Notice.trimmed().isEmpty()) {
+        THintInfoItem notice = join;
+        notice.Content = RoomItem.Notice;
+        ChatRoomAddInfo(IT_Notice, notice);
+    }
+}
+
+void TfrmChatMain::OnExitRoom(int RoomID, int UserType, int UserCount, const QString& UserID)
+{
+    RefreashRoomUserCount(RoomID, UserCount, 0);
+    SetCreatorOnline(RoomID, UserID, UserType, false);
+    if (TfrmChat* form = FindRoomForm(RoomID))
+        form->DeleteUserItem(UserID);
+}
+
+void TfrmChatMain::SetCreatorOnline(int RoomID, const QString& UserID, int UserType, bool Online)
+{
+    if (UserType != UT_Expert)
+        return;
+    for (int i = 0; i < FList->topLevelItemCount(); ++i) {
+        auto* row = static_cast<TRoomRow*>(FList->topLevelItem(i));
+        if (row->Room->RoomID != RoomID || row->Room->CreateUser != UserID)
+            continue;
+        row->Room->IsCreateUserOnline = Online;
+        row->setText(RC_Online, BoolToYesNo(Online));
+    }
+}
+
+void TfrmChatMain::OnRecMes(TMessageItem& Item)
+{
+    TfrmChat* form = FindRoomForm(Item.RoomID);
+    if (!form)
+        return;
+    const QString waiting = QUrl::fromLocalFile(PathInfo().WaitImgFile()).toString();
+    const TReceivedContent content =
+        PrepareReceivedContent(Item.Content, Item.ImgData, waiting, FClient.ImageWebRoot());
+    TMessageItem shown = Item;
+    shown.Content = content.Display;
+    ChatRoomAddInfo(Item.IsAlone ? IT_AloneMes : IT_PubMes, shown);
+    if (Item.IsHistory)
+        return;
+    if (TDataManage* store = FHost.DataManage()) {
+        TMessageItem kept = Item;
+        kept.Content = content.History;
+        store->SaveRoomMessage(kept);
+    }
+}
+
+// --- list -----------------------------------------------------------------------------------
+
+void TfrmChatMain::DoAddRoomItem(std::unique_ptr<TRoomItem> RoomItem)
+{
+    if (!RoomItem)
+        return;
+    const TRoomItem& room = *RoomItem;
+    auto* row = new TRoomRow(std::move(RoomItem));
+    row->setText(RC_RoomID, QString::number(room.RoomID));
+    row->setText(RC_NeedPwd, BoolToYesNo(room.NeedPwd));
+    row->setText(RC_Name, room.RoomName);
+    row->setText(RC_Creator, room.NickName);
+    row->setText(RC_Online, BoolToYesNo(room.IsCreateUserOnline));
+    row->setText(RC_Users, QString::number(room.UserCount));
+    row->setText(RC_Visits, QString::number(room.PVisits));
+    row->setText(RC_Belong, room.BelongName);
+    row->setText(RC_Mark, room.Mark);
+    const int icon = RoomIconIndex(room, LocalClockSeconds());
+    row->setIcon(RC_RoomID, RoomIcon(icon));
+    row->setData(RC_RoomID, Qt::UserRole, icon);
+    FList->addTopLevelItem(row);
+}
+
+const TRoomItem* TfrmChatMain::RoomRecord(int Row) const
+{
+    auto* row = static_cast<TRoomRow*>(FList->topLevelItem(Row));
+    return row ? row->Room.get() : nullptr;
+}
+
+void TfrmChatMain::ClearRows()
+{
+    FList->clear();
+}
+
+void TfrmChatMain::RefreashRoomUserCount(int RoomID, int UserCount, int PVisits)
+{
+    for (int i = 0; i < FList->topLevelItemCount(); ++i) {
+        auto* row = static_cast<TRoomRow*>(FList->topLevelItem(i));
+        if (row->Room->RoomID != RoomID)
+            continue;
+        row->Room->UserCount = UserCount;
+        row->setText(RC_Users, QString::number(UserCount));
+        if (PVisits > 0)
+            row->setText(RC_Visits, QString::number(PVisits));
+    }
+}
+
+QString TfrmChatMain::RoomIDToRoomName(int RoomID) const
+{
+    const QString id = QString::number(RoomID);
+    for (int i = 0; i < FList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = FList->topLevelItem(i);
+        if (row->text(RC_RoomID).compare(id, Qt::CaseInsensitive) == 0)
+            return row->text(RC_Name);
+    }
+    return {};
+}
+
+void TfrmChatMain::OnListContextMenu(const QPoint& Pos)
+{
+    const bool selected = FList->currentItem() != nullptr && FList->currentItem()->isSelected();
+    FMnEnterRoom->setEnabled(selected);
+    FMnEditRoom->setEnabled(selected);
+    FMnDelRoom->setEnabled(selected);
+    FMenu->popup(FList->viewport()->mapToGlobal(Pos));
+}
+
+// --- entering and leaving -------------------------------------------------------------------
+
+std::optional<QString> TfrmChatMain::AskPassword()
+{
+    if (FPasswordPrompt)
+        return FPasswordPrompt(this);
+    TfrmRoomPassword dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Password();
+}
+
+void TfrmChatMain::EnterRoomRow(int Row)
+{
+    const TRoomItem* record = RoomRecord(Row);
+    if (!record)
+        return;
+    const TRoomItem room = *record;
+    const TRoomEntryPlan plan = PlanRoomEntry(FClient.MeInfo(), room, FindRoomForm(room.RoomID));
+    QString password;
+    switch (plan.Kind) {
+    case TRoomEntryPlan::EK_None:
+        return;
+    case TRoomEntryPlan::EK_ActivateTab:
+        ShowNewChatRoom(room);
+        return;
+    case TRoomEntryPlan::EK_Blacklisted:
+        MessageBoxes().Error(QStringLiteral("您已经被加入该专家课堂的黑名单了！"), this,
+                             MsgCaption::Hint);
+        return;
+    case TRoomEntryPlan::EK_AskPassword: {
+        const std::optional<QString> typed = AskPassword();
+        if (!typed)
+            return;
+        password = *typed;
+        break;
+    }
+    case TRoomEntryPlan::EK_Enter:
+        break;
+    }
+    if (plan.QueryBox)
+        FClient.GetBox(room.RoomID, FClient.MeInfo().UserId);
+    ShowNewChatRoom(room);
+    FClient.EnterRoom(room.Deptid, room.RoomID, room.CreateUser, password, room.Belong,
+                      room.AssistantList);
+}
+
+int TfrmChatMain::ShowNewChatRoom(const TRoomItem& RoomItem)
+{
+    if (TfrmChat* form = FindRoomForm(RoomItem.RoomID)) {
+        FPages->setCurrentIndex(TabIndexOf(form));
+        return TabIndexOf(form);
+    }
+    const TMeInfo& me = FClient.MeInfo();
+    auto* form = new TfrmChat(FClient, FHost);
+    form->SetRoomName(RoomItem.RoomName);
+    form->SetRoomID(RoomItem.RoomID);
+    form->SetRoomdeptid(RoomItem.Deptid);
+    form->SetCreateUser(RoomItem.CreateUser);
+    form->SetNickName(RoomItem.NickName);
+    form->SetBackList(RoomItem.BackList);
+    form->SetAssistantList(RoomItem.AssistantList);
+    form->SetIsCreateUserOnline(RoomItem.IsCreateUserOnline);
+    const int index = FPages->addTab(form, RoomTabCaption(RoomItem.RoomName));
+    FPages->tabBar()->setTabData(index, RoomItem.RoomID);
+    FPages->tabBar()->setTabToolTip(index, RoomItem.CreateUser);
+    FPages->setCurrentIndex(index);
+    form->EnableAllControl(false);
+    form->UpdateControl(me.UserType, RoomItem.CreateUser);
+    form->SetRoomItem(RoomItem);
+    if (IsCreatorOrAssistant(RoomItem.CreateUser, RoomItem.AssistantList, me.UserId) ||
+        me.UserType == UT_Service || me.UserType == UT_SuperAdmin)
+        form->SetBoxButtonColor(BoxColor);
+    FChatRoomList.append(form);
+    UpdateCloseButtons();
+    return index;
+}
+
+TfrmChat* TfrmChatMain::FindRoomForm(int RoomID) const
+{
+    for (qsizetype i = FChatRoomList.size() - 1; i >= 0; --i)
+        if (FChatRoomList[i]->RoomID() == RoomID)
+            return FChatRoomList[i];
+    return nullptr;
+}
+
+int TfrmChatMain::TabIndexOf(const TfrmChat* Form) const
+{
+    return FPages->indexOf(const_cast<TfrmChat*>(Form));
+}
+
+void TfrmChatMain::ExitChatForm(int RoomID)
+{
+    TfrmChat* form = FindRoomForm(RoomID);
+    if (!form)
+        return;
+    FChatRoomList.removeOne(form);
+    const int index = TabIndexOf(form);
+    if (index >= 0) {
+        if (FPages->currentIndex() == index)
+            FPages->setCurrentIndex(0);
+        FPages->removeTab(index);
+    }
+    delete form;
+    UpdateCloseButtons();
+}
+
+void TfrmChatMain::OnTabCloseRequested(int Index)
+{
+    if (Index <= 0)
+        return;
+    auto* form = qobject_cast<TfrmChat*>(FPages->widget(Index));
+    if (!form)
+        return;
+    FClient.ExitRoom(form->RoomID(), form->CreateUser(), form->Roomdeptid());
+    ExitChatForm(form->RoomID());
+}
+
+void TfrmChatMain::UpdateCloseButtons()
+{
+    QTabBar* bar = FPages->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        const bool show = i > 0 && i == bar->currentIndex();
+        for (auto side : {QTabBar::LeftSide, QTabBar::RightSide})
+            if (QWidget* button = bar->tabButton(i, side))
+                button->setVisible(show);
+    }
+}
+
+void TfrmChatMain::OnCurrentTabChanged(int Index)
+{
+    if (Index >= 0)
+        FPages->tabBar()->setTabTextColor(Index, QColor());
+    UpdateCloseButtons();
+}
+
+// --- rendering ------------------------------------------------------------------------------
+
+void TfrmChatMain::ChatRoomAddInfo(TInfoType InfoType, const TBaseInfoItem& InfoItem)
+{
+    TfrmChat* form = FindRoomForm(InfoItem.RoomID);
+    if (!form)
+        return;
+    const TMeInfo& me = FClient.MeInfo();
+    const TRoomViewer viewer{me.UserId, me.UserType};
+    switch (InfoType) {
+    case IT_PubMes:
+    case IT_AloneMes: {
+        const QString name =
+            RoomEntryName(InfoType, viewer, InfoItem, form->FindNickName(InfoItem.ToUser));
+        form->WriteStrToWeb(
+            InfoType, FormatChatEntry(InfoItem.FromUserType, InfoItem.FromUserIBTeach, name,
+                                      InfoItem.FontString, InfoItem.Content, InfoItem.CreateDate));
+        break;
+    }
+    case IT_ZhiLin:
+        form->WriteStrToWeb(IT_ZhiLin,
+                            FormatChatEntry(InfoItem.FromUserType, false, {}, InfoItem.FontString,
+                                            InfoItem.Content, InfoItem.CreateDate));
+        break;
+    case IT_Notice:
+        form->WriteStrToWeb(IT_Notice, InfoItem.Content);
+        break;
+    case IT_UserLogin:
+        form->WriteStrToWeb(IT_UserLogin, RoomJoinLine(InfoItem.FromNickName));
+        break;
+    case IT_UserLogout:
+        break;
+    }
+    const TRoomAnnounce announce =
+        RoomAnnounce(InfoType, viewer, InfoItem, FHost.RoomSoundEnabled());
+    if (announce.PlaySound) {
+        const QString sound = RoomSoundFile(InfoType);
+        if (QFileInfo::exists(sound) && FSoundPlayer)
+            FSoundPlayer(sound);
+    }
+    if (announce.DrawAttention)
+        DrawAttention(form);
+}
+
+void TfrmChatMain::DrawAttention(TfrmChat* Form)
+{
+    const int index = TabIndexOf(Form);
+    if (index >= 0 && index != FPages->currentIndex())
+        FPages->tabBar()->setTabTextColor(index, palette().color(QPalette::Highlight));
+    FHost.FlashMainWindow();
+}
+
+bool TfrmChatMain::TabHasAttention(int RoomID) const
+{
+    const TfrmChat* form = FindRoomForm(RoomID);
+    const int index = form ? TabIndexOf(form) : -1;
+    return index >= 0 && FPages->tabBar()->tabTextColor(index).isValid() &&
+           FPages->tabBar()->tabTextColor(index) == palette().color(QPalette::Highlight);
+}
+
+// --- shutting down --------------------------------------------------------------------------
+
+void TfrmChatMain::DoEventOnDisConnect()
+{
+    while (!FChatRoomList.isEmpty())
+        ExitChatForm(FChatRoomList.last()->RoomID());
+    ClearRows();
+}
+
+void TfrmChatMain::DoEventOnFree()
+{
+    if (FFreed)
+        return;
+    FFreed = true;
+    for (TfrmChat* form : FChatRoomList) {
+        form->SaveRoomConfig();
+        FClient.ExitRoom(form->RoomID(), form->CreateUser(), form->Roomdeptid());
+    }
+    while (!FChatRoomList.isEmpty())
+        ExitChatForm(FChatRoomList.last()->RoomID());
+}

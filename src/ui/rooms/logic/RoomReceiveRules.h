@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/ChatEnums.h"
+
+#include <QString>
+#include <QStringList>
+
+struct TBaseInfoItem;
+
+// Stored names listed in a message's picture list. Anything that is not an object with an
+// "imagelist" array counts as no pictures.
+QStringList ParseImageList(const QString& ImgData);
+
+// A received room message's content twice over: for the view, with faces expanded and each
+// listed picture shown as the waiting picture under the picture's id; for the history, with
+// the pictures pointing at their web addresses.
+struct TReceivedContent
+{
+    QString Display;
+    QString History;
+};
+
+TReceivedContent PrepareReceivedContent(const QString& Content, const QString& ImgData,
+                                        const QString& WaitImgSrc, const QString& ImageWebRoot);
+
+// The logged-in user as the renderer needs to know it.
+struct TRoomViewer
+{
+    QString UserID;
+    int UserType = 0;
+};
+
+// Name shown above a room message. Private messages name both ends for staff and say who the
+// sender is for everyone else.
+QString RoomEntryName(TInfoType InfoType, const TRoomViewer& Viewer, const TBaseInfoItem& Item,
+                      const QString& AddresseeName);
+
+// The line written when someone enters the room.
+QString RoomJoinLine(const QString& NickName);
+
+// Sound file for an entry kind from another user; empty for kinds that make no sound and
+// draw no attention.
+QString RoomSoundFile(TInfoType InfoType);
+
+// Whether the rendered item is announced: sound (when the room sound option is on) only for
+// live items, attention for every item of a sounding kind; never for the user's own items.
+struct TRoomAnnounce
+{
+    bool PlaySound = false;
+    bool DrawAttention = false;
+};
+
+TRoomAnnounce RoomAnnounce(TInfoType InfoType, const TRoomViewer& Viewer, const TBaseInfoItem& Item,
+                           bool SoundOptionOn);

@@ -1,0 +1,66 @@
+#include "RoomSendRules.h"
+
+#include "format/ChatHtml.h"
+#include "format/InlineTokens.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString SyncColumn = QStringLiteral("同步专栏");
+
+} // namespace
+
+QString ColumnLabel(const QString& Column)
+{
+    if (Column == SyncColumn)
+        return QStringLiteral("#盘中寄语#");
+    return QLatin1Char('#') + Column + QLatin1Char('#');
+}
+
+QString StoredImageName(const TImageItem& Image)
+{
+    const QString suffix = QFileInfo(Image.ImgFile).suffix();
+    return suffix.isEmpty() ? Image.Md5 : Image.Md5 + QLatin1Char('.') + suffix;
+}
+
+TPictureSelection SelectPicturesToSend(const QList<TImageItem>& Images, const QString& MemoText)
+{
+    TPictureSelection selection;
+    QJsonArray list;
+    for (const TImageItem& image : Images) {
+        if (!QFileInfo::exists(image.ImgFile) || !MemoText.contains(MakeImageToken(image.Md5)))
+            continue;
+        const QString stored = StoredImageName(image);
+        list.append(QJsonObject{{QStringLiteral("filename"), stored}});
+        selection.Uploads.append({stored, image.ImgFile});
+    }
+    selection.ImgData =
+        QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("imagelist"), list}})
+                              .toJson(QJsonDocument::Compact));
+    return selection;
+}
+
+bool BuildRoomMessage(const TRoomSendInput& Input, const QString& UserID, int UserType,
+                      bool IBTeach, TMessageItem& Item)
+{
+    const QString text = Input.Text.trimmed();
+    if (text.isEmpty())
+        return false;
+    const bool sync = Input.Column == SyncColumn;
+    Item = TMessageItem();
+    Item.RoomID = Input.RoomID;
+    Item.Deptid = Input.RoomDeptID;
+    Item.FromUser = UserID;
+    Item.FromUserType = UserType;
+    Item.FromUserIBTeach = IBTeach;
+    Item.Content = TextToHtml(text, true);
+    Item.FontString = Input.FontString;
+    Item.ImgData = Input.ImgData;
+    Item.Kuaixun = sync ? QString() : Input.Column;
+    Item.GoodsType = sync ? QString() : Input.GoodsType;
+    return true;
+}
