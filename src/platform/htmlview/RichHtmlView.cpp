@@ -2,6 +2,7 @@
 
 #include "core/DebugOutput.h"
 #include "platform/htmlview/ImageSourcePolicy.h"
+#include "platform/htmlview/RichTextDocument.h"
 #include "platform/htmlview/RichTextHtml.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -89,8 +90,8 @@ RichHtmlView::RichHtmlView(QWidget* Parent) : QTextBrowser(Parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setContextMenuPolicy(Qt::NoContextMenu);
-    // A chat area only ever grows; an undo history of it would grow with it for nothing.
-    document()->setUndoRedoEnabled(false);
+    setDocument(new RichTextDocument(
+        this, [this](int Type, const QUrl& Name) { return LoadResource(Type, Name); }));
     connect(this, &QTextBrowser::anchorClicked, this, &RichHtmlView::OnAnchorClicked);
 }
 
@@ -123,11 +124,12 @@ void RichHtmlView::ShowPage(const QString& Url)
                              ? QString()
                              : LocalPath(Url);
     document()->clear();
+    document()->setBaseUrl(QUrl());
     if (!Path.isEmpty()) {
         QFile File(Path);
         if (File.open(QIODevice::ReadOnly) && File.size() <= MaxPageBytes) {
             document()->setBaseUrl(QUrl::fromLocalFile(Path));
-            document()->setHtml(BlockPaddingToMargin(DecodeHtmlPage(File.readAll())));
+            document()->setHtml(AdaptHtmlForRichText(DecodeHtmlPage(File.readAll())));
         } else {
             DebugOutput(QStringLiteral("html view cannot show %1").arg(Path));
         }
@@ -172,11 +174,10 @@ void RichHtmlView::AppendPending()
     // taking over the format of the block it is appended to.
     QString Batch;
     for (const QString& Html : std::as_const(FPending))
-        Batch += QStringLiteral("<div>") + BlockPaddingToMargin(Html) + QStringLiteral("</div>");
+        Batch += QStringLiteral("<div>") + AdaptHtmlForRichText(Html) + QStringLiteral("</div>");
     FPending.clear();
 
-    QTextDocument Parsed;
-    Parsed.setUndoRedoEnabled(false);
+    RichTextDocument Parsed;
     Parsed.setHtml(Batch);
     const QTextBlock First = Parsed.begin();
 
@@ -362,11 +363,13 @@ void RichHtmlView::Stop()
 
 void RichHtmlView::OnAnchorClicked(const QUrl& Link)
 {
-    FLastHref = Link.toString();
+    // Report the address the way a browser would: relative links of a local page resolved.
+    const QUrl Target = Link.isRelative() ? document()->baseUrl().resolved(Link) : Link;
+    FLastHref = Target.toString();
     if (!DoBeforeNavigate(FLastHref))
         return;
-    if (IsWebScheme(Link) && Opener())
-        Opener()(Link);
+    if (IsWebScheme(Target) && Opener())
+        Opener()(Target);
 }
 
 void RichHtmlView::contextMenuEvent(QContextMenuEvent* Event)
@@ -395,7 +398,7 @@ void RichHtmlView::mouseDoubleClickEvent(QMouseEvent* Event)
     QTextBrowser::mouseDoubleClickEvent(Event);
 }
 
-QVariant RichHtmlView::loadResource(int Type, const QUrl& Name)
+QVariant RichHtmlView::LoadResource(int Type, const QUrl& Name)
 {
     if (Type != QTextDocument::ImageResource)
         return {}; // no style sheets or pages from outside

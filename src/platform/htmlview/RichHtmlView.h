@@ -75,13 +75,13 @@ Q_SIGNALS:
     void RemoteImageLoaded(const QUrl& Url);
 
 protected:
-    QVariant loadResource(int Type, const QUrl& Name) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
 
 private:
+    QVariant LoadResource(int Type, const QUrl& Name);
     void OnAnchorClicked(const QUrl& Link);
     void ShowPage(const QString& Url);
     void QueueFlush();

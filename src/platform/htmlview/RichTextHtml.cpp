@@ -92,9 +92,10 @@ bool IsBlockTag(const QString& Name)
 
 } // namespace
 
-QString StylePaddingToMargin(const QString& Style)
+QString AdaptStyleForRichText(const QString& Style, bool Block)
 {
-    if (!Style.contains(QLatin1String("padding"), Qt::CaseInsensitive))
+    const bool HasPadding = Block && Style.contains(QLatin1String("padding"), Qt::CaseInsensitive);
+    if (!HasPadding && !Style.contains(QLatin1String("font-size"), Qt::CaseInsensitive))
         return Style;
     TBox Margin;
     TBox Padding;
@@ -103,8 +104,10 @@ QString StylePaddingToMargin(const QString& Style)
         const qsizetype Colon = Declaration.indexOf(u':');
         const QString Name = Declaration.left(Colon).trimmed().toLower();
         const QString Value = Colon < 0 ? QString() : Declaration.mid(Colon + 1).trimmed();
-        const bool IsMargin = Name.startsWith(QLatin1String("margin"));
-        const bool IsPadding = Name.startsWith(QLatin1String("padding"));
+        if (Name == QLatin1String("font-size") && Pixels(Value) == 0.0)
+            continue;
+        const bool IsMargin = HasPadding && Name.startsWith(QLatin1String("margin"));
+        const bool IsPadding = HasPadding && Name.startsWith(QLatin1String("padding"));
         if (Colon < 0 || (!IsMargin && !IsPadding)) {
             if (!Declaration.trimmed().isEmpty())
                 Kept.append(Declaration);
@@ -128,21 +131,20 @@ QString StylePaddingToMargin(const QString& Style)
     return Kept.join(u';');
 }
 
-QString BlockPaddingToMargin(const QString& Html)
+QString AdaptHtmlForRichText(const QString& Html)
 {
-    if (!Html.contains(QLatin1String("padding"), Qt::CaseInsensitive))
+    if (!Html.contains(QLatin1String("style"), Qt::CaseInsensitive))
         return Html;
     const QList<THtmlTag> Tags = ScanHtmlTags(Html);
     QString Out = Html;
     // Backwards, so the positions of the tags not yet rewritten stay valid.
     for (auto It = Tags.crbegin(); It != Tags.crend(); ++It) {
-        if (It->EndTag || !IsBlockTag(It->Name))
+        const THtmlAttribute* Style = It->EndTag ? nullptr : It->Find(QStringLiteral("style"));
+        if (!Style)
             continue;
-        const THtmlAttribute* Style = It->Find(QStringLiteral("style"));
-        if (!Style || !Style->Value.contains(QLatin1String("padding"), Qt::CaseInsensitive))
-            continue;
-        Out =
-            SetHtmlAttribute(Out, *It, QStringLiteral("style"), StylePaddingToMargin(Style->Value));
+        const QString Adapted = AdaptStyleForRichText(Style->Value, IsBlockTag(It->Name));
+        if (Adapted != Style->Value)
+            Out = SetHtmlAttribute(Out, *It, QStringLiteral("style"), Adapted);
     }
     return Out;
 }

@@ -1,0 +1,389 @@
+#include "platform/htmlview/RichHtmlView.h"
+#include "HtmlViewTestData.h"
+#include "core/TPathInfo.h"
+#include "format/ChatHtml.h"
+#include "format/InlineTokens.h"
+#include "platform/htmlview/HtmlViewFunctions.h"
+#include "platform/htmlview/ImageSourcePolicy.h"
+#include "support/RecordingHttpServer.h"
+#include "support/TempDir.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+using quillon::test::HtmlViewDataRoot;
+using quillon::test::PngBytes;
+using quillon::test::RecordingHttpServer;
+using quillon::test::TempDir;
+
+const QString Date = QStringLiteral("2024-03-01 09:30:00");
+
+QList<QTextBlock> Blocks(QTextDocument* Doc)
+{
+    QList<QTextBlock> Result;
+    for (QTextBlock Block = Doc->begin(); Block.isValid(); Block = Block.next())
+        Result.append(Block);
+    return Result;
+}
+
+QTextCharFormat FirstCharFormat(const QTextBlock& Block)
+{
+    return Block.begin().fragment().charFormat();
+}
+
+QList<QTextImageFormat> Images(QTextDocument* Doc)
+{
+    QList<QTextImageFormat> Result;
+    for (const QTextBlock& Block : Blocks(Doc))
+        for (auto It = Block.begin(); !It.atEnd(); ++It)
+            if (It.fragment().charFormat().isImageFormat())
+                Result.append(It.fragment().charFormat().toImageFormat());
+    return Result;
+}
+
+QString WriteFile(const QString& Path, const QByteArray& Bytes)
+{
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    QFile File(Path);
+    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size())
+        throw std::runtime_error("cannot write test file");
+    return Path;
+}
+
+bool IsImageLoaded(QTextDocument* Doc, const QString& Name)
+{
+    return Doc->resource(QTextDocument::ImageResource, QUrl(Name)).value<QImage>().isNull() ==
+           false;
+}
+
+class RichHtmlViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        View.resize(400, 300);
+        RichHtmlView::SetExternalOpener([this](const QUrl& Url) { Opened.append(Url); });
+    }
+    void TearDown() override
+    {
+        RichHtmlView::SetExternalOpener({});
+        SetImageWebRoot(QString());
+    }
+
+    RichHtmlView View;
+    QList<QUrl> Opened;
+};
+
+TEST_F(RichHtmlViewTest, EntriesKeepTheColoursFontsAndSpacingOfTheirTemplates)
+{
+    const QString Font = QStringLiteral(
+        R"({"name":"Tahoma","size":12,"color":3368601,"bold":true,"italic":false,"underline":false})");
+    WriteHtmlToWeb(
+        View,
+        FormatChatEntry(2, false, QStringLiteral("张三"), Font, QStringLiteral("早上好"), Date),
+        true, true);
+    WriteHtmlToWeb(View,
+                   FormatSystemLine(QStringLiteral("【系统消息】"), QStringLiteral("李四进来了！")),
+                   true, true);
+    WriteHtmlToWeb(View, FormatAlertLine(QStringLiteral("你已被禁言")), true, true);
+    View.FlushWrites();
+
+    const QList<QTextBlock> B = Blocks(View.document());
+    ASSERT_EQ(B.size(), 4) << View.toPlainText().toStdString();
+
+    // Header of an expert: bold blue 10pt, spaced by its padding.
+    EXPECT_EQ(B[0].text(), QStringLiteral("【张三】专家\u00a0\u00a0") + Date);
+    EXPECT_EQ(FirstCharFormat(B[0]).foreground().color(), QColor(0x00, 0x00, 0xff));
+    EXPECT_EQ(FirstCharFormat(B[0]).fontWeight(), QFont::Bold);
+    EXPECT_EQ(FirstCharFormat(B[0]).fontPointSize(), 10);
+    EXPECT_EQ(B[0].blockFormat().topMargin(), 6);
+    EXPECT_EQ(B[0].blockFormat().leftMargin(), 5);
+    EXPECT_EQ(B[0].blockFormat().bottomMargin(), 0);
+
+    // Body in the sender's font.
+    EXPECT_EQ(B[1].text(), QStringLiteral("早上好"));
+    const QTextCharFormat Body = FirstCharFormat(B[1]);
+    EXPECT_EQ(Body.foreground().color(), QColor(153, 102, 51));
+    EXPECT_TRUE(Body.fontFamilies().toStringList().contains(QStringLiteral("Tahoma")));
+    EXPECT_EQ(Body.fontPointSize(), 12);
+    EXPECT_EQ(Body.fontWeight(), QFont::Bold);
+    EXPECT_FALSE(Body.fontItalic());
+    EXPECT_EQ(B[1].blockFormat().leftMargin(), 10);
+    EXPECT_EQ(B[1].blockFormat().topMargin(), 2);
+
+    // System line: red 14px with 10px all round.
+    EXPECT_EQ(FirstCharFormat(B[2]).foreground().color(), QColor(0xff, 0, 0));
+    EXPECT_EQ(FirstCharFormat(B[2]).property(QTextFormat::FontPixelSize).toInt(), 14);
+    EXPECT_EQ(B[2].blockFormat().topMargin(), 10);
+    EXPECT_EQ(B[2].blockFormat().leftMargin(), 10);
+    EXPECT_EQ(B[2].blockFormat().bottomMargin(), 10);
+    EXPECT_EQ(B[2].blockFormat().rightMargin(), 10);
+
+    // Alert line: red 11pt, 2px above and below.
+    EXPECT_EQ(FirstCharFormat(B[3]).foreground().color(), QColor(0xff, 0, 0));
+    EXPECT_EQ(FirstCharFormat(B[3]).fontPointSize(), 11);
+    EXPECT_EQ(B[3].blockFormat().topMargin(), 2);
+    EXPECT_EQ(B[3].blockFormat().bottomMargin(), 2);
+    EXPECT_EQ(B[3].blockFormat().leftMargin(), 0);
+}
+
+TEST_F(RichHtmlViewTest, EveryWriteStartsItsOwnBlock)
+{
+    const QString Entry =
+        FormatChatEntry(1, false, QStringLiteral("a"), QString(), QStringLiteral("b"), Date);
+    View.WriteHtml(QStringLiteral("plain one"));
+    View.WriteHtml(QStringLiteral("plain two"));
+    View.WriteHtml(Entry);
+    View.FlushWrites();
+    View.WriteHtml(Entry); // a later batch, appended after a body block
+    View.FlushWrites();
+
+    const QList<QTextBlock> B = Blocks(View.document());
+    ASSERT_EQ(B.size(), 6);
+    EXPECT_EQ(B[0].text(), QStringLiteral("plain one"));
+    EXPECT_EQ(B[1].text(), QStringLiteral("plain two"));
+    for (int Header : {2, 4}) {
+        // The header never takes over the format of the block before it.
+        EXPECT_EQ(B[Header].blockFormat().topMargin(), 6) << Header;
+        EXPECT_EQ(B[Header].blockFormat().lineHeightType(), int(QTextBlockFormat::SingleHeight))
+            << Header;
+        EXPECT_EQ(B[Header + 1].blockFormat().topMargin(), 2) << Header;
+    }
+}
+
+TEST_F(RichHtmlViewTest, BurstIsAppendedInOneChangeInOrder)
+{
+    WriteHtmlToWeb(View, QStringLiteral("first"), true, true); // styles the body once
+    View.FlushWrites();
+    QSignalSpy Changes(View.document(), &QTextDocument::contentsChanged);
+    for (int I = 0; I < 300; ++I)
+        WriteHtmlToWeb(View,
+                       FormatHistoryEntry(QStringLiteral("n%1").arg(I),
+                                          QStringLiteral("m%1").arg(I), QString(), Date),
+                       true, true);
+    // Nothing is laid out while the burst is still coming in.
+    EXPECT_EQ(View.document()->blockCount(), 1);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View.document()->blockCount() > 1; }, 10000));
+    EXPECT_EQ(Changes.count(), 1);
+    const QList<QTextBlock> B = Blocks(View.document());
+    ASSERT_EQ(B.size(), 601);
+    for (int I = 0; I < 300; ++I) {
+        ASSERT_EQ(B[1 + 2 * I].text(), QStringLiteral("n%1\u00a0\u00a0").arg(I) + Date);
+        ASSERT_EQ(B[2 + 2 * I].text(), QStringLiteral("m%1").arg(I));
+    }
+}
+
+TEST_F(RichHtmlViewTest, ScrollsToTheEndOnceLaidOut)
+{
+    View.show();
+    for (int I = 0; I < 80; ++I)
+        WriteHtmlToWeb(View, FormatAlertLine(QStringLiteral("line %1").arg(I)), true, true);
+    QScrollBar* Bar = View.verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Bar->maximum() > 0 && Bar->value() == Bar->maximum(); }, 10000))
+        << Bar->value() << " of " << Bar->maximum();
+
+    // Written without scrolling, the view stays where the user is.
+    Bar->setValue(0);
+    WriteHtmlToWeb(View, FormatAlertLine(QStringLiteral("more")), false, true);
+    View.FlushWrites();
+    EXPECT_EQ(Bar->value(), 0);
+}
+
+TEST_F(RichHtmlViewTest, FacesShowAt24PixelsFromTheFaceFolder)
+{
+    const QString Folder = HtmlViewDataRoot() + QStringLiteral("faces/");
+    WriteFile(Folder + QStringLiteral("01.Gif"), PngBytes(40, 30));
+    WriteHtmlToWeb(View, ReplaceFaceTokens(QStringLiteral("hi [face:01.gif]"), Folder), true, true);
+    View.FlushWrites();
+
+    const QList<QTextImageFormat> Faces = Images(View.document());
+    ASSERT_EQ(Faces.size(), 1);
+    EXPECT_EQ(Faces[0].width(), 24);
+    EXPECT_EQ(Faces[0].height(), 24);
+    EXPECT_TRUE(IsImageLoaded(View.document(), Faces[0].name())) << Faces[0].name().toStdString();
+}
+
+TEST_F(RichHtmlViewTest, LocalPicturesOnlyFromTheProgramFolders)
+{
+    TempDir Outside;
+    const QString Inside =
+        WriteFile(HtmlViewDataRoot() + QStringLiteral("images/in.png"), PngBytes(8, 8));
+    Outside.write(QStringLiteral("out.png"), PngBytes(8, 8));
+
+    EXPECT_TRUE(IsImageLoaded(View.document(), QUrl::fromLocalFile(Inside).toString()));
+    EXPECT_TRUE(IsImageLoaded(View.document(), Inside));
+    EXPECT_FALSE(IsImageLoaded(View.document(), Outside.file(QStringLiteral("out.png"))));
+    EXPECT_FALSE(IsImageLoaded(View.document(),
+                               HtmlViewDataRoot() + QStringLiteral("images/../../out.png")));
+    // Device files would never end; they are no regular files.
+    EXPECT_FALSE(IsImageLoaded(View.document(), QStringLiteral("/dev/zero")));
+}
+
+TEST_F(RichHtmlViewTest, SwapsAWaitingPictureById)
+{
+    const QString Wait =
+        WriteFile(HtmlViewDataRoot() + QStringLiteral("images/WaitImg.gif"), PngBytes(16, 16));
+    const QString Real =
+        WriteFile(HtmlViewDataRoot() + QStringLiteral("images/real.png"), PngBytes(50, 40));
+    WriteHtmlToWeb(View, QStringLiteral("a") + MakeImageTag(QStringLiteral("abc"), Wait), true,
+                   true);
+    WriteHtmlToWeb(View, MakeImageTag(QStringLiteral("def"), Wait), true, true);
+    WriteHtmlToWeb(View, QStringLiteral("again ") + MakeImageTag(QStringLiteral("abc"), Wait), true,
+                   true);
+
+    View.SetElementSrc(QStringLiteral("abc"), Real);
+    View.SetElementWidth(QStringLiteral("def"), QStringLiteral("85"));
+    View.SetElementHeight(QStringLiteral("def"), QStringLiteral("80"));
+    View.SetElementSrc(QStringLiteral("none"), Real);
+
+    const QList<QTextImageFormat> Pictures = Images(View.document());
+    ASSERT_EQ(Pictures.size(), 3);
+    EXPECT_EQ(Pictures[0].name(), Real);
+    EXPECT_EQ(Pictures[1].name(), Wait);
+    EXPECT_EQ(Pictures[1].width(), 85);
+    EXPECT_EQ(Pictures[1].height(), 80);
+    EXPECT_EQ(Pictures[2].name(), Real);
+    EXPECT_TRUE(Pictures[0].anchorNames().contains(QStringLiteral("abc")));
+    EXPECT_EQ(View.toPlainText().count(QChar::ObjectReplacementCharacter), 3);
+}
+
+TEST_F(RichHtmlViewTest, RemotePicturesComeOnlyFromTheImageWebRoot)
+{
+    RecordingHttpServer Server;
+    Server.serve(QStringLiteral("/chat/images/ok.png"), PngBytes(30, 20), "image/png");
+    Server.serve(QStringLiteral("/other/no.png"), PngBytes(30, 20), "image/png");
+    SetImageWebRoot(Server.origin() + QStringLiteral("/chat/images/"));
+    const QString Allowed = Server.origin() + QStringLiteral("/chat/images/ok.png");
+    QSignalSpy Loaded(&View, &RichHtmlView::RemoteImageLoaded);
+
+    View.show();
+    WriteHtmlToWeb(View,
+                   QStringLiteral("<img src=\"%1\"><img src=\"%2/other/no.png\">"
+                                  "<img src=\"%2/chat/images/../../other/no.png\">"
+                                  "<img src=\"http://localhost:%3/chat/images/ok.png\">"
+                                  "<img src=\"https://127.0.0.1:%3/chat/images/ok.png\">")
+                       .arg(Allowed, Server.origin())
+                       .arg(Server.port()),
+                   true, true);
+    View.FlushWrites();
+    View.grab(); // paints, so every picture is asked for
+
+    EXPECT_EQ(View.RemoteRequestCount(), 1);
+    ASSERT_TRUE(Loaded.count() > 0 || Loaded.wait(20000));
+    EXPECT_EQ(Loaded.first().first().toUrl(), QUrl(Allowed));
+    EXPECT_EQ(Server.requests(), QStringList{QStringLiteral("/chat/images/ok.png")});
+    EXPECT_EQ(View.document()
+                  ->resource(QTextDocument::ImageResource, QUrl(Allowed))
+                  .value<QImage>()
+                  .size(),
+              QSize(30, 20));
+}
+
+TEST_F(RichHtmlViewTest, ReceivedScriptNeverRunsAndLinksOnlyOpenWebAddresses)
+{
+    RecordingHttpServer Server;
+    int Navigations = 0;
+    View.SetOnBeforeNavigate([&](const QString&, bool&) { ++Navigations; });
+    const QString O = Server.origin();
+    View.show();
+    WriteHtmlToWeb(
+        View,
+        QStringLiteral("<script>location.href='%1/script';document.title='x'</script>"
+                       "<img src=\"missing.png\" onerror=\"location='%1/onerror'\">"
+                       "<div onmouseover=\"location='%1/hover'\" "
+                       "style=\"background:url(%1/bg.png)\">hover</div>"
+                       "<iframe src=\"%1/frame\"></iframe><link rel=\"stylesheet\" href=\"%1/css\">"
+                       "<a href=\"javascript:location='%1/js'\">js</a>")
+            .arg(O),
+        true, true);
+    View.FlushWrites();
+    View.grab();
+    QTest::mouseMove(View.viewport(), QPoint(20, 20));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(View.RemoteRequestCount(), 0);
+    EXPECT_TRUE(Server.requests().isEmpty());
+    EXPECT_EQ(View.Url(), QStringLiteral("about:blank"));
+    EXPECT_EQ(Navigations, 0);
+    EXPECT_FALSE(View.toPlainText().contains(QLatin1String("location.href")));
+
+    // A link the user clicks reaches the handler first and leaves the program only for http(s).
+    Q_EMIT View.anchorClicked(QUrl(QStringLiteral("javascript:location='%1/js'").arg(O)));
+    Q_EMIT View.anchorClicked(QUrl(QStringLiteral("file:///bin/sh")));
+    Q_EMIT View.anchorClicked(QUrl(QStringLiteral("http://www.example.test/a?b=1")));
+    EXPECT_EQ(Navigations, 3);
+    EXPECT_EQ(Opened, QList<QUrl>{QUrl(QStringLiteral("http://www.example.test/a?b=1"))});
+    QString Href;
+    View.RequestActiveElementHref([&](const QString& Value) { Href = Value; });
+    EXPECT_EQ(Href, QStringLiteral("http://www.example.test/a?b=1"));
+}
+
+TEST_F(RichHtmlViewTest, FacePickerCancelsTheClickAndGetsTheFaceAddress)
+{
+    const QString Folder = HtmlViewDataRoot() + QStringLiteral("picker/");
+    WriteFile(Folder + QStringLiteral("01.Gif"), PngBytes(24, 24));
+    WriteFile(Folder + QStringLiteral("Face.html"),
+              "<html><body><a href=\"01.Gif\"><img src=\"01.Gif\"></a></body></html>");
+    QStringList Asked;
+    View.SetOnBeforeNavigate([&](const QString& Url, bool& Cancel) {
+        Asked.append(Url);
+        Cancel = !Url.endsWith(QLatin1String("Face.html"));
+    });
+
+    View.Navigate(Folder + QStringLiteral("Face.html"));
+    ASSERT_EQ(Images(View.document()).size(), 1);
+    Q_EMIT View.anchorClicked(QUrl(QStringLiteral("01.Gif")));
+
+    ASSERT_EQ(Asked.size(), 2);
+    EXPECT_EQ(QUrl(Asked[1]).fileName(), QStringLiteral("01.Gif"));
+    EXPECT_TRUE(Opened.isEmpty());
+    EXPECT_EQ(View.Url(), Folder + QStringLiteral("Face.html"));
+}
+
+TEST_F(RichHtmlViewTest, NoticePageShowsItsChineseText)
+{
+    int Completed = 0;
+    View.SetOnDocumentComplete([&](const QString&) { ++Completed; });
+    ASSERT_TRUE(ShowHtmlFile(View, NK_Room, QStringLiteral("<p>课堂公告：今晚八点</p>"),
+                             QStringLiteral("u2")));
+    EXPECT_EQ(View.toPlainText(), QStringLiteral("课堂公告：今晚八点"));
+    EXPECT_EQ(View.Url(), PathInfo().GetRoomNoticeFile(QStringLiteral("u2")));
+    EXPECT_EQ(Completed, 1);
+
+    View.Clear();
+    EXPECT_TRUE(View.document()->isEmpty());
+    EXPECT_EQ(View.Url(), QStringLiteral("about:blank"));
+    ASSERT_TRUE(View.CanGoBack());
+    View.GoBack();
+    EXPECT_EQ(View.toPlainText(), QStringLiteral("课堂公告：今晚八点"));
+}
+
+TEST_F(RichHtmlViewTest, BodyStylingAppliesAndSurvivesClearing)
+{
+    View.SetBodyMargin(QStringLiteral("0px"));
+    View.SetBodyMarginBottom(QStringLiteral("8px"));
+    View.SetBodyBgColor(QStringLiteral("#FFFFFF"));
+    View.SetBodyBorder(QStringLiteral("none"));
+    View.SetScrollBar(false);
+    View.Clear();
+
+    const QTextFrameFormat Root = View.document()->rootFrame()->frameFormat();
+    EXPECT_EQ(Root.topMargin(), 0);
+    EXPECT_EQ(Root.leftMargin(), 0);
+    EXPECT_EQ(Root.bottomMargin(), 8);
+    EXPECT_EQ(View.palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(View.frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(View.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(View.contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+} // namespace
