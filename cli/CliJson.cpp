@@ -1,0 +1,138 @@
+#include "cli/CliJson.h"
+
+#include "core/json/TJsonReader.h"
+
+#include <QJsonArray>
+
+namespace {
+
+QJsonArray ImageNames(const QString& ImgData)
+{
+    QJsonArray Names;
+    TJsonDocument Doc;
+    if (Doc.ParseObject(ImgData))
+        for (const TJsonValue Image : Doc.Root()[u"imagelist"])
+            Names.append(Image.GetString(u"filename"));
+    return Names;
+}
+
+} // namespace
+
+QJsonObject EventJson(const QString& Name, std::initializer_list<QPair<QString, QJsonValue>> Fields)
+{
+    QJsonObject O{{"event", Name}};
+    for (const auto& [Key, Value] : Fields)
+        O.insert(Key, Value);
+    return O;
+}
+
+QJsonObject LoginJson(int ErrorId, const TMeInfo& Me)
+{
+    QJsonObject O = EventJson("login", {{"errorid", ErrorId}});
+    if (ErrorId == 0) {
+        O.insert("userid", Me.UserId);
+        O.insert("nickname", Me.NickName);
+        O.insert("usertype", Me.UserType);
+        O.insert("deptid", Me.Deptid);
+        O.insert("deptname", Me.DeptName);
+    }
+    return O;
+}
+
+QJsonObject ContactJson(const TJsonValue& C)
+{
+    return EventJson("contact", {{"userid", C.GetString(u"userid")},
+                                 {"nickname", C.GetString(u"nickname")},
+                                 {"usertype", C.GetInt(u"usertype")},
+                                 {"deptid", C.GetString(u"deptid")},
+                                 {"sex", C.GetInt(u"sex")},
+                                 {"phonenum", C.GetString(u"phonenum")},
+                                 {"isonline", C.GetBool(u"isonline")}});
+}
+
+QJsonObject RoomJson(const TRoomItem& Room)
+{
+    return EventJson("room", {{"roomid", Room.RoomID},
+                              {"deptid", Room.Deptid},
+                              {"roomname", Room.RoomName},
+                              {"createuser", Room.CreateUser},
+                              {"nickname", Room.NickName},
+                              {"usercount", Room.UserCount},
+                              {"pvisits", Room.PVisits},
+                              {"needpwd", Room.NeedPwd},
+                              {"isonline", Room.IsCreateUserOnline},
+                              {"course", Room.IsHaveCourse()}});
+}
+
+QJsonObject EnterJson(const TMeInfo* User, const TRoomItem& Room, bool IsOk, const QString& Info)
+{
+    QJsonObject O = EventJson("enter", {{"roomid", Room.RoomID}, {"ok", IsOk}});
+    if (!IsOk) {
+        O.insert("info", Info);
+        return O;
+    }
+    O.insert("userid", User ? User->UserId : QString());
+    O.insert("nickname", User ? User->NickName : QString());
+    O.insert("usercount", Room.UserCount);
+    O.insert("notice", Room.Notice);
+    return O;
+}
+
+QJsonObject MembersJson(int RoomID, bool IsOk, const QString& UserInfoList)
+{
+    QJsonArray Members;
+    TJsonDocument Doc;
+    if (IsOk && Doc.ParseObject(UserInfoList))
+        for (const TJsonValue U : Doc.Root()[u"userlist"])
+            Members.append(QJsonObject{{"userid", U.GetString(u"userid")},
+                                       {"nickname", U.GetString(u"username")},
+                                       {"usertype", U.GetInt(u"usertype")}});
+    return EventJson("members", {{"roomid", RoomID}, {"ok", IsOk}, {"members", Members}});
+}
+
+QJsonObject ExitJson(int RoomID, int UserType, int UserCount, const QString& UserID,
+                     const QString& NickName)
+{
+    return EventJson("exit", {{"roomid", RoomID},
+                              {"userid", UserID},
+                              {"nickname", NickName},
+                              {"usertype", UserType},
+                              {"usercount", UserCount}});
+}
+
+QJsonObject RoomMessageJson(const TMessageItem& Item)
+{
+    return EventJson("message", {{"roomid", Item.RoomID},
+                                 {"deptid", Item.Deptid},
+                                 {"fromuser", Item.FromUser},
+                                 {"fromnickname", Item.FromNickName},
+                                 {"fromusertype", Item.FromUserType},
+                                 {"touser", Item.ToUser},
+                                 {"private", Item.IsAlone},
+                                 {"history", Item.IsHistory},
+                                 {"createdate", Item.CreateDate},
+                                 {"content", Item.Content},
+                                 {"images", ImageNames(Item.ImgData)}});
+}
+
+QJsonObject InstructionJson(const TOrderItem& Item)
+{
+    return EventJson("instruction", {{"roomid", Item.RoomID},
+                                     {"deptid", Item.Deptid},
+                                     {"fromuser", Item.FromUser},
+                                     {"history", Item.IsHistory},
+                                     {"box", Item.Flag != 0},
+                                     {"createdate", Item.CreateDate},
+                                     {"content", Item.Content},
+                                     {"hidestr", Item.HideString}});
+}
+
+QJsonObject TalkJson(const TMessageItem& Item)
+{
+    return EventJson("talk", {{"fromuser", Item.FromUser},
+                              {"fromnickname", Item.FromNickName},
+                              {"touser", Item.ToUser},
+                              {"createdate", Item.CreateDate},
+                              {"content", Item.Content},
+                              {"images", ImageNames(Item.ImgData)}});
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/DataUnit.h"
+
+#include <QJsonObject>
+
+class TJsonValue;
+
+// Received events as the JSON objects quillon-cli prints, one per line. Output is strict
+// JSON (control characters escaped), unlike the wire, so any JSON tool can read it.
+QJsonObject LoginJson(int ErrorId, const TMeInfo& Me);
+QJsonObject ContactJson(const TJsonValue& Contact);
+QJsonObject RoomJson(const TRoomItem& Room);
+QJsonObject EnterJson(const TMeInfo* User, const TRoomItem& Room, bool IsOk, const QString& Info);
+QJsonObject MembersJson(int RoomID, bool IsOk, const QString& UserInfoList);
+QJsonObject ExitJson(int RoomID, int UserType, int UserCount, const QString& UserID,
+                     const QString& NickName);
+QJsonObject RoomMessageJson(const TMessageItem& Item);
+QJsonObject InstructionJson(const TOrderItem& Item);
+QJsonObject TalkJson(const TMessageItem& Item);
+QJsonObject EventJson(const QString& Name,
+                      std::initializer_list<QPair<QString, QJsonValue>> Fields);
