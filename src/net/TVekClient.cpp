@@ -116,19 +116,25 @@ void TVekClient::OnSocketError()
         FOnConnectEvent(false);
 }
 
+// Qt does not repeat readyRead for bytes that arrive while a handler runs a nested event
+// loop, so whatever is buffered by then is read before returning.
 void TVekClient::OnSocketReadable()
 {
-    if (!FConnected || !FSocketClient)
-        return;
-    const QByteArray bytes = FSocketClient->readAll();
-    QList<QByteArray> frames;
-    const bool withinCap = FReceiveStream.Append(bytes, frames);
-    for (const QByteArray& frame : frames)
-        FReceiveDataList.append(FCodec->Decode(frame));
-    if (!withinCap)
-        FailReceive(QStringLiteral("message larger than %1 bytes without a zero byte, link dropped")
-                        .arg(FReceiveStream.MaxFrameBytes()));
-    DeliverReceived();
+    while (FConnected && FSocketClient && FSocketClient->bytesAvailable() > 0) {
+        const QByteArray bytes = FSocketClient->readAll();
+        QList<QByteArray> frames;
+        const bool withinCap = FReceiveStream.Append(bytes, frames);
+        for (const QByteArray& frame : frames)
+            FReceiveDataList.append(FCodec->Decode(frame));
+        if (!withinCap)
+            FailReceive(
+                QStringLiteral("message larger than %1 bytes without a zero byte, link dropped")
+                    .arg(FReceiveStream.MaxFrameBytes()));
+        QPointer<TVekClient> alive(this);
+        DeliverReceived();
+        if (!alive)
+            return;
+    }
 }
 
 void TVekClient::FailReceive(const QString& Reason)
