@@ -3,6 +3,7 @@
 #include "core/TPathInfo.h"
 #include "format/ChatHtml.h"
 #include "format/InlineTokens.h"
+#include "platform/htmlview/ExternalLinks.h"
 #include "platform/htmlview/HtmlViewFunctions.h"
 #include "platform/htmlview/ImageSourcePolicy.h"
 #include "support/RecordingHttpServer.h"
@@ -69,11 +70,11 @@ protected:
     void SetUp() override
     {
         View.resize(400, 300);
-        RichHtmlView::SetExternalOpener([this](const QUrl& Url) { Opened.append(Url); });
+        SetExternalOpener([this](const QUrl& Url) { Opened.append(Url); });
     }
     void TearDown() override
     {
-        RichHtmlView::SetExternalOpener({});
+        SetExternalOpener({});
         SetImageWebRoot(QString());
     }
 

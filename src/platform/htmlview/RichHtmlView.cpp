@@ -1,6 +1,7 @@
 #include "platform/htmlview/RichHtmlView.h"
 
 #include "core/DebugOutput.h"
+#include "platform/htmlview/ExternalLinks.h"
 #include "platform/htmlview/ImageSourcePolicy.h"
 #include "platform/htmlview/RichTextDocument.h"
 #include "platform/htmlview/RichTextHtml.h"
@@ -8,7 +9,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -23,14 +23,6 @@ namespace {
 
 constexpr int RemoteImageTimeoutMs = 30000;
 constexpr qint64 MaxPageBytes = 4 * 1024 * 1024;
-
-RichHtmlView::TExternalOpener& Opener()
-{
-    static RichHtmlView::TExternalOpener Value = [](const QUrl& Url) {
-        QDesktopServices::openUrl(Url);
-    };
-    return Value;
-}
 
 bool IsWebScheme(const QUrl& Url)
 {
@@ -96,11 +88,6 @@ RichHtmlView::RichHtmlView(QWidget* Parent) : QTextBrowser(Parent)
 }
 
 RichHtmlView::~RichHtmlView() = default;
-
-void RichHtmlView::SetExternalOpener(TExternalOpener NewOpener)
-{
-    Opener() = std::move(NewOpener);
-}
 
 void RichHtmlView::Navigate(const QString& Url)
 {
@@ -368,8 +355,7 @@ void RichHtmlView::OnAnchorClicked(const QUrl& Link)
     FLastHref = Target.toString();
     if (!DoBeforeNavigate(FLastHref))
         return;
-    if (IsWebScheme(Target) && Opener())
-        Opener()(Target);
+    OpenExternalLink(Target);
 }
 
 void RichHtmlView::contextMenuEvent(QContextMenuEvent* Event)

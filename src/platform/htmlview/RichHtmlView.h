@@ -62,11 +62,6 @@ public:
     // Appends everything written so far now instead of at the next turn of the event loop.
     void FlushWrites();
 
-    // Where links that were not cancelled go; by default the desktop's browser. Only http and
-    // https addresses are ever handed on.
-    using TExternalOpener = std::function<void(const QUrl&)>;
-    static void SetExternalOpener(TExternalOpener Opener);
-
     // Pictures fetched from the network so far; lets tests see what was asked for.
     int RemoteRequestCount() const { return FRemoteRequests; }
 
