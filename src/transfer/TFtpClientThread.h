@@ -8,6 +8,8 @@
 // the outcome. Connect to its signals (they arrive queued on the receiver's thread, and not at
 // all once the receiver is gone), then call start(). The first attempt uses passive mode, the
 // retries active mode; after three failed attempts UploadFailed is reported once.
+// requestInterruption() abandons the upload at once without any further report, for a program
+// that is closing.
 class TFtpClientThread : public QThread
 {
     Q_OBJECT
