@@ -15,13 +15,6 @@ namespace {
 
 TDataManage* Instance = nullptr;
 
-// A column that must hold text gets text even from a field that was never filled; a null
-// string would be bound as NULL and fail the NOT NULL column.
-QString Text(const QString& Value)
-{
-    return Value.isNull() ? QStringLiteral("") : Value;
-}
-
 bool Fail(QString* Error, const QString& Text)
 {
     if (Error)
@@ -150,23 +143,24 @@ QSqlDatabase TDataManage::GetAdoCon()
 void TDataManage::SaveIMMessage(const TMessageItem& Item) noexcept
 {
     Enqueue(THistoryTable::ImMessages,
-            {Text(Item.FromUser), Text(Item.ToUser), Text(Item.CreateDate), Text(Item.Content),
-             Text(Item.FontString), Text(Item.FromNickName)});
+            {BoundText(Item.FromUser), BoundText(Item.ToUser), BoundText(Item.CreateDate),
+             BoundText(Item.Content), BoundText(Item.FontString), BoundText(Item.FromNickName)});
 }
 
 void TDataManage::SaveRoomMessage(const TMessageItem& Item) noexcept
 {
     Enqueue(THistoryTable::RoomMessages,
-            {Text(Item.FromUser), Text(Item.ToUser), Text(Item.CreateDate), Text(Item.Content),
-             Item.RoomID, Text(Item.Deptid), Text(Item.FontString), Text(Item.FromNickName)});
+            {BoundText(Item.FromUser), BoundText(Item.ToUser), BoundText(Item.CreateDate),
+             BoundText(Item.Content), Item.RoomID, BoundText(Item.Deptid),
+             BoundText(Item.FontString), BoundText(Item.FromNickName)});
 }
 
 void TDataManage::SaveRoomOrder(const TOrderItem& Item) noexcept
 {
     Enqueue(THistoryTable::OrderHistory,
-            {Item.RoomID, Text(Item.FromUser), Text(Item.Deptid), Text(Item.CreateDate),
-             Text(Item.Content), Text(Item.HideString), Text(Item.FontString),
-             Text(Item.FromNickName)});
+            {Item.RoomID, BoundText(Item.FromUser), BoundText(Item.Deptid),
+             BoundText(Item.CreateDate), BoundText(Item.Content), BoundText(Item.HideString),
+             BoundText(Item.FontString), BoundText(Item.FromNickName)});
 }
 
 void TDataManage::Enqueue(THistoryTable Table, QVariantList Values) noexcept

@@ -6,11 +6,6 @@ namespace {
 
 const QString KeyOrder = QStringLiteral(" ORDER BY CreateTime DESC, ID DESC");
 
-QString Text(const QString& Value)
-{
-    return Value.isNull() ? QStringLiteral("") : Value;
-}
-
 } // namespace
 
 bool THistoryView::IsValid() const
@@ -36,8 +31,8 @@ THistoryTable THistoryView::Table() const
 // with oneself, a private message to oneself).
 std::vector<THistoryView::Condition> THistoryView::Conditions() const
 {
-    const QString me = Text(Me);
-    const QString dept = Text(DeptID);
+    const QString me = BoundText(Me);
+    const QString dept = BoundText(DeptID);
     switch (Type) {
     case HT_PubMes:
         return {{QStringLiteral("RoomID = ? AND DeptID = ? AND ToUser = ''"), {RoomID, dept}}};
@@ -48,8 +43,8 @@ std::vector<THistoryView::Condition> THistoryView::Conditions() const
     case HT_ZhiLin:
         return {{QStringLiteral("RoomID = ? AND DeptID = ?"), {RoomID, dept}}};
     case HT_ImMes:
-        return {{QStringLiteral("FromUser = ? AND ToUser = ?"), {me, Text(Other)}},
-                {QStringLiteral("FromUser = ? AND ToUser = ?"), {Text(Other), me}}};
+        return {{QStringLiteral("FromUser = ? AND ToUser = ?"), {me, BoundText(Other)}},
+                {QStringLiteral("FromUser = ? AND ToUser = ?"), {BoundText(Other), me}}};
     }
     return {};
 }
@@ -69,7 +64,7 @@ THistoryStatement THistoryView::KeysStatement(const THistoryKey* Start, int Offs
         }
         if (Start) {
             where += QStringLiteral(" AND (CreateTime, ID) <= (?, ?)");
-            result.Values << Text(Start->CreateTime) << Start->ID;
+            result.Values << BoundText(Start->CreateTime) << Start->ID;
         }
         runs << QStringLiteral("SELECT CreateTime, ID FROM ") + table + QStringLiteral(" WHERE ") +
                     where;

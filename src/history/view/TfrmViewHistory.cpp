@@ -1,6 +1,6 @@
 #include "TfrmViewHistory.h"
 
-#include "HistoryPageHtml.h"
+#include "HistoryPageEntries.h"
 #include "history/TDataManage.h"
 #include "platform/htmlview/HtmlView.h"
 #include "platform/htmlview/HtmlViewFunctions.h"

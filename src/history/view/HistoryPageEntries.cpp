@@ -1,4 +1,4 @@
-#include "HistoryPageHtml.h"
+#include "HistoryPageEntries.h"
 
 #include "format/ChatHtml.h"
 
