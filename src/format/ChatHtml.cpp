@@ -1,5 +1,7 @@
 #include "format/ChatHtml.h"
 
+#include "core/TPathInfo.h"
+
 #include <QReadWriteLock>
 #include <QSettings>
 
@@ -11,6 +13,8 @@ QString& HostValue()
     static QString Host;
     return Host;
 }
+// Read from the options file on first use unless set before.
+bool HostKnown = false;
 
 // The style declarations of a font, each starting with ";". The caller closes the attribute.
 QString FontStyle(const TChatFont& Font)
@@ -203,10 +207,17 @@ void SetImageHost(const QString& Host)
 {
     QWriteLocker Lock(&HostLock);
     HostValue() = Host;
+    HostKnown = true;
 }
 
 QString ImageHost()
 {
+    {
+        QReadLocker Lock(&HostLock);
+        if (HostKnown)
+            return HostValue();
+    }
+    LoadImageHostSetting(PathInfo().TVOptionFile());
     QReadLocker Lock(&HostLock);
     return HostValue();
 }

@@ -35,8 +35,8 @@ QString TextToHtml(const QString& Text, bool Links);
 QString MakeImageTag(const QString& ID, const QString& Src);
 
 // Host of the old image server (the one "[img:" tokens of older clients point to). A
-// deployment setting with no built-in value; LoadImageHostSetting reads it from [Web] ImageHost
-// of the given options file.
+// deployment setting with no built-in value: [Web] ImageHost of the options file
+// (TVOption.ini), read on first use unless set or loaded before.
 void SetImageHost(const QString& Host);
 QString ImageHost();
 void LoadImageHostSetting(const QString& OptionsFile);

@@ -2,6 +2,7 @@
 
 #include "core/TPathInfo.h"
 #include "format/ChatHtml.h"
+#include "net/TVekAppClient.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,8 +51,13 @@ void SetImageWebRoot(const QString& Root)
 
 QString ImageWebRoot()
 {
-    QReadLocker Lock(&RootLock);
-    return RootValue();
+    {
+        QReadLocker Lock(&RootLock);
+        if (!RootValue().isEmpty())
+            return RootValue();
+    }
+    const TVekAppClient* Client = AppClient();
+    return Client ? Client->ImageWebRoot().trimmed() : QString();
 }
 
 bool IsAllowedRemoteImage(const QUrl& Url)

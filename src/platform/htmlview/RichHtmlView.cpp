@@ -464,9 +464,14 @@ void RichHtmlView::OnRemoteImageFinished(QNetworkReply* Reply)
 
 void RichHtmlView::RefreshImages(const QUrl& Url)
 {
+    // A picture that arrives late changes the height; a reader at the end stays at the end.
+    QScrollBar* Bar = verticalScrollBar();
+    const bool AtEnd = Bar->value() == Bar->maximum();
     const QString Name = Url.toString();
     ForEachImage(document(), [&](int Position, int Length, const QTextImageFormat& Format) {
         if (Format.name() == Name || QUrl(Format.name()) == Url)
             document()->markContentsDirty(Position, Length);
     });
+    if (AtEnd)
+        ScrollToBottomNow();
 }
