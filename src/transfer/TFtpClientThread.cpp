@@ -96,12 +96,12 @@ void TFtpClientThread::ReportStored()
 {
     switch (FJob.UploadType) {
     case TUploadType::UT_RoomImg:
-        WaitForWebSide();
-        Q_EMIT RoomImageStored(FJob.SaveName, FJob.RoomID);
+        if (WaitForWebSide())
+            Q_EMIT RoomImageStored(FJob.SaveName, FJob.RoomID);
         break;
     case TUploadType::UT_ImImg:
-        WaitForWebSide();
-        Q_EMIT ImImageStored(FJob.SaveName, FJob.UserID);
+        if (WaitForWebSide())
+            Q_EMIT ImImageStored(FJob.SaveName, FJob.UserID);
         break;
     case TUploadType::UT_ShareFile:
         Q_EMIT ShareFileStored(FJob.FileID);
@@ -109,9 +109,10 @@ void TFtpClientThread::ReportStored()
     }
 }
 
-void TFtpClientThread::WaitForWebSide()
+bool TFtpClientThread::WaitForWebSide()
 {
     const QDeadlineTimer settled(FJob.PictureSettleMs);
     while (!settled.hasExpired() && !isInterruptionRequested())
         msleep(static_cast<unsigned long>(qMin<qint64>(50, settled.remainingTime())));
+    return !isInterruptionRequested();
 }

@@ -35,7 +35,8 @@ private:
     bool DoUpload(QString& Error);
     bool OnProgress(qint64 Done, qint64 Total);
     void ReportStored();
-    void WaitForWebSide();
+    // False when the wait was cut short by an interruption.
+    bool WaitForWebSide();
 
     const TFtpUploadJob FJob;
     int FTryTimes = 0;

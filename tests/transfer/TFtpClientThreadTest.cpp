@@ -347,3 +347,24 @@ TEST_F(FtpUpload, ReceiverGoneBeforeTheEndIsSafe)
     EXPECT_EQ(out.Completions(), 0);
     EXPECT_EQ(ReadAll(Site.file("www/images/") + PictureName), Picture);
 }
+
+TEST_F(FtpUpload, InterruptionEndsTheWaitWithoutAnnouncing)
+{
+    TFtpUploadJob job = Job(TUploadType::UT_RoomImg);
+    job.PictureSettleMs = 3600 * 1000;
+    auto* worker = new TFtpClientThread(job);
+    const QPointer<TFtpClientThread> alive(worker);
+    QObject receiver;
+    UploadOutcome out;
+    Record(worker, &receiver, out);
+    worker->start();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Ftp.countCommands(QStringLiteral("QUIT")) > 0; }, 60000));
+
+    worker->requestInterruption();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 60000));
+    EXPECT_EQ(out.Completions(), 0);
+    EXPECT_EQ(out.Failed, 0);
+    EXPECT_EQ(ReadAll(Site.file("www/images/") + PictureName), Picture);
+}
