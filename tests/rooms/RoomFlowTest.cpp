@@ -1,0 +1,229 @@
+// Two users chat in one room through the loopback message server, with a picture that goes up
+// by FTP and comes back over HTTP.
+#include "RoomTestHost.h"
+#include "core/TPathInfo.h"
+#include "format/InlineTokens.h"
+#include "history/TDataManage.h"
+#include "net/TVekAppClient.h"
+#include "platform/htmlview/ImageSourcePolicy.h"
+#include "platform/htmlview/RichHtmlView.h"
+#include "support/DevServerProcess.h"
+#include "support/LocalFtpServer.h"
+#include "support/LocalHttpServer.h"
+#include "support/TempDir.h"
+#include "ui/common/TRecordingMessageBoxService.h"
+#include "ui/rooms/TfrmChat.h"
+#include "ui/rooms/TfrmChatMain.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace quillon::test;
+
+namespace {
+
+constexpr int Wait = 30000;
+constexpr int ChatRoom = 1;
+
+// One logged-in user with a room hall, a history store and a recorded sound output.
+struct RoomUser
+{
+    RoomUser(const QString& OptionsFile, const LocalFtpServer& Ftp)
+        : Client(nullptr, OptionsFile),
+          Host(&Client, {Ftp.host(), Ftp.port(), Ftp.userName(), Ftp.password()}), Store(PathInfo())
+    {
+        Host.Store = &Store;
+    }
+
+    bool Login(const QString& UserID)
+    {
+        int result = -1;
+        Client.SetOnLogin([&result](int ErrorID) { result = ErrorID; });
+        Client.MeInfo().UserId = UserID;
+        Client.MeInfo().UserPwd = QStringLiteral("demo123");
+        Client.Login();
+        if (!QTest::qWaitFor([&] { return result >= 0; }, Wait) || result != 0)
+            return false;
+        Client.SetOnLogin({});
+        Store.OpenUserDatabase(UserID);
+        Hall = std::make_unique<TfrmChatMain>(Client, Host);
+        Hall->SetSoundPlayer([this](const QString& File) { Sounds.append(File); });
+        Hall->resize(1200, 800);
+        Hall->show();
+        return QTest::qWaitFor([&] { return Hall->ListViewChatList()->topLevelItemCount() >= 3; },
+                               Wait);
+    }
+
+    int RowOf(int RoomID) const
+    {
+        for (int i = 0; i < Hall->ListViewChatList()->topLevelItemCount(); ++i)
+            if (Hall->RoomRecord(i)->RoomID == RoomID)
+                return i;
+        return -1;
+    }
+
+    TfrmChat* Enter(int RoomID)
+    {
+        Hall->EnterRoomRow(RowOf(RoomID));
+        TfrmChat* form = Hall->FindRoomForm(RoomID);
+        if (!form || !QTest::qWaitFor([&] { return form->ControlsEnabled(); }, Wait))
+            return nullptr;
+        return form;
+    }
+
+    int StoredRoomMessages()
+    {
+        Store.WaitForSaves();
+        THistoryView view;
+        view.Type = HT_PubMes;
+        view.RoomID = ChatRoom;
+        view.DeptID = QStringLiteral("D01");
+        view.Me = Client.MeInfo().UserId;
+        return Store.OpenView(view).Count();
+    }
+
+    std::vector<THistoryRow> StoredRows()
+    {
+        THistoryView view;
+        view.Type = HT_PubMes;
+        view.RoomID = ChatRoom;
+        view.DeptID = QStringLiteral("D01");
+        view.Me = Client.MeInfo().UserId;
+        return Store.LoadPage(Store.OpenView(view), 1);
+    }
+
+    TVekAppClient Client;
+    RoomTestHost Host;
+    TDataManage Store;
+    std::unique_ptr<TfrmChatMain> Hall;
+    QStringList Sounds;
+};
+
+QString Md5Of(const QString& Path)
+{
+    QFile file(Path);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromLatin1(
+        QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex());
+}
+
+class RoomFlowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Server.Start()) << Server.Error().toStdString();
+        Options = Dir.file(QStringLiteral("TVOption.ini"));
+        Dir.write(
+            QStringLiteral("TVOption.ini"),
+            QStringLiteral("[Server]\nHost=127.0.0.1\nPort=%1\n").arg(Server.Port()).toUtf8());
+        QDir().mkpath(Dir.file(QStringLiteral("www/images")));
+    }
+
+    TempDir Dir;
+    DevServerProcess Server;
+    QString Options;
+    TRecordingMessageBoxService Boxes;
+    TScopedMessageBoxService ScopedBoxes{Boxes};
+};
+
+} // namespace
+
+TEST_F(RoomFlowTest, MessageWithFaceAndPictureReachesBothMembersAndIsKeptOnce)
+{
+    LocalFtpServer ftp(Dir.file(QStringLiteral("www")));
+    LocalHttpServer http(Dir.file(QStringLiteral("www")));
+    const QString webRoot = http.baseUrl() + QStringLiteral("images/");
+
+    RoomUser expert(Options, ftp);
+    RoomUser customer(Options, ftp);
+    ASSERT_TRUE(expert.Login(QStringLiteral("zhuanjia01")));
+    ASSERT_TRUE(customer.Login(QStringLiteral("kehu01")));
+    for (RoomUser* user : {&expert, &customer})
+        user->Client.SetImageWebRoot(webRoot);
+    SetImageWebRoot(webRoot);
+
+    TfrmChat* teacherRoom = expert.Enter(ChatRoom);
+    ASSERT_NE(teacherRoom, nullptr);
+    TfrmChat* studentRoom = customer.Enter(ChatRoom);
+    ASSERT_NE(studentRoom, nullptr);
+    // The demo room has a course running, and the plug-in is not installed here.
+    EXPECT_TRUE(Boxes.Contains(QStringLiteral("调用语音屏幕教学插件失败！")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return teacherRoom->FindNickName(QStringLiteral("kehu01")) != "kehu01"; }, Wait))
+        << "the customer joins the expert's member list";
+    const int replayed = customer.StoredRoomMessages();
+
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    const QString pictureFile = Dir.file(QStringLiteral("chart.png"));
+    ASSERT_TRUE(picture.save(pictureFile));
+    const QString md5 = Md5Of(pictureFile);
+    const QString stored = md5 + QStringLiteral(".png");
+
+    teacherRoom->MmoMesContent()->setPlainText(QStringLiteral("早上好，黄金走强[face:01.gif] "));
+    teacherRoom->MmoMesContent()->moveCursor(QTextCursor::End);
+    teacherRoom->InsertImage({md5, pictureFile});
+    teacherRoom->SendMessage();
+    EXPECT_TRUE(teacherRoom->MmoMesContent()->toPlainText().isEmpty());
+    EXPECT_EQ(teacherRoom->ImageCount(), 0);
+
+    for (TfrmChat* room : {teacherRoom, studentRoom}) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return room->WebPublic().DocumentHtml().contains(QStringLiteral("黄金走强")); },
+            Wait));
+        const QString html = room->WebPublic().DocumentHtml();
+        EXPECT_TRUE(html.contains(QStringLiteral("01.Gif"))) << "the face is expanded";
+        EXPECT_FALSE(html.contains(QStringLiteral("[face:01.gif]")));
+        EXPECT_FALSE(html.contains(MakeImageToken(md5)));
+    }
+
+    // The upload ends, the server tells the room, and both views fetch the real picture.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return expert.Host.StoredPictures == 1; }, Wait));
+    EXPECT_TRUE(QFile::exists(Dir.file(QStringLiteral("www/images/")) + stored));
+    for (TfrmChat* room : {teacherRoom, studentRoom}) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return room->WebPublic().DocumentHtml().contains(webRoot + stored); }, Wait));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return http.requests().contains(QStringLiteral("GET /images/") + stored); },
+            Wait));
+    }
+
+    // Each side keeps one row holding the web address of the picture.
+    EXPECT_EQ(customer.StoredRoomMessages(), replayed + 1);
+    const std::vector<THistoryRow> rows = customer.StoredRows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(rows.front().Content.contains(webRoot + stored));
+    EXPECT_TRUE(rows.front().Content.contains(QStringLiteral("黄金走强")));
+
+    // Only the other user's message sounds, and only on the customer's side.
+    EXPECT_TRUE(expert.Sounds.isEmpty());
+    ASSERT_EQ(customer.Sounds.size(), 1);
+    EXPECT_TRUE(customer.Sounds.front().endsWith(QStringLiteral("PubMes.wav")));
+
+    const QString shots = QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(customer.Hall->grab().save(shots + QStringLiteral("/room-customer.png")));
+    EXPECT_TRUE(expert.Hall->grab().save(shots + QStringLiteral("/room-expert.png")));
+
+    // Leaving and entering again replays the room: shown again, but not stored or sounded.
+    const int tabs = customer.Hall->PageControlChat()->count();
+    customer.Hall->PageControlChat()->tabCloseRequested(tabs - 1);
+    EXPECT_EQ(customer.Hall->FindRoomForm(ChatRoom), nullptr);
+    TfrmChat* again = customer.Enter(ChatRoom);
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return again->WebPublic().DocumentHtml().contains(QStringLiteral("黄金走强")); },
+        Wait));
+    EXPECT_EQ(customer.StoredRoomMessages(), replayed + 1);
+    EXPECT_EQ(customer.Sounds.size(), 1);
+}

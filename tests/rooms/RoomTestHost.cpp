@@ -1,0 +1,46 @@
+#include "RoomTestHost.h"
+
+#include "net/TVekAppClient.h"
+#include "transfer/TFtpClientThread.h"
+
+#include <QWidget>
+
+namespace quillon::test {
+
+RoomTestHost::RoomTestHost(TVekAppClient* Client, TFtpAccount Ftp)
+    : FClient(Client), FFtp(std::move(Ftp))
+{}
+
+void RoomTestHost::ShowChildForm(const QString&, const std::function<QWidget*()>& Create)
+{
+    delete Create();
+}
+
+void RoomTestHost::CreateSendImgThread(int AUploadType, int ARoomID, const QString& AUserID,
+                                       const QString& ASaveName, const QString& AFileName)
+{
+    Uploads.append({AUploadType, ARoomID, ASaveName, AFileName});
+    if (!FClient || FFtp.Host.isEmpty())
+        return;
+    TFtpUploadJob job;
+    job.Host = FFtp.Host;
+    job.Port = FFtp.Port;
+    job.UserName = FFtp.User;
+    job.UserPwd = FFtp.Password;
+    job.RootDir = QStringLiteral("/");
+    job.FileName = AFileName;
+    job.SaveName = ASaveName;
+    job.RoomID = ARoomID;
+    job.UserID = AUserID;
+    job.UploadType = TUploadType(AUploadType);
+    job.PictureSettleMs = 0;
+    auto* worker = new TFtpClientThread(job);
+    QObject::connect(worker, &TFtpClientThread::RoomImageStored, FClient,
+                     [this](const QString& FileName, int RoomID) {
+                         ++StoredPictures;
+                         FClient->SendImageUploadEnd(RoomID, FileName);
+                     });
+    worker->start();
+}
+
+} // namespace quillon::test

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ui/rooms/IRoomHost.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TVekAppClient;
+
+namespace quillon::test {
+
+// The main window as the room hall sees it. Picture uploads go through the real FTP worker to
+// the given server and, once stored, are announced to the room through the client, as the
+// main window does.
+class RoomTestHost : public IRoomHost
+{
+public:
+    struct TUpload
+    {
+        int UploadType;
+        int RoomID;
+        QString SaveName;
+        QString FileName;
+    };
+    struct TFtpAccount
+    {
+        QString Host;
+        int Port = 0;
+        QString User;
+        QString Password;
+    };
+
+    RoomTestHost() = default;
+    RoomTestHost(TVekAppClient* Client, TFtpAccount Ftp);
+
+    void ShowChildForm(const QString& Caption, const std::function<QWidget*()>& Create) override;
+    void CreateSendImgThread(int AUploadType, int ARoomID, const QString& AUserID,
+                             const QString& ASaveName, const QString& AFileName) override;
+    void FlashMainWindow() override { ++Flashes; }
+    TDataManage* DataManage() override { return Store; }
+    bool RoomSoundEnabled() const override { return SoundOn; }
+    QString ModuleList() const override { return Modules; }
+    void ShowTalkForm(const QString& UserID) override { TalkForms.append(UserID); }
+    void ShowCmdStr(const QString&, const QString&) override {}
+
+    TDataManage* Store = nullptr;
+    bool SoundOn = true;
+    QString Modules;
+    int Flashes = 0;
+    int StoredPictures = 0;
+    QList<TUpload> Uploads;
+    QStringList TalkForms;
+
+private:
+    TVekAppClient* FClient = nullptr;
+    TFtpAccount FFtp;
+};
+
+} // namespace quillon::test

@@ -1,0 +1,340 @@
+// The hall's rules against a framing-only server: what is sent for each way into a room, and
+// how the room events change the list and the windows.
+#include "ui/rooms/TfrmChatMain.h"
+#include "RoomTestHost.h"
+#include "core/TPathInfo.h"
+#include "net/ProtocolData.h"
+#include "net/TAnsiCodec.h"
+#include "net/TVekAppClient.h"
+#include "platform/htmlview/HtmlView.h"
+#include "support/FakeMessageServer.h"
+#include "support/TempDir.h"
+#include "ui/common/TRecordingMessageBoxService.h"
+#include "ui/rooms/TfrmChat.h"
+
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace quillon::test;
+
+namespace {
+
+struct TSent
+{
+    int Protocol;
+    QJsonObject Data;
+};
+
+QJsonObject RoomJson(int ID, const QString& Name, bool NeedPwd, const QString& BackList = {})
+{
+    return {{"roomid", ID},
+            {"roomname", Name},
+            {"roomdeptid", "D01"},
+            {"createuser", "teacher"},
+            {"nickname", QStringLiteral("王老师")},
+            {"needpwd", NeedPwd},
+            {"belong", "0101"},
+            {"assistantlist", "|helper|"},
+            {"backlist", BackList},
+            {"usercount", 3},
+            {"pvisits", 10},
+            {"isonline", false}};
+}
+
+class HallTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Server.Listen());
+        Dir.write(
+            QStringLiteral("TVOption.ini"),
+            QStringLiteral("[Server]\nHost=127.0.0.1\nPort=%1\n").arg(Server.Port()).toUtf8());
+        Client = std::make_unique<TVekAppClient>(nullptr, Dir.file(QStringLiteral("TVOption.ini")));
+    }
+
+    void TearDown() override
+    {
+        Hall.reset();
+        Client.reset();
+    }
+
+    // Logs in as the given user without a real login reply and opens the hall with the rooms.
+    void Open(const QString& UserID, int UserType, const QJsonArray& Rooms)
+    {
+        Client->MeInfo().UserId = UserID;
+        Client->MeInfo().NickName = UserID + QStringLiteral("昵称");
+        Client->MeInfo().UserType = UserType;
+        Client->Login();
+        ASSERT_TRUE(Server.WaitForFrames(1));
+        Hall = std::make_unique<TfrmChatMain>(*Client, Host);
+        Hall->SetSoundPlayer([this](const QString& File) { Sounds.append(File); });
+        Hall->SetPasswordPrompt([this](QWidget*) { return Password; });
+        Hall->resize(1000, 700);
+        Hall->show();
+        Receive(10001, {{"ok", true}});
+        Receive(10009, {{"roomlist", Rooms}});
+        ASSERT_EQ(Hall->ListViewChatList()->topLevelItemCount(), Rooms.size());
+        Sent(); // drops the login and connect requests
+    }
+
+    void Receive(int Protocol, const QJsonObject& Data)
+    {
+        Client->DoReceiveData(PackProtocolData(
+            Protocol, QString::fromUtf8(QJsonDocument(Data).toJson(QJsonDocument::Compact))));
+    }
+
+    // Every request sent since the last call, up to a heartbeat sent as a marker, so that
+    // "nothing" really means nothing.
+    QList<TSent> Sent()
+    {
+        const qsizetype before = Server.Frames().size();
+        Client->SendHeartbeat();
+        QList<TSent> sent;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QList<QByteArray> frames = Server.Frames();
+                sent.clear();
+                for (qsizetype i = Consumed; i < frames.size(); ++i) {
+                    int protocol = 0, version = 0;
+                    QString data;
+                    UnpackProtocolData(Codec.Decode(frames[i]), protocol, data, version);
+                    if (protocol == 10000 && i >= before) {
+                        Consumed = i + 1;
+                        return true;
+                    }
+                    sent.append({protocol, QJsonDocument::fromJson(data.toUtf8()).object()});
+                }
+                return false;
+            },
+            30000));
+        return sent;
+    }
+
+    int RowOf(int RoomID) const
+    {
+        for (int i = 0; i < Hall->ListViewChatList()->topLevelItemCount(); ++i)
+            if (Hall->RoomRecord(i)->RoomID == RoomID)
+                return i;
+        return -1;
+    }
+
+    TempDir Dir;
+    FakeMessageServer Server;
+    TAnsiCodec Codec;
+    std::unique_ptr<TVekAppClient> Client;
+    RoomTestHost Host;
+    std::unique_ptr<TfrmChatMain> Hall;
+    TRecordingMessageBoxService Boxes;
+    TScopedMessageBoxService ScopedBoxes{Boxes};
+    std::optional<QString> Password;
+    QStringList Sounds;
+    qsizetype Consumed = 0;
+};
+
+} // namespace
+
+TEST_F(HallTest, ListShowsEveryRoomWithItsIconAndCells)
+{
+    Open(QStringLiteral("c1"), 1,
+         {RoomJson(1, QStringLiteral("【期货】X内参"), true),
+          RoomJson(2, QStringLiteral("股票课堂"), false),
+          RoomJson(3, QStringLiteral("普通课堂"), false)});
+    const QTreeWidgetItem* row = Hall->ListViewChatList()->topLevelItem(0);
+    const QStringList cells = {row->text(0), row->text(1), row->text(2), row->text(3),
+                               row->text(4), row->text(5), row->text(6)};
+    EXPECT_EQ(cells, (QStringList{"1", QStringLiteral("是"), QStringLiteral("【期货】X内参"),
+                                  QStringLiteral("王老师"), QStringLiteral("否"), "3", "10"}));
+    EXPECT_EQ(row->data(0, Qt::UserRole).toInt(), 0);
+    EXPECT_EQ(Hall->ListViewChatList()->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 3);
+    EXPECT_EQ(Hall->ListViewChatList()->topLevelItem(2)->data(0, Qt::UserRole).toInt(), 4);
+    EXPECT_EQ(Hall->RoomIDToRoomName(2), QStringLiteral("股票课堂"));
+    EXPECT_TRUE(Hall->RoomIDToRoomName(9).isEmpty());
+    // customers get no room administration
+    EXPECT_FALSE(Hall->PpMenuRoomList()->actions()[1]->isVisible());
+
+    Receive(10001, {{"ok", true}}); // a new connect reply rebuilds the list
+    EXPECT_EQ(Hall->ListViewChatList()->topLevelItemCount(), 0);
+}
+
+TEST_F(HallTest, BlacklistedUserIsToldAndSendsNothing)
+{
+    Open(QStringLiteral("Bad1"), 1, {RoomJson(1, QStringLiteral("【期货】课堂"), false, "bad1|")});
+    Hall->EnterRoomRow(0);
+    EXPECT_TRUE(Sent().isEmpty());
+    EXPECT_EQ(Hall->PageControlChat()->count(), 1);
+    ASSERT_EQ(Boxes.Entries().size(), 1);
+    EXPECT_EQ(Boxes.Entries()[0].Text, QStringLiteral("您已经被加入该专家课堂的黑名单了！"));
+    EXPECT_EQ(Boxes.Entries()[0].Caption, QStringLiteral("提示"));
+    EXPECT_EQ(Boxes.Entries()[0].Kind, TMessageKind::Error);
+}
+
+TEST_F(HallTest, PasswordRoomAsksAndSendsTheTypedPassword)
+{
+    Open(QStringLiteral("c1"), 1, {RoomJson(2, QStringLiteral("【股票】沙龙"), true)});
+
+    Password = std::nullopt; // cancelled
+    Hall->EnterRoomRow(0);
+    EXPECT_TRUE(Sent().isEmpty());
+    EXPECT_EQ(Hall->PageControlChat()->count(), 1);
+
+    Password = QStringLiteral("pw'1");
+    Hall->EnterRoomRow(0);
+    const QList<TSent> sent = Sent();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].Protocol, 10038);
+    EXPECT_EQ(sent[0].Data.value("operid").toString(), QStringLiteral("c1"));
+    EXPECT_EQ(sent[1].Protocol, 10005);
+    EXPECT_EQ(sent[1].Data.value("roompwd").toString(), QStringLiteral("pw'1"));
+    EXPECT_EQ(sent[1].Data.value("roomid").toInt(), 2);
+    EXPECT_EQ(sent[1].Data.value("assistantlist").toString(), QStringLiteral("|helper|"));
+
+    ASSERT_EQ(Hall->PageControlChat()->count(), 2);
+    EXPECT_EQ(Hall->PageControlChat()->tabText(1), QStringLiteral("【股票】"));
+    EXPECT_EQ(Hall->PageControlChat()->currentIndex(), 1);
+    TfrmChat* form = Hall->FindRoomForm(2);
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->ControlsEnabled());
+    EXPECT_TRUE(form->ConnectingPanel()->isVisible());
+}
+
+TEST_F(HallTest, EnteringARoomWhoseWindowIsOpenOnlyShowsIt)
+{
+    Open(QStringLiteral("teacher"), 2, {RoomJson(1, QStringLiteral("没有括号"), true)});
+    Hall->EnterRoomRow(0);
+    const QList<TSent> first = Sent();
+    ASSERT_EQ(first.size(), 1) << "the creator enters without the box query or a password";
+    EXPECT_EQ(first[0].Protocol, 10005);
+    EXPECT_EQ(Hall->PageControlChat()->tabText(1), QString());
+
+    Hall->PageControlChat()->setCurrentIndex(0);
+    Hall->EnterRoomRow(0);
+    EXPECT_TRUE(Sent().isEmpty());
+    EXPECT_EQ(Hall->PageControlChat()->count(), 2);
+    EXPECT_EQ(Hall->PageControlChat()->currentIndex(), 1);
+}
+
+TEST_F(HallTest, EnterEventsEnableTheWindowFillTheListAndCountUsers)
+{
+    Open(QStringLiteral("kf"), 3, {RoomJson(1, QStringLiteral("【期货】课堂"), false)});
+    Hall->EnterRoomRow(0);
+    TfrmChat* form = Hall->FindRoomForm(1);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Sent().size(), 1);
+
+    const auto entered = [&](const QString& ID, int Type, const QString& Nick) {
+        Receive(10005, {{"ok", true},
+                        {"roomid", 1},
+                        {"userid", ID},
+                        {"username", Nick},
+                        {"usertype", Type},
+                        {"usercount", 7},
+                        {"pvisits", 99},
+                        {"notice", "<p>notice-text</p>"}});
+    };
+    entered(QStringLiteral("KF"), 3, QStringLiteral("客服"));
+    EXPECT_TRUE(form->ControlsEnabled());
+    EXPECT_FALSE(form->ConnectingPanel()->isVisible());
+    EXPECT_TRUE(form->WebPublic().DocumentHtml().contains(QStringLiteral("专家课堂使用指南")));
+    EXPECT_TRUE(form->WebPublic().DocumentHtml().contains(QStringLiteral("客服进来了")));
+    EXPECT_TRUE(form->WebNotice().DocumentHtml().contains(QStringLiteral("notice-text")));
+
+    entered(QStringLiteral("teacher"), 2, QStringLiteral("王老师"));
+    entered(QStringLiteral("c9"), 1, QStringLiteral("小张"));
+    const QTreeWidgetItem* row = Hall->ListViewChatList()->topLevelItem(0);
+    EXPECT_EQ(row->text(4), QStringLiteral("是"));
+    EXPECT_EQ(row->text(5), QStringLiteral("7"));
+    EXPECT_EQ(row->text(6), QStringLiteral("99"));
+    EXPECT_EQ(form->OnlineUserCount(), 2) << "staff see customers too";
+    EXPECT_EQ(form->UserListGroup()->title(), QStringLiteral("在线用户(2)"));
+    EXPECT_EQ(form->CreatorStateLabel()->text(), QStringLiteral("首席专家状态：在线   "));
+    EXPECT_EQ(form->FindNickName(QStringLiteral("C9")), QStringLiteral("小张"));
+
+    Receive(10012, {{"roomid", 1}, {"userid", "teacher"}, {"usertype", 2}, {"usercount", 6}});
+    EXPECT_EQ(row->text(4), QStringLiteral("否"));
+    EXPECT_EQ(row->text(5), QStringLiteral("6"));
+    EXPECT_EQ(row->text(6), QStringLiteral("99")) << "leaving leaves the visits alone";
+    EXPECT_EQ(form->OnlineUserCount(), 1);
+    EXPECT_EQ(form->CreatorStateLabel()->text(), QStringLiteral("首席专家状态：离线   "));
+    EXPECT_TRUE(Sounds.isEmpty()) << "join lines make no sound";
+}
+
+TEST_F(HallTest, RefusedEntryClosesTheTabAndShowsTheReason)
+{
+    Password = QStringLiteral("wrong");
+    Open(QStringLiteral("c1"), 1, {RoomJson(2, QStringLiteral("【股票】沙龙"), true)});
+    Hall->EnterRoomRow(0);
+    ASSERT_NE(Hall->FindRoomForm(2), nullptr);
+    Receive(10005, {{"ok", false}, {"roomid", 2}, {"info", QStringLiteral("密码错误")}});
+    EXPECT_EQ(Hall->FindRoomForm(2), nullptr);
+    EXPECT_EQ(Hall->PageControlChat()->count(), 1);
+    ASSERT_FALSE(Boxes.Entries().isEmpty());
+    EXPECT_EQ(Boxes.Entries().last().Text, QStringLiteral("密码错误"));
+    EXPECT_EQ(Boxes.Entries().last().Caption, QStringLiteral("系统提示"));
+}
+
+TEST_F(HallTest, OtherUsersMessagesDrawAttentionToAnInactiveTab)
+{
+    Open(
+        QStringLiteral("me"), 1,
+        {RoomJson(1, QStringLiteral("【A】"), false), RoomJson(2, QStringLiteral("【B】"), false)});
+    Hall->EnterRoomRow(0);
+    Hall->EnterRoomRow(1); // room 2's tab is now the active one
+    Sent();
+    const auto message = [&](const QString& From, bool History) {
+        Receive(10006, {{"roomid", 1},
+                        {"fromuser", From},
+                        {"fromnickname", From},
+                        {"fromusertype", 2},
+                        {"content", "hello"},
+                        {"Ishistory", History}});
+    };
+    message(QStringLiteral("ME"), false);
+    EXPECT_FALSE(Hall->TabHasAttention(1));
+    EXPECT_EQ(Host.Flashes, 0);
+    EXPECT_TRUE(Sounds.isEmpty());
+
+    message(QStringLiteral("teacher"), true);
+    EXPECT_TRUE(Hall->TabHasAttention(1));
+    EXPECT_TRUE(Sounds.isEmpty()) << "a replayed message plays no sound";
+    message(QStringLiteral("teacher"), false);
+    EXPECT_EQ(Sounds.size(), QFile::exists(PathInfo().PubMessageSoundFile()) ? 1 : 0);
+    EXPECT_GE(Host.Flashes, 1);
+
+    Hall->PageControlChat()->setCurrentIndex(
+        Hall->PageControlChat()->indexOf(Hall->FindRoomForm(1)));
+    EXPECT_FALSE(Hall->TabHasAttention(1)) << "showing the tab restores its colour";
+}
+
+TEST_F(HallTest, ClosingATabLeavesTheRoomButADroppedLinkSendsNothing)
+{
+    Open(
+        QStringLiteral("c1"), 1,
+        {RoomJson(1, QStringLiteral("【A】"), false), RoomJson(2, QStringLiteral("【B】"), false)});
+    Hall->EnterRoomRow(0);
+    Hall->EnterRoomRow(1);
+    Sent();
+    Hall->PageControlChat()->tabCloseRequested(0); // the list tab never closes
+    Hall->PageControlChat()->tabCloseRequested(2);
+    const QList<TSent> sent = Sent();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].Protocol, 10012);
+    EXPECT_EQ(sent[0].Data.value("roomid").toInt(), 2);
+    EXPECT_EQ(sent[0].Data.value("createuser").toString(), QStringLiteral("teacher"));
+    EXPECT_EQ(Hall->FindRoomForm(2), nullptr);
+    EXPECT_EQ(Hall->PageControlChat()->count(), 2);
+
+    Hall->DoEventOnDisConnect();
+    EXPECT_TRUE(Sent().isEmpty());
+    EXPECT_EQ(Hall->PageControlChat()->count(), 1);
+    EXPECT_EQ(Hall->ListViewChatList()->topLevelItemCount(), 0);
+}
