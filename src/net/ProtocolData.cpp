@@ -17,6 +17,12 @@ QString PackProtocolData(int Protocol, const QString& Data)
 bool UnpackProtocolData(const QString& Text, int& Protocol, QString& Data, int& Version)
 {
     TJsonDocument doc;
+    return UnpackProtocolData(Text, doc, Protocol, Data, Version);
+}
+
+bool UnpackProtocolData(const QString& Text, TJsonDocument& doc, int& Protocol, QString& Data,
+                        int& Version)
+{
     if (!doc.ParseObject(Text))
         return false;
     const TJsonValue root = doc.Root();

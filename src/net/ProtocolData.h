@@ -13,3 +13,8 @@ QString PackProtocolData(int Protocol, const QString& Data);
 // object (not a string) yields that object's JSON text. Missing members read as 0 / empty.
 // Never throws.
 bool UnpackProtocolData(const QString& Text, int& Protocol, QString& Data, int& Version);
+
+class TJsonDocument;
+// The same, parsing into Scratch so a caller that unpacks many envelopes reuses its buffers.
+bool UnpackProtocolData(const QString& Text, TJsonDocument& Scratch, int& Protocol, QString& Data,
+                        int& Version);

@@ -141,16 +141,28 @@ void TVekAppClient::OnTransportConnect(bool Connected)
 
 // --- heartbeat --------------------------------------------------------------------------
 
+// Every received message is stamped, and asking for the local time zone costs glibc a file
+// check per call; the offset is read again once a minute, soon enough after a DST change.
+double TVekAppClient::LocalNow()
+{
+    const qint64 utc = QDateTime::currentMSecsSinceEpoch();
+    if (FOffsetCheckedAt == 0 || utc < FOffsetCheckedAt || utc - FOffsetCheckedAt > 60000) {
+        FLocalOffsetMs = qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000;
+        FOffsetCheckedAt = utc;
+    }
+    return UnixEpochDateTimeValue + double(utc + FLocalOffsetMs) / 86400000.0;
+}
+
 void TVekAppClient::StampHeartbeat()
 {
-    FMeInfo.HeartbeatDate = NowDateTimeValue();
+    FMeInfo.HeartbeatDate = LocalNow();
 }
 
 void TVekAppClient::HeartbeatTick()
 {
     FHeartbeatTimer.stop();
     SendHeartbeat();
-    const qint64 silent = qint64((NowDateTimeValue() - FMeInfo.HeartbeatDate) * 86400.0);
+    const qint64 silent = qint64((LocalNow() - FMeInfo.HeartbeatDate) * 86400.0);
     const bool alive = silent < FHeartbeatTimeoutSeconds && FVekClient->Connected();
     if (auto handler = FOnHeartbeat)
         handler(alive);
@@ -593,15 +605,32 @@ void TVekAppClient::DoReceiveData(const QString& Data)
     if (FIsTimeOut)
         return;
     StampHeartbeat();
+    TJsonDocument nestedEnvelope;
+    TJsonDocument nestedInner;
+    const bool nested = FDispatchDepth > 0;
+    TJsonDocument& envelopeDoc = nested ? nestedEnvelope : FEnvelopeDoc;
+    TJsonDocument& innerDoc = nested ? nestedInner : FInnerDoc;
     int protocol = 0;
     int version = 0;
     QString inner;
-    if (!UnpackProtocolData(Data, protocol, inner, version))
+    const bool unpacked = UnpackProtocolData(Data, envelopeDoc, protocol, inner, version);
+    envelopeDoc.Release();
+    if (!unpacked || !innerDoc.ParseObject(inner)) {
+        innerDoc.Release();
         return;
-    TJsonDocument doc;
-    if (!doc.ParseObject(inner))
-        return;
-    Dispatch(protocol, doc.Root());
+    }
+    struct TDepthGuard
+    {
+        TVekAppClient& Client;
+        TJsonDocument& Doc;
+        ~TDepthGuard()
+        {
+            --Client.FDispatchDepth;
+            Doc.Release();
+        }
+    } guard{*this, innerDoc};
+    ++FDispatchDepth;
+    Dispatch(protocol, innerDoc.Root());
 }
 
 void TVekAppClient::Dispatch(int Protocol, const TJsonValue& Data)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataUnit.h"
+#include "core/json/TJsonReader.h"
 #include "net/TFriendList.h"
 
 #include <QObject>
@@ -10,7 +11,6 @@
 #include <memory>
 
 class TVekClient;
-class TJsonValue;
 
 // What the room music player reports for SendMusicPositon. The player lives in a higher
 // layer, so the client asks for it through a provider function.
@@ -279,8 +279,15 @@ private:
     void HandleLoginReply(const TJsonValue& Data);
     void HandleCmdCms(const TJsonValue& Data);
     void StampHeartbeat();
+    double LocalNow();
 
     std::unique_ptr<TVekClient> FVekClient;
+    // Parse buffers reused from one message to the next; a nested call gets its own.
+    TJsonDocument FEnvelopeDoc;
+    TJsonDocument FInnerDoc;
+    int FDispatchDepth = 0;
+    qint64 FLocalOffsetMs = 0;
+    qint64 FOffsetCheckedAt = 0;
     TFriendList FFriendList;
     QTimer FHeartbeatTimer;
     QString FOptionsFile;

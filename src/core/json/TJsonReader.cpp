@@ -1,5 +1,6 @@
 #include "TJsonReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -84,8 +85,13 @@ private:
             return true;
         }
         for (;;) {
-            if (Type == TJsonType::Object && !ParseMemberKey())
-                return false;
+            if (Type == TJsonType::Object) {
+                const qint32 key = qint32(FNodes.size());
+                if (!ParseMemberKey())
+                    return false;
+                FNodes[key].Link = FNodes[index].Link;
+                FNodes[index].Link = key;
+            }
             if (!ParseValue(Depth + 1))
                 return false;
             ++count;
@@ -125,31 +131,31 @@ private:
         ++FPos;
         const qint32 index = AddNode(TJsonType::String);
         bool escaped = false;
+        const char16_t* p = FData + FPos;
+        const char16_t* const end = FData + FSize;
         for (;;) {
-            if (FPos >= FSize)
+            while (p < end && *p != u'"' && *p != u'\\')
+                ++p;
+            if (p >= end)
                 return false;
-            const char16_t c = FData[FPos];
-            if (c == u'"')
+            if (*p == u'"')
                 break;
-            if (c == u'\\') {
-                escaped = true;
-                if (FPos + 1 >= FSize)
+            escaped = true;
+            if (p + 1 >= end)
+                return false;
+            if (p[1] == u'u') {
+                if (end - p < 6)
                     return false;
-                if (FData[FPos + 1] == u'u') {
-                    if (FPos + 5 >= FSize)
+                for (int k = 2; k < 6; ++k) {
+                    if (!IsHex(p[k]))
                         return false;
-                    for (int k = 2; k < 6; ++k) {
-                        if (!IsHex(FData[FPos + k]))
-                            return false;
-                    }
-                    FPos += 6;
-                    continue;
                 }
-                FPos += 2;
-                continue;
+                p += 6;
+            } else {
+                p += 2;
             }
-            ++FPos;
         }
+        FPos = qint32(p - FData);
         FNodes[index].End = FPos;
         FNodes[index].Escaped = escaped;
         ++FPos;
@@ -271,12 +277,23 @@ bool TJsonDocument::Parse(const QString& Text)
         FText.clear();
         return false;
     }
+    // About one value per eight characters in the server's objects; a guess that saves
+    // most regrowth without holding much memory for long texts.
+    FNodes.reserve(size_t(Text.size() / 8 + 8));
     TJsonParser parser(FText, FNodes);
     if (!parser.Run()) {
         FNodes.clear();
         return false;
     }
     return true;
+}
+
+void TJsonDocument::Release()
+{
+    FText.clear();
+    FNodes.clear();
+    if (FNodes.capacity() > 65536)
+        std::vector<TNode>().swap(FNodes);
 }
 
 TJsonValue TJsonDocument::Root() const
@@ -317,35 +334,36 @@ char16_t EscapedChar(char16_t c)
 
 QString UnescapeJsonString(QStringView Raw)
 {
-    QString out;
-    out.reserve(Raw.size());
-    const qsizetype n = Raw.size();
-    qsizetype runStart = 0;
-    qsizetype i = 0;
-    while (i < n) {
-        if (Raw[i] != QLatin1Char('\\')) {
-            ++i;
-            continue;
-        }
-        out.append(Raw.mid(runStart, i - runStart));
-        if (i + 1 >= n) {
-            runStart = n;
+    // Escapes only ever shrink the text, so one buffer of the raw size is enough.
+    QString out(Raw.size(), Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    const char16_t* src = Raw.utf16();
+    const char16_t* const end = src + Raw.size();
+    while (src < end) {
+        const char16_t* run = src;
+        while (src < end && *src != u'\\')
+            ++src;
+        std::copy(run, src, dst);
+        dst += src - run;
+        if (src >= end)
+            break;
+        if (src + 1 >= end) {
+            ++src;
             break;
         }
-        const char16_t c = Raw[i + 1].unicode();
-        if (c == u'u' && i + 5 < n) {
+        const char16_t c = src[1];
+        if (c == u'u' && end - src >= 6) {
             int code = 0;
             for (int k = 2; k < 6; ++k)
-                code = code * 16 + HexValue(Raw[i + k].unicode());
-            out.append(QChar(char16_t(code)));
-            i += 6;
+                code = code * 16 + HexValue(src[k]);
+            *dst++ = char16_t(code);
+            src += 6;
         } else {
-            out.append(QChar(EscapedChar(c)));
-            i += 2;
+            *dst++ = EscapedChar(c);
+            src += 2;
         }
-        runStart = i;
     }
-    out.append(Raw.mid(runStart));
+    out.truncate(dst - reinterpret_cast<char16_t*>(out.data()));
     return out;
 }
 
@@ -354,23 +372,32 @@ TJsonType TJsonValue::Type() const
     return FDoc ? FDoc->FNodes[size_t(FIndex)].Type : TJsonType::Missing;
 }
 
+namespace {
+
+bool SameKey(const char16_t* Raw, qint32 Length, QStringView Key)
+{
+    const auto* key = reinterpret_cast<const char16_t*>(Key.utf16());
+    return Length == Key.size() && (Length == 0 || Raw[0] == key[0]) &&
+           std::equal(Raw, Raw + Length, key);
+}
+
+} // namespace
+
+// Keys are walked from the last one back, so the first match is the one that counts.
 TJsonValue TJsonValue::operator[](QStringView Key) const
 {
     if (Type() != TJsonType::Object)
         return {};
     const auto& nodes = FDoc->FNodes;
-    const QChar* text = FDoc->FText.constData();
-    const qint32 count = nodes[size_t(FIndex)].Count;
-    qint32 found = -1;
-    qint32 keyIndex = FIndex + 1;
-    for (qint32 i = 0; i < count; ++i) {
-        const auto& key = nodes[size_t(keyIndex)];
-        const QStringView raw(text + key.Begin, key.End - key.Begin);
-        if (key.Escaped ? UnescapeJsonString(raw) == Key : raw == Key)
-            found = keyIndex + 1;
-        keyIndex = nodes[size_t(keyIndex + 1)].Next;
+    const auto* text = reinterpret_cast<const char16_t*>(FDoc->FText.constData());
+    for (qint32 k = nodes[size_t(FIndex)].Link; k >= 0; k = nodes[size_t(k)].Link) {
+        const auto& key = nodes[size_t(k)];
+        const qint32 length = key.End - key.Begin;
+        if (key.Escaped ? UnescapeJsonString(QStringView(text + key.Begin, length)) == Key
+                        : SameKey(text + key.Begin, length, Key))
+            return TJsonValue(FDoc, k + 1);
     }
-    return found < 0 ? TJsonValue() : TJsonValue(FDoc, found);
+    return {};
 }
 
 qsizetype TJsonValue::Size() const

@@ -119,6 +119,9 @@ public:
 
     TJsonValue Root() const;
 
+    // Drops the parsed text; the node buffer is kept for the next parse unless it grew large.
+    void Release();
+
 private:
     friend class TJsonValue;
     friend class TJsonParser;
@@ -131,6 +134,7 @@ private:
         qint32 Begin = 0;       // strings: first character inside the quotes; else the token
         qint32 End = 0;         // one past the last character (the closing quote for strings)
         qint32 Count = 0;       // members or elements
+        qint32 Link = -1;       // objects: their last key; keys: the key before them
         qint32 Next = 0;        // index of the node following this value and its children
         qint64 Int = 0;
         double Dbl = 0;
