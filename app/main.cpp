@@ -1,20 +1,26 @@
 #include "core/TPathInfo.h"
+#include "ui/main/TKeychainSecretStore.h"
+#include "ui/main/TLoginInfo.h"
+#include "ui/main/TfrmMain.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Talvero Quillon"));
+    QApplication::setApplicationName(AppTitle);
     QApplication::setOrganizationName(QStringLiteral("Talvero"));
+    // Talk and shared-files windows are top-level windows of their own; the process ends only
+    // through the main window's exit paths.
+    QApplication::setQuitOnLastWindowClosed(false);
     PathInfo();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Talvero Quillon"));
-    window.setCentralWidget(new QLabel(QStringLiteral("Talvero Quillon"), &window));
-    window.resize(900, 640);
-    window.show();
+    TKeychainSecretStore Secrets;
+    TfrmMain::TDeps Deps;
+    Deps.Secrets = &Secrets;
+    TfrmMain Main(std::move(Deps));
+    if (!Main.ExecLogin())
+        return 0;
+    Main.showMaximized();
     return QApplication::exec();
 }

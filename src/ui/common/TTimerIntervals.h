@@ -11,6 +11,7 @@ struct TTimerIntervals
     int FileShareRefresh = 300;
     int FileShareWait = 1000;
     int HintNoticeClose = 3000; // presence reminders close themselves
+    int NoticeClose = 10000;    // other pop-up reminders
 };
 
 // The process-wide values; tests assign to it before creating windows.

@@ -1,0 +1,769 @@
+#include "ui/main/TfrmMain.h"
+
+#include "core/DebugOutput.h"
+#include "core/FileFunctions.h"
+#include "core/ProcessFunctions.h"
+#include "core/TPathInfo.h"
+#include "core/WavePlayer.h"
+#include "format/ChatHtml.h"
+#include "history/TDataManage.h"
+#include "net/TVekAppClient.h"
+#include "ui/common/TMessageBoxService.h"
+#include "ui/common/TTimerIntervals.h"
+#include "ui/main/ExternalPrograms.h"
+#include "ui/main/ImMessageContent.h"
+#include "ui/main/TContactTreeView.h"
+#include "ui/main/THintPopup.h"
+#include "ui/main/TMainMenus.h"
+#include "ui/main/TPlaceholderWindow.h"
+#include "ui/main/TReconnectSupervisor.h"
+#include "ui/main/TfrmDisConnectUser.h"
+#include "ui/main/TfrmLogin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString RoomHallCaption = QStringLiteral("专家课堂");
+const QString NotYetText = QStringLiteral("该功能尚未开放，敬请期待！");
+
+QString StartTabCaption(int StartTab)
+{
+    switch (StartTab) {
+    case 1:
+        return QStringLiteral("股票大世界");
+    case 2:
+        return QStringLiteral("期货大世界");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(TDeps Deps)
+    : FPaths(Deps.Paths ? *Deps.Paths : PathInfo()), FSecrets(*Deps.Secrets),
+      FBoxes(Deps.Boxes ? *Deps.Boxes : MessageBoxes()),
+      FShowHintNotice(std::move(Deps.ShowHintNotice)), FExitProcess(std::move(Deps.ExitProcess)),
+      FClient(Deps.Client ? std::move(Deps.Client)
+                          : std::make_unique<TVekAppClient>(nullptr, FPaths.ConfigFile())),
+      FDataManage(std::make_unique<TDataManage>(FPaths)),
+      FContactModel([this](int Type) { return FClient->GetOnlieUserCountByType(Type); })
+{
+    if (!FExitProcess)
+        FExitProcess = [] { QCoreApplication::exit(0); };
+    FService = TServiceSettings::Load(FPaths);
+    FClient->SetMessageBoxHandler(
+        [this](const QString& Caption, const QString& Text) { FBoxes.Error(Text, this, Caption); });
+    FSupervisor =
+        new TReconnectSupervisor({.Login = [this] { FClient->Login(); },
+                                  .DisConnect = [this] { FClient->DisConnect(); },
+                                  .LoginFormExists = [this] { return !FLoginForm.isNull(); }},
+                                 this);
+    connect(FSupervisor, &TReconnectSupervisor::Changed, this, &TfrmMain::SyncReconnectPanel);
+    BuildWindow();
+    WireClientEvents();
+}
+
+TfrmMain::~TfrmMain()
+{
+    // Handlers capture this window; none may run while the client goes down.
+    if (FClient)
+        FClient->DisConnect();
+    FContactModel.Clear();
+}
+
+void TfrmMain::BuildWindow()
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(AppTitle);
+    FMenus = new TMainMenus(*this);
+    auto* Splitter = new QSplitter(this);
+    auto* Left = new QWidget(Splitter);
+    auto* LeftLayout = new QVBoxLayout(Left);
+    LeftLayout->setContentsMargins(2, 2, 2, 2);
+    FContactView = new TContactTreeView(FContactModel, Left);
+    FDeptNotice = new QTextBrowser(Left);
+    FDeptNotice->setObjectName(QStringLiteral("WebDeptNotice"));
+    FDeptNotice->setMaximumHeight(160);
+    LeftLayout->addWidget(FContactView, 1);
+    LeftLayout->addWidget(new QLabel(QStringLiteral("重要公告"), Left));
+    LeftLayout->addWidget(FDeptNotice);
+    FPages = new QTabWidget(Splitter);
+    FPages->setObjectName(QStringLiteral("MainPageControl"));
+    FPages->setTabPosition(QTabWidget::South);
+    FPages->setTabsClosable(true);
+    Splitter->addWidget(Left);
+    Splitter->addWidget(FPages);
+    Splitter->setStretchFactor(1, 1);
+    Splitter->setSizes({230, 900});
+    setCentralWidget(Splitter);
+    BuildStatusBar();
+    BuildReconnectPanel();
+    BuildContactMenu();
+    WireMenus();
+    resize(1200, 800);
+
+    connect(FPages, &QTabWidget::currentChanged, this, [this](int Current) {
+        for (int I = 0; I < FPages->count(); ++I)
+            if (QWidget* Close = FPages->tabBar()->tabButton(I, QTabBar::RightSide))
+                Close->setVisible(I == Current && I != 0);
+    });
+    connect(FPages, &QTabWidget::tabCloseRequested, this, [this](int Index) {
+        if (Index <= 0)
+            return;
+        QWidget* Page = FPages->widget(Index);
+        FPages->removeTab(Index);
+        Page->deleteLater();
+        FPages->setCurrentIndex(0);
+    });
+    connect(FContactView, &TContactTreeView::ContactActivated, this,
+            [this] { SendImMessageToSelected(); });
+    connect(FContactView, &TContactTreeView::SearchResultActivated, this,
+            [this](TMeInfo* Contact) { ShowTalkForm(Contact->UserId, false); });
+    connect(FContactView, &TContactTreeView::ContextMenuRequested, this,
+            [this](const QPoint& Pos) { FMenuImUser->popup(Pos); });
+}
+
+void TfrmMain::BuildStatusBar()
+{
+    const int Widths[] = {120, 150, 150, 120, 300, 80};
+    for (int Width : Widths) {
+        auto* Panel = new QLabel(this);
+        Panel->setMinimumWidth(Width);
+        statusBar()->addWidget(Panel, Width == 300 ? 1 : 0);
+        FStatusPanels << Panel;
+    }
+    statusBar()->setObjectName(QStringLiteral("stbTalveroSum"));
+}
+
+QLabel* TfrmMain::StatusPanel(int Index) const
+{
+    return FStatusPanels.value(Index);
+}
+
+void TfrmMain::BuildReconnectPanel()
+{
+    PlTryConnectWait = new QFrame(this);
+    PlTryConnectWait->setObjectName(QStringLiteral("PlTryConnectWait"));
+    PlTryConnectWait->setFrameShape(QFrame::Box);
+    PlTryConnectWait->setAutoFillBackground(true);
+    lbTryConnectHint = new QLabel(TReconnectSupervisor::InitialHint, PlTryConnectWait);
+    lbTryConnectHint->setStyleSheet(QStringLiteral("color:red;font-size:14px"));
+    BtnConnect = new QPushButton(QStringLiteral("重新连接"), PlTryConnectWait);
+    BtnConnect->hide();
+    auto* Layout = new QVBoxLayout(PlTryConnectWait);
+    Layout->addWidget(lbTryConnectHint);
+    Layout->addWidget(BtnConnect, 0, Qt::AlignCenter);
+    PlTryConnectWait->resize(420, 90);
+    PlTryConnectWait->hide();
+    connect(BtnConnect, &QPushButton::clicked, FSupervisor, &TReconnectSupervisor::ManualReconnect);
+}
+
+void TfrmMain::CentreReconnectPanel()
+{
+    PlTryConnectWait->move((width() - PlTryConnectWait->width()) / 2,
+                           (height() - PlTryConnectWait->height()) / 2);
+}
+
+void TfrmMain::SyncReconnectPanel()
+{
+    StatusPanel(0)->setText(FSupervisor->StatusText());
+    lbTryConnectHint->setText(FSupervisor->HintText());
+    BtnConnect->setVisible(FSupervisor->ButtonVisible());
+    PlTryConnectWait->setVisible(FSupervisor->PanelVisible());
+    if (FSupervisor->PanelVisible()) {
+        CentreReconnectPanel();
+        PlTryConnectWait->raise();
+    }
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* Event)
+{
+    QMainWindow::resizeEvent(Event);
+    CentreReconnectPanel();
+}
+
+void TfrmMain::NotYetAvailable()
+{
+    FBoxes.Information(NotYetText, this);
+}
+
+bool TfrmMain::ItemChecked(const QString& Caption) const
+{
+    const QAction* Item = FMenus->Item(Caption);
+    return Item && Item->isChecked();
+}
+
+bool TfrmMain::RoomSoundEnabled() const
+{
+    return ItemChecked(QStringLiteral("开启专家课堂声音提示"));
+}
+
+QWidget* TfrmMain::ShowNotice(const QString& Title, const QString& Html, int CloseAfterMs)
+{
+    if (FShowHintNotice)
+        return FShowHintNotice(Title, Html, CloseAfterMs);
+    auto* Popup = new THintPopup(Title, Html, CloseAfterMs);
+    Popup->show();
+    return Popup;
+}
+
+void TfrmMain::WireMenus()
+{
+    const auto On = [this](const QString& Caption, auto Slot) {
+        if (QAction* Item = FMenus->Item(Caption))
+            connect(Item, &QAction::triggered, this, Slot);
+    };
+    const auto OnButton = [this](const QString& Caption, auto Slot) {
+        if (QAction* Button = FMenus->ToolButton(Caption))
+            connect(Button, &QAction::triggered, this, Slot);
+    };
+    On(QStringLiteral("重新登录"), [this] { FSupervisor->ManualReconnect(); });
+    On(QStringLiteral("退出系统"), [this] { close(); });
+    On(QStringLiteral("专家课堂"), [this] { OpenRoomHall(); });
+    OnButton(QStringLiteral(" 专家课堂"), [this] { OpenRoomHall(); });
+    On(QStringLiteral("升级"),
+       [this] { StartExternalProgram(FService.UpdaterCommand, {}, FBoxes, this); });
+    On(QStringLiteral("设置我的状态为免打扰"),
+       [this](bool Checked) { FClient->SetNoDisturb(Checked); });
+    On(QStringLiteral("管理我的共享文件"), [this] { ShowFileShareForm(FLogin.LoginUserID); });
+    const QStringList Later = {QStringLiteral("修改密码"),
+                               QStringLiteral("登录界面设置"),
+                               QStringLiteral("用户管理"),
+                               QStringLiteral("部门管理"),
+                               QStringLiteral("排课管理"),
+                               QStringLiteral("聊天记录"),
+                               QStringLiteral("课堂笔记"),
+                               QStringLiteral("专家风采"),
+                               QStringLiteral("专家专栏"),
+                               QStringLiteral("计算器"),
+                               QStringLiteral("期货品种计算工具"),
+                               QStringLiteral("期货资金管理模型"),
+                               QStringLiteral("客户直通车"),
+                               QStringLiteral("客户管理"),
+                               QStringLiteral("专家管理"),
+                               QStringLiteral("服务管理"),
+                               QStringLiteral("导航管理"),
+                               QStringLiteral("发送微博"),
+                               QStringLiteral("授权微博"),
+                               QStringLiteral("发送系统通知"),
+                               QStringLiteral("发送系统公告"),
+                               QStringLiteral("耳麦测试"),
+                               QStringLiteral("分享"),
+                               QStringLiteral("关于")};
+    for (const QString& Caption : Later)
+        On(Caption, [this] { NotYetAvailable(); });
+    for (const QString& Caption :
+         {QStringLiteral(" 专家风采"), QStringLiteral(" 专家专栏"), QStringLiteral(" 课堂笔记"),
+          QStringLiteral(" Talvero商城"), QStringLiteral(" 服务指南")})
+        OnButton(Caption, [this] { NotYetAvailable(); });
+    for (const QString& Caption : {QStringLiteral("股票大世界"), QStringLiteral("期货大世界")})
+        OnButton(QLatin1Char(' ') + Caption, [this, Caption] {
+            ShowChildForm(Caption, [Caption] {
+                return new TPlaceholderWindow(Caption,
+                                              QStringLiteral("行情资讯页面将在后续版本提供。"));
+            });
+        });
+}
+
+void TfrmMain::BuildContactMenu()
+{
+    FMenuImUser = new QMenu(this);
+    FMenuImUser->setObjectName(QStringLiteral("menuImUser"));
+    const auto Add = [this](const QString& Caption, auto Slot) {
+        QAction* Item = FMenuImUser->addAction(Caption);
+        connect(Item, &QAction::triggered, this, Slot);
+    };
+    Add(QStringLiteral("发送即时消息"), [this] { SendImMessageToSelected(); });
+    Add(QStringLiteral("发送手机短信"), [this] { SendSmsToSelected(); });
+    Add(QStringLiteral("查看共享文件"), [this] {
+        if (TMeInfo* Contact = FContactView->SelectedContact())
+            ShowFileShareForm(Contact->UserId);
+    });
+    Add(QStringLiteral("查看聊天记录"), [this] {
+        if (FContactView->SelectedContact())
+            NotYetAvailable();
+    });
+    Add(QStringLiteral("强制对方下线"), [this] {
+        if (TMeInfo* Contact = FContactView->SelectedContact())
+            ForceUserOffline(Contact->UserId, FContactView->SelectedCaption());
+    });
+    Add(QStringLiteral("查看上线记录"), [this] {
+        if (FContactView->SelectedContact())
+            NotYetAvailable();
+    });
+    Add(QStringLiteral("所属财富顾问"), [this] {
+        if (FContactView->SelectedContact())
+            NotYetAvailable();
+    });
+    connect(FMenuImUser, &QMenu::aboutToShow, this, &TfrmMain::UpdateContactMenu);
+}
+
+void TfrmMain::UpdateContactMenu()
+{
+    const TMeInfo* Contact = FContactView->SelectedContact();
+    const TContactMenuState S = ContactMenuState(FLogin.LoginUserType, FContactView->SelectedKind(),
+                                                 Contact ? Contact->UserType : 0);
+    const QList<std::pair<QString, bool>> Items = {{QStringLiteral("发送即时消息"), S.SendMessage},
+                                                   {QStringLiteral("发送手机短信"), S.SendSms},
+                                                   {QStringLiteral("查看共享文件"), S.ViewShared},
+                                                   {QStringLiteral("强制对方下线"), S.ForceOffline},
+                                                   {QStringLiteral("查看聊天记录"), S.ViewHistory},
+                                                   {QStringLiteral("查看上线记录"), S.LoginLog},
+                                                   {QStringLiteral("所属财富顾问"), S.Advisor}};
+    for (QAction* Item : FMenuImUser->actions())
+        for (const auto& [Caption, Visible] : Items)
+            if (Item->text() == Caption)
+                Item->setVisible(Visible);
+}
+
+void TfrmMain::SendImMessageToSelected()
+{
+    const TMeInfo* Contact = FContactView->SelectedContact();
+    if (!Contact)
+        return;
+    if (Contact->UserType == UT_Customer && FLogin.LoginUserType == UT_Expert) {
+        FBoxes.Error(QStringLiteral("请进入专家课堂与客户直接交流！"), this, MsgCaption::Hint);
+        return;
+    }
+    ShowTalkForm(Contact->UserId, true);
+}
+
+void TfrmMain::SendSmsToSelected()
+{
+    if (FContactView->SelectedKind() == TContactNodeKind::None)
+        return;
+    if (!ModuleListContains(FLogin.ModuleList, 88)) {
+        FBoxes.Error(QStringLiteral("您没有权限使用短信功能！"), this, MsgCaption::Hint);
+        return;
+    }
+    NotYetAvailable();
+}
+
+void TfrmMain::ForceUserOffline(const QString& UserID, const QString& ShowName)
+{
+    auto* Dialog = new TfrmDisConnectUser(
+        [this](const QString& Id, const QString& Reason) { FClient->DisConnectUser(Id, Reason); },
+        FBoxes, this);
+    Dialog->SetUserID(UserID);
+    Dialog->SetShowName(ShowName);
+    Dialog->open();
+}
+
+void TfrmMain::WireClientEvents()
+{
+    TVekAppClient& C = *FClient;
+    C.SetOnLogin([this](int ErrorId) { OnLogin(ErrorId); });
+    C.SetOnImFriendList([this](const QString& List) { OnImFriendList(List); });
+    C.SetOnAddUserToImUserList([this](TMeInfo& User) { OnAddUserToImUserList(User); });
+    C.SetOnUserState([this](int Type, const QString& Id, const QString& Nick, bool Online) {
+        OnUserState(Type, Id, Nick, Online);
+    });
+    C.SetOnDisConnect([this] { OnConnectionLost(); });
+    C.SetOnHeartbeat([this](bool IsConnect) {
+        if (IsConnect)
+            FSupervisor->HeartbeatOk();
+        else
+            OnConnectionLost();
+    });
+    C.SetOnDisConnectUser([this](const QString& Reason) { OnDisConnectUser(Reason); });
+    C.SetOnRecNotice([this](int RoomID, int Type, const QString& Content) {
+        OnRecNotice(RoomID, Type, Content);
+    });
+    C.SetOnDecreaseCmsCount([this] { ApplyLoginInfo(); });
+    C.SetOnRecImSendMes([this](TMessageItem& Item) { OnRecImSendMes(Item); });
+    C.SetOnIMImageUploadEnd([this](const QString& From, const QString& To, const QString& Md5) {
+        OnIMImageUploadEnd(From, To, Md5);
+    });
+    C.SetOnRecPhoneMes([this](TPhoneMesItem& Item) { OnRecPhoneMes(Item); });
+    C.SetOnPhoneSendMes([this](TPhoneMesItem& Item) { OnPhoneSendMes(Item); });
+    C.SetOnCreateRoom([this](std::unique_ptr<TRoomItem> Room, const QString& Error) {
+        OnCreateRoom(std::move(Room), Error);
+    });
+}
+
+TfrmLogin* TfrmMain::OpenLoginForm()
+{
+    FLoginForm = new TfrmLogin(*FClient, FPaths, FSecrets, FBoxes);
+    FLoginForm->setAttribute(Qt::WA_DeleteOnClose);
+    FPartnerName = FLoginForm->Settings().PartnerName;
+    FStartTab = FLoginForm->Settings().StartTab;
+    FService = FLoginForm->ServiceSettings();
+    connect(FLoginForm, &QDialog::rejected, this, &TfrmMain::LoginAbandoned);
+    FLoginForm->show();
+    return FLoginForm;
+}
+
+TfrmLogin* TfrmMain::LoginForm() const
+{
+    return FLoginForm;
+}
+
+bool TfrmMain::ExecLogin()
+{
+    TfrmLogin* Form = OpenLoginForm();
+    Form->setAttribute(Qt::WA_DeleteOnClose, false);
+    const bool Accepted = Form->exec() == QDialog::Accepted;
+    delete Form;
+    return Accepted && FLoggedIn;
+}
+
+void TfrmMain::OnLogin(int ErrorId)
+{
+    if (FLoginForm)
+        FLoginForm->HandleLogin(ErrorId);
+}
+
+void TfrmMain::OnImFriendList(const QString& FriendList)
+{
+    if (FLoginForm)
+        FLoginForm->HandleContactList();
+    AfterLogin();
+    FClient->ClearFriendList();
+    FContactModel.Build(
+        FClient->MeInfo().UserType, FClient->MeInfo().UserId, FriendList,
+        [this](std::unique_ptr<TMeInfo> Contact) { FClient->AddFriendInfo(std::move(Contact)); });
+    FContactView->Render(true);
+    if (FLoggedIn)
+        return;
+    FLoggedIn = true;
+    LoadUserSettings();
+    if (FLogin.LoginUserType != UT_SuperAdmin)
+        FMenus->ApplyModuleRights(FLogin.ModuleList);
+    setWindowTitle(MainWindowCaption(FLogin.TitlePrefix));
+}
+
+void TfrmMain::AfterLogin()
+{
+    if (FLoginForm)
+        FLoginForm->FinishLogin();
+    FSupervisor->LoginCompleted();
+    ApplyLoginInfo();
+    ApplyUserTypeMenus(FClient->MeInfo().UserType);
+    PrepareUserHistory();
+    FDeptNotice->setHtml(FClient->deptnotice());
+    if (FRoomHall)
+        FClient->Connect();
+}
+
+void TfrmMain::ApplyLoginInfo()
+{
+    const TMeInfo& Me = FClient->MeInfo();
+    FLogin = TLoginContext::From(Me, FPartnerName);
+    StatusPanel(0)->setText(FSupervisor->StatusText());
+    StatusPanel(1)->setText(AccountPanelText(Me));
+    StatusPanel(2)->setText(NickNamePanelText(Me));
+    StatusPanel(3)->setText(UserTypePanelText(Me));
+    StatusPanel(4)->setText(LevelPanelText(Me.OnlineTime));
+    const QDate EndDate = QDate::fromString(Me.Vipedate.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (Me.IBTeach && EndDate.isValid())
+        StatusPanel(5)->setText(QStringLiteral("VIP截止日期： ") +
+                                QLocale().toString(EndDate, QLocale::LongFormat));
+    if (Me.UserType == UT_Customer)
+        if (QMenu* Weibo = FMenus->TopMenu(QStringLiteral("微博")))
+            Weibo->menuAction()->setVisible(false);
+}
+
+void TfrmMain::ApplyUserTypeMenus(int UserType)
+{
+    FMenus->ApplyUserTypeMenus(UserType);
+}
+
+void TfrmMain::PrepareUserHistory()
+{
+    if (!FDataManage->OpenUserDatabase(FLogin.LoginUserID))
+        DebugOutput(
+            QStringLiteral("history database for %1 could not be opened").arg(FLogin.LoginUserID));
+}
+
+void TfrmMain::LoadUserSettings()
+{
+    FUserSettings = TUserSettings::Load(FPaths.GetUserConfigFile(FLogin.LoginUserID));
+    FMenus->Item(QStringLiteral("开启上下线提示"))->setChecked(FUserSettings.IsOpenMessage);
+    FMenus->Item(QStringLiteral("开启专家课堂声音提示"))->setChecked(FUserSettings.IsOpenRoomSound);
+    FMenus->Item(QStringLiteral("开启一对一交流声音提示"))->setChecked(FUserSettings.IsOpenImSound);
+    OpenRoomHall();
+    const QString StartCaption = StartTabCaption(FStartTab);
+    if (!StartCaption.isEmpty())
+        ShowChildForm(StartCaption, [StartCaption] {
+            return new TPlaceholderWindow(StartCaption,
+                                          QStringLiteral("行情资讯页面将在后续版本提供。"));
+        });
+}
+
+void TfrmMain::SaveUserSettings()
+{
+    if (FLogin.LoginUserID.isEmpty())
+        return;
+    FUserSettings.IsOpenMessage = ItemChecked(QStringLiteral("开启上下线提示"));
+    FUserSettings.IsOpenRoomSound = ItemChecked(QStringLiteral("开启专家课堂声音提示"));
+    FUserSettings.IsOpenImSound = ItemChecked(QStringLiteral("开启一对一交流声音提示"));
+    FUserSettings.Save(FPaths.GetUserConfigFile(FLogin.LoginUserID));
+}
+
+void TfrmMain::OnAddUserToImUserList(TMeInfo& UserInfo)
+{
+    if (FContactModel.AddContact(&UserInfo))
+        FContactView->Render(false);
+}
+
+void TfrmMain::OnUserState(int UserType, const QString& UserID, const QString& NickName,
+                           bool IsOnline)
+{
+    TMeInfo* Contact = FClient->FindFriendInfoByID(UserID);
+    if (!Contact)
+        return;
+    FContactModel.SetOnline(Contact, IsOnline);
+    FContactModel.RefreshCaptions();
+    FContactView->Render(false);
+    const bool Self = UserID.compare(FLogin.LoginUserID, Qt::CaseInsensitive) == 0;
+    if (Self || !ItemChecked(QStringLiteral("开启上下线提示")) ||
+        !ShouldAnnouncePresence(FLogin.LoginUserType, UserType, IsOnline))
+        return;
+    ShowNotice(PresenceReminderTitle(IsOnline),
+               PresenceReminderHtml(UserType, UserID, NickName, IsOnline),
+               TimerIntervals().HintNoticeClose);
+}
+
+void TfrmMain::OnConnectionLost()
+{
+    if (FRoomHall)
+        DebugOutput(QStringLiteral("link lost: room windows close until the next login"));
+    FSupervisor->ConnectionLost();
+}
+
+void TfrmMain::OnDisConnectUser(const QString& Reason)
+{
+    FClient->DisConnect();
+    hide();
+    QPointer<QWidget> Notice = ShowNotice(QStringLiteral("您被强制下线了"),
+                                          FormatAlertLine(QStringLiteral("原因是：") + Reason),
+                                          TimerIntervals().NoticeClose);
+    if (Notice) {
+        QEventLoop Loop;
+        connect(Notice, &QObject::destroyed, &Loop, &QEventLoop::quit);
+        Loop.exec();
+    }
+    FExitProcess();
+}
+
+void TfrmMain::OnRecNotice(int, int NoticeType, const QString& Content)
+{
+    switch (NoticeType) {
+    case 3:
+        FDeptNotice->setHtml(Content);
+        ShowNotice(QStringLiteral("系统公告"), Content, TimerIntervals().NoticeClose);
+        break;
+    case 99:
+        ShowNotice(QStringLiteral("系统通知"), Content, TimerIntervals().NoticeClose);
+        break;
+    default:
+        break; // room notices and box messages belong to the room hall
+    }
+}
+
+void TfrmMain::OnRecImSendMes(TMessageItem& Item)
+{
+    const TImMessageContent Content = PrepareImMessageContent(
+        Item.Content, Item.ImgData, FPaths.WaitImgFile(), FClient->ImageWebRoot());
+    Item.Content = Content.Shown;
+    const bool FromMe = Item.FromUser.compare(FLogin.LoginUserID, Qt::CaseInsensitive) == 0;
+    if (!FromMe && ItemChecked(QStringLiteral("开启一对一交流声音提示")))
+        PlayWaveFile(FPaths.IMMessageSoundFile());
+    QWidget* Talk = ShowTalkForm(FromMe ? Item.ToUser : Item.FromUser, false);
+    if (auto* Pending = qobject_cast<TPlaceholderWindow*>(Talk))
+        Pending->AppendHtml(FormatChatEntry(Item.FromUserType, Item.FromUserIBTeach,
+                                            Item.FromNickName, Item.FontString, Item.Content,
+                                            Item.CreateDate));
+    Item.Content = Content.Stored;
+    FDataManage->SaveIMMessage(Item);
+}
+
+void TfrmMain::OnIMImageUploadEnd(const QString& FromUserID, const QString& ToUserID,
+                                  const QString& MD5FileName)
+{
+    for (const QString& Id : {ToUserID, FromUserID})
+        if (FindTalkForm(Id))
+            DebugOutput(QStringLiteral("talk picture %1 ready for %2").arg(MD5FileName, Id));
+}
+
+void TfrmMain::OnRecPhoneMes(TPhoneMesItem& Item)
+{
+    if (Item.IsSendOk) {
+        ApplyLoginInfo();
+        ShowNotice(QStringLiteral("系统提示"), FormatAlertLine(QStringLiteral("短信发送成功！")),
+                   TimerIntervals().NoticeClose);
+    } else {
+        ShowNotice(QStringLiteral("系统提示"),
+                   FormatAlertLine(QStringLiteral("短信发送失败，请联系管理员！")),
+                   TimerIntervals().NoticeClose);
+    }
+}
+
+void TfrmMain::OnPhoneSendMes(TPhoneMesItem& Item)
+{
+    if (ItemChecked(QStringLiteral("开启一对一交流声音提示")))
+        PlayWaveFile(FPaths.IMMessageSoundFile());
+    ShowNotice(QStringLiteral("手机短信"),
+               QStringLiteral("%1[%2]: %3")
+                   .arg(Item.FromNickName.toHtmlEscaped(), Item.PhoneNum.toHtmlEscaped(),
+                        Item.Content.toHtmlEscaped()),
+               TimerIntervals().NoticeClose);
+}
+
+void TfrmMain::OnCreateRoom(std::unique_ptr<TRoomItem> RoomItem, const QString& ErrorInfo)
+{
+    if (!RoomItem) {
+        FBoxes.Error(ErrorInfo, this, MsgCaption::Error);
+        return;
+    }
+    if (RoomItem->WorkUser.compare(FLogin.LoginUserID, Qt::CaseInsensitive) == 0)
+        FBoxes.Information(QStringLiteral("创建专家课堂[%1]成功！").arg(RoomItem->RoomName), this);
+}
+
+QWidget* TfrmMain::FindTalkForm(const QString& UserID) const
+{
+    return FTalkFormList.Find(UserID);
+}
+
+QWidget* TfrmMain::ShowTalkForm(const QString& UserID, bool IsUserDo)
+{
+    QWidget* Talk = FindTalkForm(UserID);
+    if (!Talk) {
+        const TMeInfo* Contact = FClient->FindFriendInfoByID(UserID);
+        const QString Name =
+            Contact ? Contact->NickName + QLatin1Char('[') + UserID + QLatin1Char(']') : UserID;
+        Talk = new TPlaceholderWindow(
+            FLogin.TitlePrefix + QStringLiteral("与") + Name + QStringLiteral("交谈"),
+            QStringLiteral("一对一交谈窗口将在后续版本提供，收到的消息先显示在这里。"));
+        Talk->setAttribute(Qt::WA_DeleteOnClose);
+        Talk->setProperty("ToUserID", UserID);
+        FTalkFormList.Add(UserID, Talk);
+        if (IsUserDo)
+            Talk->show();
+        else
+            Talk->showMinimized();
+    }
+    if (IsUserDo) {
+        Talk->showNormal();
+        Talk->raise();
+        Talk->activateWindow();
+    } else {
+        QApplication::alert(Talk);
+    }
+    return Talk;
+}
+
+void TfrmMain::RemoveTalkForm(QWidget* TalkForm)
+{
+    FTalkFormList.Remove(TalkForm);
+}
+
+QWidget* TfrmMain::FindFileShareForm(const QString& UserID) const
+{
+    return FFileShareFormList.Find(UserID);
+}
+
+QWidget* TfrmMain::ShowFileShareForm(const QString& UserID)
+{
+    QWidget* Share = FindFileShareForm(UserID);
+    if (!Share) {
+        Share = new TPlaceholderWindow(QStringLiteral("共享文件 - ") + UserID,
+                                       QStringLiteral("共享文件窗口将在后续版本提供。"));
+        Share->setAttribute(Qt::WA_DeleteOnClose);
+        Share->setProperty("ToUserID", UserID);
+        FFileShareFormList.Add(UserID, Share);
+    }
+    Share->show();
+    Share->raise();
+    Share->activateWindow();
+    return Share;
+}
+
+bool TfrmMain::FindPage(const QString& Caption)
+{
+    for (int I = FPages->count() - 1; I >= 0; --I)
+        if (FPages->tabText(I) == Caption) {
+            FPages->setCurrentIndex(I);
+            return true;
+        }
+    return false;
+}
+
+void TfrmMain::ShowChildForm(const QString& Caption, const std::function<QWidget*()>& Create)
+{
+    if (FindPage(Caption))
+        return;
+    QWidget* Child = Create();
+    if (!Child) {
+        FBoxes.Error(QStringLiteral("operchildform"), this);
+        return;
+    }
+    Child->setWindowFlags(Qt::Widget);
+    FPages->setCurrentIndex(FPages->addTab(Child, Caption));
+}
+
+void TfrmMain::OpenRoomHall()
+{
+    if (FindPage(RoomHallCaption))
+        return;
+    ShowChildForm(RoomHallCaption, [this] {
+        auto* Hall = new TPlaceholderWindow(RoomHallCaption,
+                                            QStringLiteral("专家课堂大厅将在后续版本提供。"));
+        FRoomHall = Hall;
+        return Hall;
+    });
+    FClient->Connect();
+}
+
+void TfrmMain::CreateSendImgThread(int, int ARoomID, const QString&, const QString& ASaveName,
+                                   const QString&)
+{
+    DebugOutput(QStringLiteral("picture upload %1 for room %2 is not available yet")
+                    .arg(ASaveName)
+                    .arg(ARoomID));
+}
+
+void TfrmMain::FlashMainWindow()
+{
+    QApplication::alert(this);
+}
+
+void TfrmMain::ShowCmdStr(const QString&, const QString&)
+{
+    NotYetAvailable();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* Event)
+{
+    if (FClosing) {
+        Event->accept();
+        return;
+    }
+    if (!FBoxes.Ask(MsgCaption::Question, QStringLiteral("您确定要退出系统吗？"), this)) {
+        Event->ignore();
+        return;
+    }
+    FClosing = true;
+    hide();
+    KillProcessByName(QStringLiteral("RIDederoVid.exe"));
+    SaveUserSettings();
+    DeleteDirectoryTree(FPaths.CutScreenPath());
+    Event->accept();
+    FExitProcess();
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "net/TVekAppClient.h"
+#include "ui/main/TContactTreeModel.h"
+#include "ui/main/TLoginInfo.h"
+#include "ui/main/TLoginSettings.h"
+#include "ui/main/TUserSettings.h"
+#include "ui/main/TWindowRegistry.h"
+#include "ui/rooms/IRoomHost.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTextBrowser;
+class TContactTreeView;
+class TDataManage;
+class TMainMenus;
+class TMessageBoxService;
+class TPathInfo;
+class TReconnectSupervisor;
+class TSecretStore;
+class TfrmLogin;
+struct TMessageItem;
+struct TPhoneMesItem;
+struct TRoomItem;
+
+// The main window: it owns the service client and the history store, runs the login, shows
+// the contact tree and the status bar, supervises the link, keeps the talk and shared-files
+// registries and hosts the room hall and the information windows as tabs.
+class TfrmMain : public QMainWindow, public IRoomHost
+{
+    Q_OBJECT
+
+public:
+    struct TDeps
+    {
+        TPathInfo* Paths = nullptr;            // the process-wide paths when null
+        TSecretStore* Secrets = nullptr;       // required
+        TMessageBoxService* Boxes = nullptr;   // the process-wide service when null
+        std::unique_ptr<TVekAppClient> Client; // a new client on the paths' TVOption.ini when null
+        // Shows a pop-up reminder (title, HTML, self-close time); a small pop-up when unset.
+        std::function<QWidget*(const QString&, const QString&, int)> ShowHintNotice;
+        // Ends the message loop; QCoreApplication::exit when unset.
+        std::function<void()> ExitProcess;
+    };
+
+    explicit TfrmMain(TDeps Deps);
+    ~TfrmMain() override;
+
+    // The login: ExecLogin runs the form modally (the program); OpenLoginForm shows it and
+    // returns at once (tests). False / the form's rejection means the process ends.
+    bool ExecLogin();
+    TfrmLogin* OpenLoginForm();
+    TfrmLogin* LoginForm() const;
+    bool LoggedIn() const { return FLoggedIn; }
+
+    TVekAppClient& Client() { return *FClient; }
+    const TLoginContext& LoginContext() const { return FLogin; }
+    TContactTreeModel& ContactModel() { return FContactModel; }
+    TContactTreeView* ContactView() const { return FContactView; }
+    TMainMenus& Menus() const { return *FMenus; }
+    TReconnectSupervisor& Supervisor() const { return *FSupervisor; }
+    QTabWidget* MainPageControl() const { return FPages; }
+    QLabel* StatusPanel(int Index) const;
+    QFrame* PlTryConnectWait = nullptr;
+    QLabel* lbTryConnectHint = nullptr;
+    QPushButton* BtnConnect = nullptr;
+
+    // Steps of the login.
+    void AfterLogin();
+    void ApplyLoginInfo();
+    void ApplyUserTypeMenus(int UserType);
+    void PrepareUserHistory();
+    void LoadUserSettings();
+    void SaveUserSettings();
+
+    // Window registries and tabs.
+    QWidget* FindTalkForm(const QString& UserID) const;
+    QWidget* ShowTalkForm(const QString& UserID, bool IsUserDo);
+    void RemoveTalkForm(QWidget* TalkForm);
+    QWidget* FindFileShareForm(const QString& UserID) const;
+    QWidget* ShowFileShareForm(const QString& UserID);
+    bool FindPage(const QString& Caption);
+    void OpenRoomHall();
+    void ForceUserOffline(const QString& UserID, const QString& ShowName);
+
+    // IRoomHost
+    void ShowChildForm(const QString& Caption, const std::function<QWidget*()>& Create) override;
+    void CreateSendImgThread(int AUploadType, int ARoomID, const QString& AUserID,
+                             const QString& ASaveName, const QString& AFileName) override;
+    void FlashMainWindow() override;
+    TDataManage* DataManage() override { return FDataManage.get(); }
+    bool RoomSoundEnabled() const override;
+    QString ModuleList() const override { return FLogin.ModuleList; }
+    void ShowTalkForm(const QString& UserID) override { ShowTalkForm(UserID, true); }
+    void ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom) override;
+
+Q_SIGNALS:
+    void LoginAbandoned();
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void BuildWindow();
+    void BuildStatusBar();
+    void BuildReconnectPanel();
+    void BuildContactMenu();
+    void WireMenus();
+    void WireClientEvents();
+    void SyncReconnectPanel();
+    void CentreReconnectPanel();
+    void NotYetAvailable();
+    QWidget* ShowNotice(const QString& Title, const QString& Html, int CloseAfterMs);
+    bool ItemChecked(const QString& Caption) const;
+
+    // Service-client events.
+    void OnLogin(int ErrorId);
+    void OnImFriendList(const QString& FriendList);
+    void OnUserState(int UserType, const QString& UserID, const QString& NickName, bool IsOnline);
+    void OnAddUserToImUserList(TMeInfo& UserInfo);
+    void OnConnectionLost();
+    void OnDisConnectUser(const QString& Reason);
+    void OnRecNotice(int RoomID, int NoticeType, const QString& Content);
+    void OnRecImSendMes(TMessageItem& Item);
+    void OnIMImageUploadEnd(const QString& FromUserID, const QString& ToUserID,
+                            const QString& MD5FileName);
+    void OnRecPhoneMes(TPhoneMesItem& Item);
+    void OnPhoneSendMes(TPhoneMesItem& Item);
+    void OnCreateRoom(std::unique_ptr<TRoomItem> RoomItem, const QString& ErrorInfo);
+
+    // Context menu of the tree.
+    void UpdateContactMenu();
+    void SendImMessageToSelected();
+    void SendSmsToSelected();
+
+    TPathInfo& FPaths;
+    TSecretStore& FSecrets;
+    TMessageBoxService& FBoxes;
+    std::function<QWidget*(const QString&, const QString&, int)> FShowHintNotice;
+    std::function<void()> FExitProcess;
+    std::unique_ptr<TVekAppClient> FClient;
+    std::unique_ptr<TDataManage> FDataManage;
+    TServiceSettings FService;
+    QString FPartnerName;
+    int FStartTab = 1;
+    TLoginContext FLogin;
+    TUserSettings FUserSettings;
+    TContactTreeModel FContactModel;
+    TWindowRegistry FTalkFormList;
+    TWindowRegistry FFileShareFormList;
+    TMainMenus* FMenus = nullptr;
+    TReconnectSupervisor* FSupervisor = nullptr;
+    TContactTreeView* FContactView = nullptr;
+    QTabWidget* FPages = nullptr;
+    QTextBrowser* FDeptNotice = nullptr;
+    QMenu* FMenuImUser = nullptr;
+    QList<QLabel*> FStatusPanels;
+    QPointer<TfrmLogin> FLoginForm;
+    QPointer<QWidget> FRoomHall;
+    bool FLoggedIn = false;
+    bool FClosing = false;
+};

@@ -1,0 +1,107 @@
+#include "MainWindowFixture.h"
+
+#include "net/TVekAppClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace quillon::test {
+
+void MainWindowFixture::SetUp()
+{
+    FSavedIntervals = TimerIntervals();
+    TimerIntervals().LoginTick = 20;
+    TimerIntervals().TryConnect = 300;
+}
+
+void MainWindowFixture::TearDown()
+{
+    Main.reset();
+    Server.reset();
+    TimerIntervals() = FSavedIntervals;
+}
+
+bool MainWindowFixture::StartServer(const QStringList& Args)
+{
+    QStringList All = Args;
+    if (!ExtraAccounts.isEmpty()) {
+        QFile Sample(QStringLiteral(QUILLON_TEST_SOURCE_DIR "/devserver/sample-data.json"));
+        if (!Sample.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray Data = Sample.readAll();
+        const qsizetype Accounts = Data.indexOf("\"accounts\"");
+        Data.insert(Data.indexOf('[', Accounts) + 1, ExtraAccounts + ",");
+        Dir.write(QStringLiteral("sample.json"), Data);
+        All << QStringLiteral("--data") << Dir.file(QStringLiteral("sample.json"));
+    }
+    Server = std::make_unique<DevServerProcess>(All);
+    if (!Server->Start()) {
+        ADD_FAILURE() << Server->Error().toStdString();
+        return false;
+    }
+    const QByteArray Ini =
+        "[Server]\nHost=127.0.0.1\nPort=" + QByteArray::number(Server->Port()) +
+        "\n[Updater]\nCommand=" + Dir.file(QStringLiteral("no-updater")).toUtf8() +
+        "\n[Service]\nPublicWebAddress=http://www.talvero.test\n";
+    Dir.write(QStringLiteral("data/TVOption.ini"), Ini);
+    Paths = std::make_unique<TPathInfo>(QStringLiteral(QUILLON_TEST_BIN_DIR),
+                                        Dir.file(QStringLiteral("data")));
+    return true;
+}
+
+TfrmMain& MainWindowFixture::CreateMain()
+{
+    TfrmMain::TDeps Deps;
+    Deps.Paths = Paths.get();
+    Deps.Secrets = &Secrets;
+    Deps.Boxes = &Boxes;
+    Deps.ShowHintNotice = [this](const QString& Title, const QString& Html, int) -> QWidget* {
+        Notices.append({Title, Html});
+        return nullptr;
+    };
+    Deps.ExitProcess = [this] { ++Exits; };
+    Main = std::make_unique<TfrmMain>(std::move(Deps));
+    return *Main;
+}
+
+TfrmLogin* MainWindowFixture::TypeLogin(const QString& User, const QString& Pwd)
+{
+    TfrmLogin* Form = Main->LoginForm() ? Main->LoginForm() : Main->OpenLoginForm();
+    Form->edUserName->setText(User);
+    Form->edPassword->setText(Pwd);
+    Form->BtnLogin->click();
+    return Form;
+}
+
+bool MainWindowFixture::LoginAs(const QString& User, const QString& Pwd)
+{
+    if (!Main)
+        CreateMain();
+    TypeLogin(User, Pwd);
+    return QTest::qWaitFor([this] { return Main->LoggedIn(); }, 20000);
+}
+
+std::unique_ptr<TVekAppClient> MainWindowFixture::OtherClient(const QString& User)
+{
+    auto Client = std::make_unique<TVekAppClient>(nullptr, Paths->ConfigFile());
+    bool Replied = false;
+    Client->SetOnLogin([&Replied](int) { Replied = true; });
+    Client->MeInfo().UserId = User;
+    Client->MeInfo().UserPwd = QStringLiteral("demo123");
+    Client->Login();
+    EXPECT_TRUE(QTest::qWaitFor([&Replied] { return Replied; }, 20000));
+    Client->SetOnLogin({});
+    return Client;
+}
+
+void MainWindowFixture::SaveScreenshot(QWidget& Widget, const QString& Name) const
+{
+    const QString Folder = QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/");
+    QDir().mkpath(Folder);
+    Widget.grab().save(Folder + Name + QStringLiteral(".png"));
+}
+
+} // namespace quillon::test

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "FakeSecretStore.h"
+#include "core/TPathInfo.h"
+#include "support/DevServerProcess.h"
+#include "support/TempDir.h"
+#include "ui/common/TRecordingMessageBoxService.h"
+#include "ui/common/TTimerIntervals.h"
+#include "ui/main/TfrmLogin.h"
+#include "ui/main/TfrmMain.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace quillon::test {
+
+// A main window talking to a loopback devserver from a throw-away data folder, with message
+// boxes, pop-up reminders and the end of the process recorded instead of shown or done.
+class MainWindowFixture : public ::testing::Test
+{
+protected:
+    struct Notice
+    {
+        QString Title;
+        QString Html;
+    };
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Extra accounts for the server's sample data (JSON objects), before Start.
+    QByteArray ExtraAccounts;
+    bool StartServer(const QStringList& Args = {});
+    TfrmMain& CreateMain();
+    TfrmLogin* TypeLogin(const QString& User, const QString& Pwd);
+    bool LoginAs(const QString& User, const QString& Pwd = QStringLiteral("demo123"));
+    // A second client logged in as User, for presence and "already logged in" cases.
+    std::unique_ptr<TVekAppClient> OtherClient(const QString& User);
+    void SaveScreenshot(QWidget& Widget, const QString& Name) const;
+
+    TempDir Dir;
+    std::unique_ptr<DevServerProcess> Server;
+    TRecordingMessageBoxService Boxes;
+    TScopedMessageBoxService ScopedBoxes{Boxes};
+    FakeSecretStore Secrets;
+    std::unique_ptr<TPathInfo> Paths;
+    QList<Notice> Notices;
+    int Exits = 0;
+    std::unique_ptr<TfrmMain> Main;
+
+private:
+    TTimerIntervals FSavedIntervals;
+};
+
+} // namespace quillon::test

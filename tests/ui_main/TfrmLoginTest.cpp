@@ -1,0 +1,141 @@
+#include "MainWindowFixture.h"
+
+#include "net/TVekAppClient.h"
+#include "ui/common/TIniFile.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quillon::test;
+
+namespace {
+
+class LoginFormTest : public MainWindowFixture
+{
+};
+
+bool WaitForBox(const TRecordingMessageBoxService& Boxes, int Count = 1)
+{
+    return QTest::qWaitFor([&] { return Boxes.Entries().size() >= Count; }, 20000);
+}
+
+} // namespace
+
+TEST_F(LoginFormTest, EveryServerRefusalShowsItsText)
+{
+    ExtraAccounts = R"({"userid":"err2","password":"demo123","usertype":1,"nickname":"e2",
+                        "deptid":"D01","loginerror":2},
+                       {"userid":"err3","password":"demo123","usertype":1,"nickname":"e3",
+                        "deptid":"D01","loginerror":3})";
+    ASSERT_TRUE(StartServer());
+    struct Case
+    {
+        QString User, Pwd, Text;
+    };
+    const QList<Case> Cases = {
+        {"kehu05", "demo123", "该帐号已经登录！"},
+        {"err2", "demo123", "登录失败！服务器错误！"},
+        {"err3", "demo123", "无法连接到服务器，请检查网络连接！"},
+        {"kehu01", "wrong", "用户名或密码错误！"},
+        {"kehu04", "demo123", "该账号已被限制登录，请联系您的财富顾问！"},
+    };
+    for (const Case& C : Cases) {
+        Boxes.Clear();
+        CreateMain();
+        TfrmLogin* Form = TypeLogin(C.User, C.Pwd);
+        ASSERT_TRUE(WaitForBox(Boxes)) << C.User.toStdString();
+        EXPECT_EQ(Boxes.Texts(), QStringList{C.Text}) << C.User.toStdString();
+        EXPECT_EQ(Boxes.Entries()[0].Caption, QStringLiteral("提示"));
+        EXPECT_EQ(Form->LbState->text(), QStringLiteral("验证失败，请重新输入帐号或密码！"));
+        EXPECT_TRUE(Form->BtnLogin->isEnabled());
+        EXPECT_EQ(Form->TryTimes(), 1);
+    }
+}
+
+TEST_F(LoginFormTest, OutdatedClientIsSentToTheUpdaterWhichMayBeMissing)
+{
+    ASSERT_TRUE(StartServer({QStringLiteral("--min-version"), QStringLiteral("999")}));
+    CreateMain();
+    TypeLogin(QStringLiteral("kehu01"), QStringLiteral("demo123"));
+    ASSERT_TRUE(WaitForBox(Boxes, 2));
+    EXPECT_EQ(
+        Boxes.Texts()[0],
+        QStringLiteral("客户端版本太低，请尽快升级，如升级后仍无法使用，请访问Talvero官方网址 "
+                       "http://www.talvero.test 下载最新版本软件后重新覆盖安装即可！"));
+    EXPECT_TRUE(Boxes.Texts()[1].startsWith(QStringLiteral("无法启动程序：")));
+}
+
+TEST_F(LoginFormTest, BlankFieldsAreCaughtLocallyAndFourFailuresEndTheProcess)
+{
+    ASSERT_TRUE(StartServer());
+    CreateMain();
+    QSignalSpy Abandoned(Main.get(), &TfrmMain::LoginAbandoned);
+    TypeLogin(QStringLiteral(" "), QStringLiteral("x"));
+    TypeLogin(QStringLiteral("kehu01"), QString());
+    EXPECT_EQ(Boxes.Texts(),
+              (QStringList{QStringLiteral("帐号不能为空！"), QStringLiteral("密码不能为空！")}));
+
+    for (int Attempt = 1; Attempt <= 4; ++Attempt) {
+        Boxes.Clear();
+        TypeLogin(QStringLiteral("kehu01"), QStringLiteral("wrong"));
+        ASSERT_TRUE(WaitForBox(Boxes, Attempt == 4 ? 2 : 1));
+        EXPECT_EQ(Abandoned.count(), Attempt == 4 ? 1 : 0) << Attempt;
+    }
+    EXPECT_EQ(Boxes.Texts().last(), QStringLiteral("你密码错误的次数超过了三次，系统将自动退出！"));
+    EXPECT_FALSE(Main->LoggedIn());
+}
+
+TEST_F(LoginFormTest, SilentServerTimesOutAndALateReplyIsIgnored)
+{
+    ASSERT_TRUE(StartServer({QStringLiteral("--silent")}));
+    CreateMain();
+    TfrmLogin* Form = TypeLogin(QStringLiteral("kehu01"), QStringLiteral("demo123"));
+    EXPECT_FALSE(Form->edUserName->isEnabled());
+    ASSERT_TRUE(WaitForBox(Boxes));
+    EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("登录超时，请重试！")});
+    EXPECT_TRUE(Main->Client().IsTimeOut());
+    EXPECT_TRUE(Form->BtnLogin->isEnabled());
+    EXPECT_EQ(Form->TryTimes(), 0);
+}
+
+TEST_F(LoginFormTest, SuccessfulLoginRemembersUserAndPasswordInTheStore)
+{
+    ASSERT_TRUE(StartServer());
+    Dir.write(QStringLiteral("data/Local.ini"), "[Login]\nPartner=ABC\ntimes=2\n");
+    CreateMain();
+    TfrmLogin* Form = Main->OpenLoginForm();
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("ABC TalveroTrade 登录"));
+    EXPECT_FALSE(Form->lblReg->isVisibleTo(Form));
+    Form->edUserName->setText(QStringLiteral("guwen01"));
+    Form->edPassword->setText(QStringLiteral("demo123"));
+    SaveScreenshot(*Form, QStringLiteral("login-form"));
+    Form->BtnLogin->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Main->LoggedIn(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Main->LoginForm(); }, 5000));
+    EXPECT_EQ(Secrets.Passwords.value(QStringLiteral("guwen01")), QStringLiteral("demo123"));
+    const TIniFile Local(Paths->LocalConfigFile());
+    EXPECT_EQ(Local.ReadString(QStringLiteral("Login"), QStringLiteral("User")),
+              QStringLiteral("guwen01"));
+    EXPECT_EQ(Local.ReadString(QStringLiteral("Login"), QStringLiteral("Pwd")), QString());
+    EXPECT_EQ(Local.ReadInteger(QStringLiteral("Login"), QStringLiteral("times"), 0), 3);
+    EXPECT_EQ(Main->windowTitle(), QStringLiteral("ABC TalveroTrade Talvero Quillon V1.4.6"));
+}
+
+TEST_F(LoginFormTest, WithoutSecretServiceTheFormSaysThePasswordCannotBeKept)
+{
+    ASSERT_TRUE(StartServer());
+    Secrets.Present = false;
+    CreateMain();
+    TfrmLogin* Form = Main->OpenLoginForm();
+    EXPECT_TRUE(Form->ckUser->isChecked());
+    EXPECT_TRUE(Form->LbState->text().contains(QStringLiteral("无法保存密码")));
+    ASSERT_TRUE(LoginAs(QStringLiteral("guwen01")));
+    const TIniFile Local(Paths->LocalConfigFile());
+    EXPECT_EQ(Local.ReadString(QStringLiteral("Login"), QStringLiteral("User")),
+              QStringLiteral("guwen01"));
+    EXPECT_EQ(Local.ReadString(QStringLiteral("Login"), QStringLiteral("Pwd")), QString());
+}

@@ -1,0 +1,295 @@
+#include "MainWindowFixture.h"
+
+#include "format/ChatHtml.h"
+#include "history/TDataManage.h"
+#include "net/TVekAppClient.h"
+#include "ui/common/TIniFile.h"
+#include "ui/main/TContactTreeView.h"
+#include "ui/main/TMainMenus.h"
+#include "ui/main/TPlaceholderWindow.h"
+#include "ui/main/TReconnectSupervisor.h"
+#include "ui/main/TfrmDisConnectUser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace quillon::test;
+
+namespace {
+
+class MainWindowTest : public MainWindowFixture
+{
+protected:
+    QTreeWidgetItem* Group(const QString& LabelPrefix) const
+    {
+        QTreeWidget* Tree = Main->ContactView()->TreeUserList;
+        for (int I = 0; I < Tree->topLevelItemCount(); ++I)
+            if (Tree->topLevelItem(I)->text(0).startsWith(LabelPrefix))
+                return Tree->topLevelItem(I);
+        return nullptr;
+    }
+    QStringList Children(const QString& LabelPrefix) const
+    {
+        QStringList Result;
+        if (QTreeWidgetItem* G = Group(LabelPrefix))
+            for (int I = 0; I < G->childCount(); ++I)
+                Result << G->child(I)->text(0);
+        return Result;
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, LoginFillsStatusBarContactsAndTabs)
+{
+    ASSERT_TRUE(StartServer());
+    auto Expert1 = OtherClient(QStringLiteral("zhuanjia01"));
+    auto Expert2 = OtherClient(QStringLiteral("zhuanjia02"));
+    ASSERT_TRUE(LoginAs(QStringLiteral("kefu01")));
+    Main->show();
+
+    EXPECT_EQ(Main->StatusPanel(0)->text(), QStringLiteral("当前状态：连接"));
+    EXPECT_EQ(Main->StatusPanel(1)->text(), QStringLiteral("账号：kefu01"));
+    EXPECT_EQ(Main->StatusPanel(2)->text(), QStringLiteral("客服小美"));
+
+    QTreeWidget* Tree = Main->ContactView()->TreeUserList;
+    ASSERT_EQ(Tree->topLevelItemCount(), 4);
+    EXPECT_TRUE(Tree->topLevelItem(0)->text(0).startsWith(QStringLiteral("Talvero客服[")));
+    // Both experts are on line; the one whose entry came last sits on top.
+    EXPECT_EQ(
+        Children(QStringLiteral("我的专家")),
+        (QStringList{QStringLiteral("李德明[zhuanjia02]"), QStringLiteral("王金山[zhuanjia01]")}));
+    EXPECT_EQ(Group(QStringLiteral("我的专家"))->text(0), QStringLiteral("我的专家[2/2]"));
+
+    QTabWidget* Pages = Main->MainPageControl();
+    ASSERT_GE(Pages->count(), 2);
+    EXPECT_EQ(Pages->tabText(0), QStringLiteral("专家课堂"));
+    EXPECT_EQ(Pages->tabText(1), QStringLiteral("股票大世界"));
+    const int Before = Pages->count();
+    Main->ShowChildForm(QStringLiteral("聊天记录"), [] { return new QWidget; });
+    Main->ShowChildForm(QStringLiteral("聊天记录"), [] { return new QWidget; });
+    EXPECT_EQ(Pages->count(), Before + 1);
+    EXPECT_EQ(Pages->tabText(Pages->currentIndex()), QStringLiteral("聊天记录"));
+    Pages->setCurrentIndex(0);
+    QWidget* FirstClose = Pages->tabBar()->tabButton(0, QTabBar::RightSide);
+    EXPECT_TRUE(!FirstClose || !FirstClose->isVisible());
+
+    QTest::qWait(200);
+    SaveScreenshot(*Main, QStringLiteral("main-window"));
+}
+
+TEST_F(MainWindowTest, PresenceMovesTheContactAndRemindsStaff)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("kefu01")));
+    ASSERT_FALSE(Children(QStringLiteral("我的客户")).isEmpty());
+    const QString Caption = Group(QStringLiteral("我的客户"))->text(0);
+    EXPECT_TRUE(Caption.startsWith(QStringLiteral("我的客户[0/")));
+
+    auto Customer = OtherClient(QStringLiteral("kehu02"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Notices.isEmpty(); }, 20000));
+    EXPECT_EQ(Children(QStringLiteral("我的客户")).first(), QStringLiteral("陈丽华[kehu02]"));
+    EXPECT_TRUE(
+        Group(QStringLiteral("我的客户"))->text(0).startsWith(QStringLiteral("我的客户[1/")));
+    EXPECT_EQ(Notices[0].Title, QStringLiteral("上线提醒"));
+    EXPECT_TRUE(Notices[0].Html.contains(QStringLiteral("【我的客户】</div>")));
+    EXPECT_TRUE(Notices[0].Html.endsWith(QStringLiteral("【kehu02】陈丽华上线了！</div>")));
+
+    Customer->DisConnect();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Notices.size() >= 2; }, 20000));
+    EXPECT_EQ(Notices[1].Title, QStringLiteral("下线提醒"));
+    EXPECT_EQ(Children(QStringLiteral("我的客户")).last(), QStringLiteral("陈丽华[kehu02]"));
+
+    // With the reminders switched off the tree still follows, silently.
+    Main->Menus().Item(QStringLiteral("开启上下线提示"))->setChecked(false);
+    Customer = OtherClient(QStringLiteral("kehu02"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return Children(QStringLiteral("我的客户")).first() == QStringLiteral("陈丽华[kehu02]");
+        },
+        20000));
+    EXPECT_EQ(Notices.size(), 2);
+}
+
+TEST_F(MainWindowTest, SearchListsMatchesByNickNameOrId)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("kefu01")));
+    Main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+    TContactTreeView* View = Main->ContactView();
+    EXPECT_EQ(View->edtSearch->text(), QStringLiteral("请输入昵称或者ID"));
+    QTest::mouseClick(View->edtSearch, Qt::LeftButton);
+    EXPECT_EQ(View->edtSearch->text(), QString());
+    QTest::keyClicks(View->edtSearch, QStringLiteral("ZHUAN"));
+    EXPECT_TRUE(View->ListBoxSearch->isVisible());
+    EXPECT_EQ(View->ListBoxSearch->count(), 2);
+    View->edtSearch->selectAll();
+    QInputMethodEvent Typed; // how an input method delivers Chinese text
+    Typed.setCommitString(QStringLiteral("陈丽"));
+    QApplication::sendEvent(View->edtSearch, &Typed);
+    ASSERT_EQ(View->ListBoxSearch->count(), 1);
+    EXPECT_EQ(View->ListBoxSearch->item(0)->text(), QStringLiteral("陈丽华[kehu02]"));
+    View->edtSearch->selectAll();
+    QTest::keyClicks(View->edtSearch, QStringLiteral(" "));
+    EXPECT_FALSE(View->ListBoxSearch->isVisible());
+}
+
+TEST_F(MainWindowTest, LostLinkRetriesThreeTimesThenOffersTheButton)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("kefu01")));
+    Main->show();
+    QStringList Hints;
+    QObject::connect(&Main->Supervisor(), &TReconnectSupervisor::Changed, [&] {
+        if (Hints.isEmpty() || Hints.last() != Main->lbTryConnectHint->text())
+            Hints << Main->lbTryConnectHint->text();
+    });
+    ASSERT_TRUE(Server->Command(QStringLiteral("silent on")).startsWith(QStringLiteral("ok")));
+    ASSERT_TRUE(Server->Command(QStringLiteral("drop kefu01")).startsWith(QStringLiteral("ok")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Main->BtnConnect->isVisible(); }, 30000));
+    EXPECT_EQ(Main->StatusPanel(0)->text(), QStringLiteral("当前状态：断开"));
+    EXPECT_EQ(Hints, (QStringList{QStringLiteral("掉线了！正在准备重新连接到服务器！请稍后......"),
+                                  QStringLiteral("正常尝试第1次连接,请稍后！"),
+                                  QStringLiteral("正常尝试第2次连接,请稍后！"),
+                                  QStringLiteral("正常尝试第3次连接,请稍后！"),
+                                  QStringLiteral("非常遗憾！尝试3次连接服务器失败！")}));
+    SaveScreenshot(*Main, QStringLiteral("main-window-reconnect"));
+
+    ASSERT_TRUE(Server->Command(QStringLiteral("silent off")).startsWith(QStringLiteral("ok")));
+    Main->BtnConnect->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Main->PlTryConnectWait->isVisible(); }, 30000));
+    EXPECT_FALSE(Main->BtnConnect->isVisible());
+    EXPECT_EQ(Main->StatusPanel(0)->text(), QStringLiteral("当前状态：连接"));
+    EXPECT_GT(Main->ContactView()->TreeUserList->topLevelItemCount(), 0);
+
+    // The next drop starts the timed attempts again, and with the server answering the first
+    // attempt brings the user back.
+    ASSERT_TRUE(Server->Command(QStringLiteral("drop kefu01")).startsWith(QStringLiteral("ok")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Main->PlTryConnectWait->isVisible(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Main->PlTryConnectWait->isVisible(); }, 30000));
+    EXPECT_EQ(Main->Supervisor().TryConnectTimes(), 0);
+}
+
+TEST_F(MainWindowTest, ForcedOfflineShowsTheReasonAndEndsTheProcess)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("kehu02")));
+    Main->show();
+    ASSERT_TRUE(
+        Server->Command(QStringLiteral("force kehu02 重复登录")).startsWith(QStringLiteral("ok")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Exits == 1; }, 20000));
+    ASSERT_EQ(Notices.size(), 1);
+    EXPECT_EQ(Notices[0].Title, QStringLiteral("您被强制下线了"));
+    EXPECT_EQ(Notices[0].Html, FormatAlertLine(QStringLiteral("原因是：重复登录")));
+    EXPECT_FALSE(Main->isVisible());
+}
+
+TEST_F(MainWindowTest, StaffForceAnotherUserOfflineOnlyWithAReason)
+{
+    ASSERT_TRUE(StartServer());
+    auto Customer = OtherClient(QStringLiteral("kehu02"));
+    QString Reason;
+    Customer->SetOnDisConnectUser([&Reason](const QString& R) { Reason = R; });
+    ASSERT_TRUE(LoginAs(QStringLiteral("kefu01")));
+    Main->ForceUserOffline(QStringLiteral("kehu02"), QStringLiteral("陈丽华[kehu02]"));
+    auto* Dialog = Main->findChild<TfrmDisConnectUser*>();
+    ASSERT_NE(Dialog, nullptr);
+    EXPECT_EQ(Dialog->LbHint->text(),
+              QStringLiteral("您将强制用户陈丽华[kehu02]退出系统！请输入理由！"));
+    Dialog->MmoReason->setPlainText(QStringLiteral("   "));
+    Dialog->BtnOk->click();
+    EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("请输入您强制对方下线的理由！")});
+    Dialog->MmoReason->setPlainText(QStringLiteral(" 广告 "));
+    Dialog->BtnOk->click();
+    ASSERT_TRUE(QTest::qWaitFor([&Reason] { return !Reason.isEmpty(); }, 20000));
+    EXPECT_EQ(Reason, QStringLiteral("广告"));
+}
+
+TEST_F(MainWindowTest, TalkMessageOpensAFlashingWindowAndIsKeptWithFinalPictures)
+{
+    ASSERT_TRUE(StartServer());
+    auto Customer = OtherClient(QStringLiteral("kehu01"));
+    ASSERT_TRUE(LoginAs(QStringLiteral("guwen01")));
+    TMessageItem Item;
+    Item.ToUser = QStringLiteral("guwen01");
+    Item.TouserType = 4;
+    Item.Content = QStringLiteral("看图[img:ab12]");
+    Item.ImgData = QStringLiteral(R"({"imagelist":[{"filename":"AB12.jpg"}]})");
+    Customer->SendIMMessage(Item);
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return Main->FindTalkForm(QStringLiteral("KEHU01")); }, 20000));
+    auto* Talk = qobject_cast<TPlaceholderWindow*>(Main->FindTalkForm(QStringLiteral("kehu01")));
+    ASSERT_NE(Talk, nullptr);
+    EXPECT_TRUE(Talk->isMinimized());
+    EXPECT_EQ(Main->ShowTalkForm(QStringLiteral("kehu01"), true), Talk);
+
+    ASSERT_TRUE(Main->DataManage()->WaitForSaves());
+    QSqlQuery Query(Main->DataManage()->GetAdoCon());
+    ASSERT_TRUE(Query.exec(QStringLiteral("SELECT FromUser, Content FROM T_ImMessages")));
+    ASSERT_TRUE(Query.next());
+    EXPECT_EQ(Query.value(0).toString(), QStringLiteral("kehu01"));
+    EXPECT_TRUE(Query.value(1).toString().contains(MakeImageTag(
+        QStringLiteral("AB12"), Main->Client().ImageWebRoot() + QStringLiteral("AB12.jpg"))));
+}
+
+TEST_F(MainWindowTest, ModuleRightsAndUserTypeDecideTheMenus)
+{
+    ExtraAccounts = R"({"userid":"crm1","password":"demo123","usertype":3,"nickname":"c1",
+                        "deptid":"D01","enummodule":"0,21"},
+                       {"userid":"bare1","password":"demo123","usertype":4,"nickname":"b1",
+                        "deptid":"D01","enummodule":"21"})";
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("crm1")));
+    TMainMenus& M = Main->Menus();
+    EXPECT_TRUE(M.TopMenu(QStringLiteral("CRM平台"))->menuAction()->isVisible());
+    EXPECT_TRUE(M.Item(QStringLiteral("客户管理"))->isVisible());
+    EXPECT_FALSE(M.Item(QStringLiteral("用户管理"))->isVisible());
+    EXPECT_TRUE(M.Item(QStringLiteral("退出系统"))->isVisible());
+    EXPECT_TRUE(M.Item(QStringLiteral("发送系统公告"))->isVisible());
+    EXPECT_FALSE(M.Item(QStringLiteral("设置我的状态为免打扰"))->isVisible());
+    EXPECT_FALSE(M.ToolButton(QStringLiteral(" 专家课堂"))->isVisible());
+
+    Main.reset();
+    ASSERT_TRUE(LoginAs(QStringLiteral("bare1")));
+    EXPECT_FALSE(Main->Menus().Item(QStringLiteral("退出系统"))->isVisible());
+    EXPECT_TRUE(Main->Menus().Item(QStringLiteral("客户管理"))->isVisible());
+
+    Main.reset();
+    ASSERT_TRUE(LoginAs(QStringLiteral("admin")));
+    EXPECT_TRUE(Main->Menus().Item(QStringLiteral("用户管理"))->isVisible());
+    EXPECT_FALSE(Main->Menus().Item(QStringLiteral("短信发送"))->isVisible());
+}
+
+TEST_F(MainWindowTest, ClosingAsksFirstAndSavesTheUserSettings)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("kefu01")));
+    Main->show();
+    Main->Menus().Item(QStringLiteral("开启一对一交流声音提示"))->setChecked(false);
+    Boxes.Answers = {false};
+    Main->close();
+    EXPECT_TRUE(Main->isVisible());
+    EXPECT_EQ(Exits, 0);
+    EXPECT_EQ(Boxes.Entries().last().Caption, QStringLiteral("询问"));
+    EXPECT_EQ(Boxes.Texts().last(), QStringLiteral("您确定要退出系统吗？"));
+    Main->close();
+    EXPECT_EQ(Exits, 1);
+    const TIniFile User(Paths->GetUserConfigFile(QStringLiteral("kefu01")));
+    EXPECT_FALSE(User.ReadBool(QStringLiteral("Public"), QStringLiteral("IsOpenImSound"), true));
+    EXPECT_EQ(User.ReadString(QStringLiteral("IMFont"), QStringLiteral("Name")),
+              QStringLiteral("宋体"));
+    EXPECT_EQ(User.ReadInteger(QStringLiteral("IMFont"), QStringLiteral("Color"), 0), 8388736);
+}
