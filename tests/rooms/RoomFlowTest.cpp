@@ -170,6 +170,9 @@ TEST_F(RoomFlowTest, MessageWithFaceAndPictureReachesBothMembersAndIsKeptOnce)
     const QString md5 = Md5Of(pictureFile);
     const QString stored = md5 + QStringLiteral(".png");
 
+    auto* studentView = dynamic_cast<RichHtmlView*>(&studentRoom->WebPublic());
+    ASSERT_NE(studentView, nullptr);
+    QSignalSpy pictureShown(studentView, &RichHtmlView::RemoteImageLoaded);
     teacherRoom->MmoMesContent()->setPlainText(QStringLiteral("早上好，黄金走强[face:01.gif] "));
     teacherRoom->MmoMesContent()->moveCursor(QTextCursor::End);
     teacherRoom->InsertImage({md5, pictureFile});
@@ -197,6 +200,8 @@ TEST_F(RoomFlowTest, MessageWithFaceAndPictureReachesBothMembersAndIsKeptOnce)
             [&] { return http.requests().contains(QStringLiteral("GET /images/") + stored); },
             Wait));
     }
+
+    EXPECT_TRUE(pictureShown.count() > 0 || pictureShown.wait(Wait));
 
     // Each side keeps one row holding the web address of the picture.
     EXPECT_EQ(customer.StoredRoomMessages(), replayed + 1);

@@ -5,7 +5,31 @@
 
 #include <QWidget>
 
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
 namespace quillon::test {
+
+namespace {
+
+// Users' folders, settings and history go to a folder of the test run, not beside the program.
+class RoomDataRoot : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet("QUILLON_DATA_DIR"))
+            qputenv("QUILLON_DATA_DIR", FDir.path().toUtf8());
+    }
+
+private:
+    QTemporaryDir FDir;
+};
+
+[[maybe_unused]] ::testing::Environment* const DataRoot =
+    ::testing::AddGlobalTestEnvironment(new RoomDataRoot);
+
+} // namespace
 
 RoomTestHost::RoomTestHost(TVekAppClient* Client, TFtpAccount Ftp)
     : FClient(Client), FFtp(std::move(Ftp))

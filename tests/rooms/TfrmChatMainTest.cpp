@@ -1,147 +1,18 @@
 // The hall's rules against a framing-only server: what is sent for each way into a room, and
 // how the room events change the list and the windows.
-#include "ui/rooms/TfrmChatMain.h"
-#include "RoomTestHost.h"
+#include "RoomHallFixture.h"
 #include "core/TPathInfo.h"
-#include "net/ProtocolData.h"
-#include "net/TAnsiCodec.h"
-#include "net/TVekAppClient.h"
 #include "platform/htmlview/HtmlView.h"
-#include "support/FakeMessageServer.h"
-#include "support/TempDir.h"
-#include "ui/common/TRecordingMessageBoxService.h"
 #include "ui/rooms/TfrmChat.h"
 
+#include <QFile>
 #include <QGroupBox>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTest>
-#include <QTreeWidget>
-#include <gtest/gtest.h>
 
 using namespace quillon::test;
-
-namespace {
-
-struct TSent
-{
-    int Protocol;
-    QJsonObject Data;
-};
-
-QJsonObject RoomJson(int ID, const QString& Name, bool NeedPwd, const QString& BackList = {})
-{
-    return {{"roomid", ID},
-            {"roomname", Name},
-            {"roomdeptid", "D01"},
-            {"createuser", "teacher"},
-            {"nickname", QStringLiteral("王老师")},
-            {"needpwd", NeedPwd},
-            {"belong", "0101"},
-            {"assistantlist", "|helper|"},
-            {"backlist", BackList},
-            {"usercount", 3},
-            {"pvisits", 10},
-            {"isonline", false}};
-}
-
-class HallTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Server.Listen());
-        Dir.write(
-            QStringLiteral("TVOption.ini"),
-            QStringLiteral("[Server]\nHost=127.0.0.1\nPort=%1\n").arg(Server.Port()).toUtf8());
-        Client = std::make_unique<TVekAppClient>(nullptr, Dir.file(QStringLiteral("TVOption.ini")));
-    }
-
-    void TearDown() override
-    {
-        Hall.reset();
-        Client.reset();
-    }
-
-    // Logs in as the given user without a real login reply and opens the hall with the rooms.
-    void Open(const QString& UserID, int UserType, const QJsonArray& Rooms)
-    {
-        Client->MeInfo().UserId = UserID;
-        Client->MeInfo().NickName = UserID + QStringLiteral("昵称");
-        Client->MeInfo().UserType = UserType;
-        Client->Login();
-        ASSERT_TRUE(Server.WaitForFrames(1));
-        Hall = std::make_unique<TfrmChatMain>(*Client, Host);
-        Hall->SetSoundPlayer([this](const QString& File) { Sounds.append(File); });
-        Hall->SetPasswordPrompt([this](QWidget*) { return Password; });
-        Hall->resize(1000, 700);
-        Hall->show();
-        Receive(10001, {{"ok", true}});
-        Receive(10009, {{"roomlist", Rooms}});
-        ASSERT_EQ(Hall->ListViewChatList()->topLevelItemCount(), Rooms.size());
-        Sent(); // drops the login and connect requests
-    }
-
-    void Receive(int Protocol, const QJsonObject& Data)
-    {
-        Client->DoReceiveData(PackProtocolData(
-            Protocol, QString::fromUtf8(QJsonDocument(Data).toJson(QJsonDocument::Compact))));
-    }
-
-    // Every request sent since the last call, up to a heartbeat sent as a marker, so that
-    // "nothing" really means nothing.
-    QList<TSent> Sent()
-    {
-        const qsizetype before = Server.Frames().size();
-        Client->SendHeartbeat();
-        QList<TSent> sent;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                const QList<QByteArray> frames = Server.Frames();
-                sent.clear();
-                for (qsizetype i = Consumed; i < frames.size(); ++i) {
-                    int protocol = 0, version = 0;
-                    QString data;
-                    UnpackProtocolData(Codec.Decode(frames[i]), protocol, data, version);
-                    if (protocol == 10000 && i >= before) {
-                        Consumed = i + 1;
-                        return true;
-                    }
-                    sent.append({protocol, QJsonDocument::fromJson(data.toUtf8()).object()});
-                }
-                return false;
-            },
-            30000));
-        return sent;
-    }
-
-    int RowOf(int RoomID) const
-    {
-        for (int i = 0; i < Hall->ListViewChatList()->topLevelItemCount(); ++i)
-            if (Hall->RoomRecord(i)->RoomID == RoomID)
-                return i;
-        return -1;
-    }
-
-    TempDir Dir;
-    FakeMessageServer Server;
-    TAnsiCodec Codec;
-    std::unique_ptr<TVekAppClient> Client;
-    RoomTestHost Host;
-    std::unique_ptr<TfrmChatMain> Hall;
-    TRecordingMessageBoxService Boxes;
-    TScopedMessageBoxService ScopedBoxes{Boxes};
-    std::optional<QString> Password;
-    QStringList Sounds;
-    qsizetype Consumed = 0;
-};
-
-} // namespace
 
 TEST_F(HallTest, ListShowsEveryRoomWithItsIconAndCells)
 {

@@ -615,11 +615,16 @@ void TfrmChat::DeleteUserItem(const QString& UserID)
     for (int i = FListViewUser->count() - 1; i >= 0; --i)
         if (same(FListViewUser->item(i)->data(UserIdRole).toString()))
             delete FListViewUser->takeItem(i);
+    bool chosenGone = false;
     for (int i = FCbbUserList->count() - 1; i >= 1; --i)
-        if (same(FCbbUserList->itemData(i).toString()))
+        if (same(FCbbUserList->itemData(i).toString())) {
+            chosenGone = chosenGone || i == FCbbUserList->currentIndex();
             FCbbUserList->removeItem(i);
+        }
     std::erase_if(FUserInfoList, [&](const TMeInfo& user) { return same(user.UserId); });
-    if (FCbbUserList->currentIndex() < 0)
+    // The box would move on to a neighbour; the user chose the one who left, so nobody is
+    // chosen any more.
+    if (chosenGone || FCbbUserList->currentIndex() < 0)
         FCbbUserList->setCurrentIndex(0);
     UpdateUserGroupCaption();
     if (same(FCreateUser))
@@ -711,6 +716,13 @@ void TfrmChat::SetSendKeyIsEnter(bool Value)
 {
     FConfig.SendKeyIsEnter = Value;
     (Value ? FSendByEnter : FSendByCtrlEnter)->setChecked(true);
+}
+
+void TfrmChat::SetMesFont(const TChatFont& Font)
+{
+    FConfig.MesFont = Font;
+    ApplyFont(FMmoMesContent, Font);
+    FBtnFont->setStyleSheet(QStringLiteral("color:") + ColorToHtml(Font.Color));
 }
 
 void TfrmChat::ChooseFont(QPlainTextEdit* Memo, TChatFont& Font, QToolButton* Caption)

@@ -86,6 +86,7 @@ public:
     void SendRoomNotice();
     void ChoosePicture();
     void SetSendKeyIsEnter(bool Value);
+    void SetMesFont(const TChatFont& Font);
 
     // Parts a test or the hall needs to reach.
     HtmlView& WebPublic();

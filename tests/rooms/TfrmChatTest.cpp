@@ -1,0 +1,211 @@
+// The room window on its own: what each role sees, what sending puts on the wire, the send
+// keys and the settings a room keeps.
+#include "ui/rooms/TfrmChat.h"
+#include "RoomHallFixture.h"
+#include "format/ChatHtml.h"
+#include "format/InlineTokens.h"
+#include "platform/htmlview/HtmlView.h"
+#include "ui/rooms/TfrmFace.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace quillon::test;
+
+namespace {
+
+const QString Members =
+    QStringLiteral(R"({"userlist":[{"userid":"teacher","usertype":2,"sex":0,"username":"王老师"},)"
+                   R"({"userid":"c2","usertype":1,"sex":1,"username":"客户乙"},)"
+                   R"({"userid":"kf","usertype":3,"sex":1,"username":"客服"},)"
+                   R"({"userid":"helper","usertype":4,"sex":0,"username":"助理甲"},)"
+                   R"({"userid":"adv2","usertype":4,"sex":0,"username":"顾问乙"}]})");
+
+QStringList Entries(const QComboBox* Box)
+{
+    QStringList items;
+    for (int i = 0; i < Box->count(); ++i)
+        items.append(Box->itemText(i));
+    return items;
+}
+
+class RoomWindowTest : public HallTest
+{
+protected:
+    TfrmChat* EnterAs(const QString& UserID, int UserType)
+    {
+        Open(UserID, UserType, {RoomJson(1, QStringLiteral("【期货】课堂"), false)});
+        Hall->EnterRoomRow(0);
+        Receive(10005, {{"ok", true}, {"roomid", 1}, {"userid", UserID}, {"usertype", UserType}});
+        Sent();
+        return Hall->FindRoomForm(1);
+    }
+};
+
+} // namespace
+
+TEST_F(RoomWindowTest, CustomersFollowTheRoomAndSeeOnlyStaffInTheExpertBox)
+{
+    TfrmChat* form = EnterAs(QStringLiteral("c1"), 1);
+    ASSERT_NE(form, nullptr);
+    form->SetUserInfoList(Members);
+    EXPECT_FALSE(form->IsStaffLayout());
+    EXPECT_FALSE(form->UserListGroup()->isVisible());
+    EXPECT_FALSE(form->CmbItem()->isVisible());
+    EXPECT_EQ(Entries(form->CbbUserList()),
+              (QStringList{QStringLiteral("在线专家"), QStringLiteral("[专家]王老师"),
+                           QStringLiteral("[管理员]客服"), QStringLiteral("[助理]助理甲")}));
+    EXPECT_EQ(form->CreatorStateLabel()->text(), QStringLiteral("首席专家状态：在线   "));
+
+    QPushButton* privateTalk = nullptr;
+    for (QPushButton* button : form->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("专家私聊"))
+            privateTalk = button;
+    ASSERT_NE(privateTalk, nullptr);
+    EXPECT_TRUE(privateTalk->isVisible());
+    form->CbbUserList()->setCurrentIndex(0);
+    privateTalk->click();
+    EXPECT_TRUE(Boxes.Contains(QStringLiteral("请选择在线专家进行私密交流！")));
+    EXPECT_TRUE(Host.TalkForms.isEmpty());
+    form->CbbUserList()->setCurrentIndex(1);
+    privateTalk->click();
+    EXPECT_EQ(Host.TalkForms, QStringList{QStringLiteral("teacher")});
+}
+
+TEST_F(RoomWindowTest, StaffSeeEveryMemberAndLeaversGoAgain)
+{
+    TfrmChat* form = EnterAs(QStringLiteral("kf"), 3);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->IsStaffLayout());
+    form->SetUserInfoList(Members);
+    EXPECT_EQ(form->OnlineUserCount(), 5);
+    EXPECT_EQ(form->UserListGroup()->title(), QStringLiteral("在线用户(5)"));
+    EXPECT_EQ(form->ListViewUser()->item(1)->text(), QStringLiteral("客户乙[c2]"));
+
+    form->CbbUserList()->setCurrentIndex(2);
+    EXPECT_EQ(form->ListViewUser()->currentRow(), 1) << "choosing a user selects the row";
+    form->DeleteUserItem(QStringLiteral("C2"));
+    EXPECT_EQ(form->OnlineUserCount(), 4);
+    EXPECT_EQ(form->CbbUserList()->currentIndex(), 0);
+    form->DeleteUserItem(QStringLiteral("teacher"));
+    EXPECT_EQ(form->CreatorStateLabel()->text(), QStringLiteral("首席专家状态：离线   "));
+    form->SetUserInfoList(QString());
+    EXPECT_EQ(form->OnlineUserCount(), 0);
+    EXPECT_EQ(form->CbbUserList()->count(), 1);
+}
+
+TEST_F(RoomWindowTest, SendingBuildsTheMessageAndUploadsOnlyPicturesStillInTheText)
+{
+    TfrmChat* form = EnterAs(QStringLiteral("kf"), 3);
+    ASSERT_NE(form, nullptr);
+    form->MmoMesContent()->setPlainText(QStringLiteral("   "));
+    form->SendMessage();
+    EXPECT_TRUE(Sent().isEmpty());
+
+    Dir.write(QStringLiteral("kept.jpg"), "kept");
+    Dir.write(QStringLiteral("dropped.gif"), "dropped");
+    const QString kept(32, QLatin1Char('a')), dropped(32, QLatin1Char('b'));
+    form->InsertImage({kept, Dir.file(QStringLiteral("kept.jpg"))});
+    form->InsertImage({dropped, Dir.file(QStringLiteral("dropped.gif"))});
+    QString text = form->MmoMesContent()->toPlainText();
+    text.remove(MakeImageToken(dropped));
+    form->MmoMesContent()->setPlainText(QStringLiteral("a<b ") + text);
+    form->CmbItem()->setCurrentText(QStringLiteral("每日观察"));
+    form->SendMessage();
+
+    const QList<TSent> sent = Sent();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].Protocol, 10006);
+    EXPECT_EQ(sent[0].Data.value("roomid").toInt(), 1);
+    EXPECT_EQ(sent[0].Data.value("deptid").toString(), QStringLiteral("D01"));
+    EXPECT_EQ(sent[0].Data.value("content").toString(),
+              QStringLiteral("a&lt;b&nbsp;") + MakeImageToken(kept));
+    EXPECT_EQ(sent[0].Data.value("kuaixun").toString(), QStringLiteral("每日观察"));
+    EXPECT_EQ(sent[0].Data.value("goodstype").toString(), QStringLiteral("综合"));
+    EXPECT_EQ(sent[0].Data.value("imgdata").toString(),
+              QStringLiteral(R"({"imagelist":[{"filename":"%1.jpg"}]})").arg(kept));
+    ASSERT_EQ(Host.Uploads.size(), 1);
+    EXPECT_EQ(Host.Uploads[0].UploadType, 0);
+    EXPECT_EQ(Host.Uploads[0].RoomID, 1);
+    EXPECT_EQ(Host.Uploads[0].SaveName, kept + QStringLiteral(".jpg"));
+    EXPECT_TRUE(form->MmoMesContent()->toPlainText().isEmpty());
+    EXPECT_EQ(form->ImageCount(), 0);
+    EXPECT_TRUE(form->WebPublic().DocumentHtml().indexOf(QStringLiteral("a&lt;b")) < 0)
+        << "the own message waits for the server's relay";
+}
+
+TEST_F(RoomWindowTest, SendKeyFollowsTheMenuChoice)
+{
+    TfrmChat* form = EnterAs(QStringLiteral("kf"), 3);
+    ASSERT_NE(form, nullptr);
+    QPlainTextEdit* memo = form->MmoMesContent();
+    memo->setFocus();
+    memo->setPlainText(QStringLiteral("one"));
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_TRUE(Sent().isEmpty());
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("one\n"));
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(Sent().size(), 1);
+
+    form->SetSendKeyIsEnter(true);
+    memo->setPlainText(QStringLiteral("two"));
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(Sent().isEmpty());
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(Sent().size(), 1);
+}
+
+TEST_F(RoomWindowTest, ReopenedRoomRestoresFontAndSendKey)
+{
+    TfrmChat* form = EnterAs(QStringLiteral("kf"), 3);
+    ASSERT_NE(form, nullptr);
+    const TChatFont chosen{QStringLiteral("黑体"), 15, 255, true, false, true};
+    form->SetMesFont(chosen);
+    form->SetSendKeyIsEnter(true);
+    Hall->PageControlChat()->tabCloseRequested(1);
+    ASSERT_EQ(Hall->FindRoomForm(1), nullptr);
+
+    Hall->EnterRoomRow(0);
+    TfrmChat* again = Hall->FindRoomForm(1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Config().MesFont, chosen);
+    EXPECT_TRUE(again->Config().SendKeyIsEnter);
+    EXPECT_EQ(again->MmoMesContent()->font().family(), chosen.ToQFont().family());
+}
+
+TEST_F(RoomWindowTest, RoomNoticeNeedsTextAndGoesOutFormatted)
+{
+    TfrmChat* form = EnterAs(QStringLiteral("kf"), 3);
+    ASSERT_NE(form, nullptr);
+    form->SendRoomNotice();
+    EXPECT_TRUE(Boxes.Contains(QStringLiteral("请输入公告内容！")));
+    EXPECT_TRUE(Sent().isEmpty());
+
+    form->MmRoomNotice()->setPlainText(QStringLiteral("今晚 <八点>"));
+    form->SendRoomNotice();
+    const QList<TSent> sent = Sent();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].Protocol, 10008);
+    EXPECT_EQ(sent[0].Data.value("noticetype").toInt(), 2);
+    EXPECT_EQ(sent[0].Data.value("content").toString(),
+              FormatNoticeEntry(QStringLiteral("今晚 <八点>"), form->Config().NoticeFont));
+    EXPECT_TRUE(form->MmRoomNotice()->toPlainText().isEmpty());
+}
+
+TEST_F(RoomWindowTest, FacePickerInsertsTheChosenFacesToken)
+{
+    TfrmChat* form = EnterAs(QStringLiteral("kf"), 3);
+    ASSERT_NE(form, nullptr);
+    form->MmoMesContent()->setPlainText(QStringLiteral("好"));
+    form->MmoMesContent()->moveCursor(QTextCursor::End);
+    auto* picker = new TfrmFace(form->MmoMesContent(), form);
+    EXPECT_TRUE(picker->ChooseFace(QStringLiteral("file:///opt/q/images/face/07.Gif")));
+    EXPECT_EQ(form->MmoMesContent()->toPlainText(), QStringLiteral("好[face:07.gif]"));
+}
