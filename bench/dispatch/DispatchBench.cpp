@@ -2,10 +2,11 @@
 // records and raise the event, for a 300-byte room message and a 200-room list.
 //
 // Beside it, in the same run:
-//  - the same bytes parsed twice with QJsonDocument (envelope, then the inner text), which
-//    is what the client would do with Qt's own parser - and which, unlike ours, would refuse
-//    the raw line breaks the server sends;
+//  - the same bytes parsed twice with QJsonDocument (envelope, then the inner text), what
+//    the client would do with Qt's own parser (parsing only: no records, no event);
 //  - the envelope parsed once with simdjson, the floor for reading these bytes at all.
+//    simdjson refuses raw control characters inside strings, which the server sends, so it
+//    can serve only as a yardstick here, not as the client's parser.
 // The trace line is off (a logging rule), as in a build where nobody reads debug output.
 
 #include "core/json/TJsonWriter.h"
