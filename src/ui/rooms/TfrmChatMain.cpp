@@ -332,7 +332,8 @@ void TfrmChatMain::EnterRoomRow(int Row)
     if (!record)
         return;
     const TRoomItem room = *record;
-    const TRoomEntryPlan plan = PlanRoomEntry(FClient.MeInfo(), room, FindRoomForm(room.RoomID));
+    const TRoomEntryPlan plan =
+        PlanRoomEntry(FClient.MeInfo(), room, FindRoomForm(room.RoomID) != nullptr);
     QString password;
     switch (plan.Kind) {
     case TRoomEntryPlan::EK_None:
