@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QUrl>
+#include <exception>
 
 QString MakeFaceToken(const QString& FaceFileName)
 {
@@ -20,7 +21,15 @@ QString ReplaceFaceTokens(const QString& Text)
 {
     if (!Text.contains(QLatin1String("[face:"), Qt::CaseInsensitive))
         return Text;
-    return ReplaceFaceTokens(Text, PathInfo().FacePath());
+    QString Folder;
+    try {
+        Folder = PathInfo().FacePath();
+    } catch (const std::exception&) {
+        // Showing a message must not fail on a missing faces folder; the faces then show as
+        // missing pictures.
+        Folder = PathInfo().BinPath() + QStringLiteral("images/face/");
+    }
+    return ReplaceFaceTokens(Text, Folder);
 }
 
 QString ReplaceFaceTokens(const QString& Text, const QString& FaceFolder)

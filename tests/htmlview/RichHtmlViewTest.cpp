@@ -348,6 +348,10 @@ TEST_F(RichHtmlViewTest, FacePickerCancelsTheClickAndGetsTheFaceAddress)
     EXPECT_EQ(QUrl(Asked[1]).fileName(), QStringLiteral("01.Gif"));
     EXPECT_TRUE(Opened.isEmpty());
     EXPECT_EQ(View.Url(), Folder + QStringLiteral("Face.html"));
+
+    // Clearing empties the view even when the handler refuses the blank page.
+    View.Clear();
+    EXPECT_TRUE(View.document()->isEmpty());
 }
 
 TEST_F(RichHtmlViewTest, NoticePageShowsItsChineseText)

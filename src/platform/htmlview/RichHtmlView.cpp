@@ -184,6 +184,10 @@ void RichHtmlView::AppendPending()
 void RichHtmlView::Clear()
 {
     Navigate(QStringLiteral("about:blank"));
+    // Emptied even when a handler refused the navigation, as setting the body's content would.
+    FPending.clear();
+    document()->clear();
+    ApplyRootFrame();
 }
 
 QString RichHtmlView::DocumentHtml() const
