@@ -123,7 +123,12 @@ std::optional<TCliOptions> TCliOptions::Parse(const QStringList& Arguments, QStr
     bool PasswordGiven = false;
     for (qsizetype I = 0; I < Arguments.size(); ++I) {
         const QString& Arg = Arguments[I];
-        if (!Arg.startsWith(QLatin1String("--")) || Arg == QLatin1String("--")) {
+        // After "--" everything is an argument, so a text may itself begin with "--".
+        if (Arg == QLatin1String("--")) {
+            Words << Arguments.mid(I + 1);
+            break;
+        }
+        if (!Arg.startsWith(QLatin1String("--"))) {
             Words << Arg;
             continue;
         }
@@ -169,6 +174,7 @@ QString TCliOptions::HelpText()
         "  tail [ROOM...]      enter the rooms given and print every event until the link\n"
         "                      ends (or until interrupted)\n"
         "ROOM is a room number, or DEPT:NUMBER where numbers repeat across departments.\n"
+        "Options come anywhere; after \"--\" every word is an argument.\n"
         "Output: one JSON object per line on standard output; errors on standard error.\n"
         "\n"
         "Options:\n"

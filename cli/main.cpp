@@ -44,7 +44,9 @@ int main(int argc, char** argv)
     QTextStream Err(stderr);
 
     const QStringList Args = App.arguments().mid(1);
-    if (Args.contains("--help") || Args.contains("-h")) {
+    const QStringList Leading =
+        Args.mid(0, Args.indexOf("--") < 0 ? Args.size() : Args.indexOf("--"));
+    if (Leading.contains("--help") || Leading.contains("-h")) {
         Out << TCliOptions::HelpText();
         return CE_Ok;
     }

@@ -1,0 +1,65 @@
+#include "cli/TCliOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace quillon::test {
+namespace {
+
+std::optional<TCliOptions> Parse(const QStringList& Args, QString* Error = nullptr)
+{
+    QString Ignored;
+    return TCliOptions::Parse(Args, Error ? *Error : Ignored);
+}
+
+TEST(TCliOptionsTest, ReadsOptionsInEitherFormAndTheCommandsArguments)
+{
+    const auto O = Parse({"--host=10.0.0.5", "--port", "9000", "--user", " kehu01 ", "say", "2",
+                          "多单 --port 1", "--password=p w", "--timeout", "5"});
+    ASSERT_TRUE(O);
+    EXPECT_EQ(O->Host, "10.0.0.5");
+    EXPECT_EQ(O->Port, 9000);
+    EXPECT_EQ(O->User, "kehu01");
+    EXPECT_EQ(O->Password, "p w");
+    EXPECT_FALSE(O->PasswordFromStdin);
+    EXPECT_EQ(O->TimeoutSeconds, 5);
+    EXPECT_EQ(O->Command, TCliOptions::Say);
+    EXPECT_EQ(O->Target, "2");
+    EXPECT_EQ(O->Text, QStringLiteral("多单 --port 1"));
+
+    const auto Tail = Parse({"--user", "u", "tail", "1", "D02:3"});
+    ASSERT_TRUE(Tail);
+    EXPECT_TRUE(Tail->PasswordFromStdin);
+    EXPECT_EQ(Tail->TailRooms, QStringList({"1", "D02:3"}));
+    EXPECT_EQ(Tail->Port, 8821);
+
+    const auto Dashes = Parse({"--user", "u", "talk", "--", "kefu01", "--verbose"});
+    ASSERT_TRUE(Dashes);
+    EXPECT_EQ(Dashes->Text, "--verbose");
+    EXPECT_FALSE(Dashes->Verbose);
+}
+
+TEST(TCliOptionsTest, RefusesWhatWouldOtherwiseFailLater)
+{
+    const std::pair<QStringList, const char*> Cases[] = {
+        {{"--user", "u", "--port", "70000", "login"}, "--port"},
+        {{"--user", "u", "--port=x", "login"}, "--port"},
+        {{"--user", "u", "--timeout", "0", "login"}, "--timeout"},
+        {{"--user", "u", "login", "--port"}, "needs a value"},
+        {{"--user", "u", "--colour", "red", "login"}, "unknown option"},
+        {{"--user", "  ", "login"}, "--user"},
+        {{"--user", "u"}, "no command"},
+        {{"--user", "u", "say", "1"}, "takes 2"},
+        {{"--user", "u", "say", "1", "   "}, "empty"},
+        {{"--user", "u", "enter"}, "takes 1"},
+        {{"--user", "u", "login", "extra"}, "takes 0"},
+    };
+    for (const auto& [Args, Reason] : Cases) {
+        QString Error;
+        EXPECT_FALSE(Parse(Args, &Error)) << Args.join(' ').toStdString();
+        EXPECT_TRUE(Error.contains(QLatin1String(Reason)))
+            << Args.join(' ').toStdString() << ": " << Error.toStdString();
+    }
+}
+
+} // namespace
+} // namespace quillon::test
