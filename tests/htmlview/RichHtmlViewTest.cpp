@@ -289,6 +289,34 @@ TEST_F(RichHtmlViewTest, RemotePicturesComeOnlyFromTheImageWebRoot)
               QSize(30, 20));
 }
 
+TEST_F(RichHtmlViewTest, RemotePictureTooLargeOrBrokenStaysMissing)
+{
+    RecordingHttpServer Server;
+    // A valid picture (decoders stop at its end marker) made too large by what follows it.
+    Server.serve(QStringLiteral("/img/huge.png"), PngBytes(4, 4) + QByteArray(MaxImageBytes, '\0'),
+                 "image/png");
+    Server.serve(QStringLiteral("/img/text.png"), "not a picture", "image/png");
+    SetImageWebRoot(Server.origin() + QStringLiteral("/img/"));
+    QSignalSpy Failed(&View, &RichHtmlView::RemoteImageFailed);
+    QSignalSpy Loaded(&View, &RichHtmlView::RemoteImageLoaded);
+
+    View.show();
+    WriteHtmlToWeb(View,
+                   QStringLiteral("<img src=\"%1/img/huge.png\"><img src=\"%1/img/text.png\">"
+                                  "<img src=\"%1/img/gone.png\">")
+                       .arg(Server.origin()),
+                   true, true);
+    View.FlushWrites();
+    View.grab();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Failed.count() == 3; }, 30000)) << Failed.count();
+    EXPECT_EQ(Loaded.count(), 0);
+    EXPECT_EQ(View.RemoteRequestCount(), 3);
+    // A failed picture is not asked for again on every repaint.
+    View.grab();
+    EXPECT_EQ(View.RemoteRequestCount(), 3);
+}
+
 TEST_F(RichHtmlViewTest, ReceivedScriptNeverRunsAndLinksOnlyOpenWebAddresses)
 {
     RecordingHttpServer Server;

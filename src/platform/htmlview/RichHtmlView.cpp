@@ -448,19 +448,21 @@ void RichHtmlView::OnRemoteImageFinished(QNetworkReply* Reply)
     Reply->deleteLater();
     const QUrl Url = FReplies.take(Reply);
     const int Status = Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (Reply->error() != QNetworkReply::NoError || Status != 200) {
-        DebugOutput(
-            QStringLiteral("picture %1 not loaded: %2").arg(Url.toString(), Reply->errorString()));
+    QImage Image;
+    if (Reply->error() == QNetworkReply::NoError && Status == 200) {
+        QByteArray Bytes = Reply->read(MaxImageBytes + 1);
+        QBuffer Buffer(&Bytes);
+        if (Bytes.size() <= MaxImageBytes && Buffer.open(QIODevice::ReadOnly))
+            Image = DecodeImage(&Buffer);
+    }
+    if (Image.isNull()) {
+        DebugOutput(QStringLiteral("picture %1 not loaded: HTTP %2 %3")
+                        .arg(Url.toString())
+                        .arg(Status)
+                        .arg(Reply->errorString()));
+        Q_EMIT RemoteImageFailed(Url);
         return;
     }
-    QByteArray Bytes = Reply->readAll();
-    if (Bytes.size() > MaxImageBytes)
-        return;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::ReadOnly);
-    const QImage Image = DecodeImage(&Buffer);
-    if (Image.isNull())
-        return;
     document()->addResource(QTextDocument::ImageResource, Url, Image);
     RefreshImages(Url);
     Q_EMIT RemoteImageLoaded(Url);

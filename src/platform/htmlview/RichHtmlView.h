@@ -68,6 +68,8 @@ public:
 Q_SIGNALS:
     // A remote picture arrived and is shown.
     void RemoteImageLoaded(const QUrl& Url);
+    // A remote picture could not be had (error, too large, not a picture); it stays missing.
+    void RemoteImageFailed(const QUrl& Url);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* Event) override;
