@@ -9,6 +9,7 @@
 #include "net/ProtocolNumbers.h"
 #include "net/TAnsiCodec.h"
 
+#include <QMetaMethod>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -97,8 +98,10 @@ void TDevServer::AcceptPending()
         connect(Session, &TDevSession::EnvelopeReceived, this, &TDevServer::Dispatch);
         connect(Session, &TDevSession::Closed, this, &TDevServer::RemoveSession);
         connect(Session, &TDevSession::Traffic, this, [this, Session](auto& Dir, auto& Text) {
-            Q_EMIT Trace(
-                QStringLiteral("%1 %2 %3").arg(Dir, Session->PeerText(), MaskSecrets(Text)));
+            // Masking every envelope costs; only pay for it when someone reads the trace.
+            if (isSignalConnected(QMetaMethod::fromSignal(&TDevServer::Trace)))
+                Q_EMIT Trace(
+                    QStringLiteral("%1 %2 %3").arg(Dir, Session->PeerText(), MaskSecrets(Text)));
         });
         Q_EMIT Trace(QStringLiteral("open %1").arg(Session->PeerText()));
     }
