@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -139,4 +140,38 @@ TEST(TfrmViewHistory, AFailedReadIsReportedAndShowsNoData)
     EXPECT_TRUE(f.PageItems().isEmpty());
     f.Form->btnClr()->click();
     EXPECT_EQ(f.Errors.size(), 2);
+}
+
+// The entry points the room and talk windows use: a modal window with its own HTML view on
+// the process-wide store.
+TEST(TfrmViewHistory, EntryPointsOpenTheRequestedViewModally)
+{
+    ViewerFixture f(25);
+    f.Store.Store->SaveIMMessage(TalkMessage("bob", "me", At(1), "hello"));
+    SetDataManage(f.Store.Store.get());
+    struct Seen
+    {
+        QString Info;
+        QString Html;
+    };
+    std::vector<Seen> seen;
+    const auto closeWhenShown = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<TfrmViewHistory*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            seen.push_back({form->LbInfo()->text(), form->WebInfo().DocumentHtml()});
+            form->BtnClose()->click();
+        });
+    };
+    closeWhenShown();
+    TfrmViewHistory::ShowRoomHistory("D", 1, "me", HT_AloneMes);
+    closeWhenShown();
+    TfrmViewHistory::ShowTalkHistory("me", "bob", HT_ImMes);
+    SetDataManage(nullptr);
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].Info, "共有1条数据.");
+    EXPECT_TRUE(seen[0].Html.contains("private"));
+    EXPECT_EQ(seen[1].Info, "共有1条数据.");
+    EXPECT_TRUE(seen[1].Html.contains("hello"));
 }
