@@ -99,6 +99,24 @@ TEST_F(TDevAccountServiceTest, OnlyHeartbeatAndLoginAreServedBeforeLogin)
     EXPECT_FALSE(Client.Hears(PN_Connect, 0));
 }
 
+TEST_F(TDevAccountServiceTest, MalformedInputIsDroppedAndAFloodWithoutZeroByteIsCutOff)
+{
+    WireClient& Client = Connect("kehu01");
+    WireClient& Bystander = Connect("kehu02");
+    Client.SendRaw(QByteArray("not json at all") + '\0');
+    Client.SendRaw(QByteArray(R"({"protocol":10000,"data":"{broken","version":48})") + '\0');
+    Client.SendRaw(QByteArray(R"({"protocol":99999,"data":"{}","version":48})") + '\0');
+    Client.Send(PN_Heartbeat, WireClient::Obj({{"userid", "kehu01"}}));
+    const auto Beat = Client.WaitFor(PN_Heartbeat);
+    ASSERT_TRUE(Beat);
+    EXPECT_FALSE(Client.Hears(PN_Heartbeat, 200)); // the broken one was not answered
+
+    Client.SendRaw(QByteArray(5 * 1024 * 1024, 'x'));
+    EXPECT_TRUE(Client.WaitClosed(30000));
+    Bystander.Send(PN_Heartbeat, WireClient::Obj({{"userid", "kehu02"}}));
+    EXPECT_TRUE(Bystander.WaitFor(PN_Heartbeat));
+}
+
 TEST_F(TDevAccountServiceTest, PresenceReachesOnlyThoseWhoListTheUser)
 {
     WireClient& Advisor = Connect("guwen01");      // kehu01's advisor
