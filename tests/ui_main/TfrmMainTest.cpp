@@ -9,6 +9,7 @@
 #include "ui/main/TPlaceholderWindow.h"
 #include "ui/main/TReconnectSupervisor.h"
 #include "ui/main/TfrmDisConnectUser.h"
+#include "ui/rooms/TfrmChatMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,7 +87,11 @@ TEST_F(MainWindowTest, LoginFillsStatusBarContactsAndTabs)
     QWidget* FirstClose = Pages->tabBar()->tabButton(0, QTabBar::RightSide);
     EXPECT_TRUE(!FirstClose || !FirstClose->isVisible());
 
-    QTest::qWait(200);
+    // The room hall in the first tab has announced the user and lists the rooms.
+    ASSERT_NE(Main->RoomHall(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return Main->RoomHall()->ListViewChatList()->topLevelItemCount() > 0; }, 20000));
+    Pages->setCurrentIndex(0);
     SaveScreenshot(*Main, QStringLiteral("main-window"));
 }
 
@@ -174,6 +179,9 @@ TEST_F(MainWindowTest, LostLinkRetriesThreeTimesThenOffersTheButton)
     EXPECT_FALSE(Main->BtnConnect->isVisible());
     EXPECT_EQ(Main->StatusPanel(0)->text(), QStringLiteral("当前状态：连接"));
     EXPECT_GT(Main->ContactView()->TreeUserList->topLevelItemCount(), 0);
+    // The hall emptied its list with the link and gets it back once the user is announced again.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return Main->RoomHall()->ListViewChatList()->topLevelItemCount() > 0; }, 20000));
 
     // The next drop starts the timed attempts again, and with the server answering the first
     // attempt brings the user back.

@@ -19,6 +19,7 @@
 #include "ui/main/TReconnectSupervisor.h"
 #include "ui/main/TfrmDisConnectUser.h"
 #include "ui/main/TfrmLogin.h"
+#include "ui/rooms/TfrmChatMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,7 +82,9 @@ TfrmMain::TfrmMain(TDeps Deps)
 
 TfrmMain::~TfrmMain()
 {
-    // Handlers capture this window; none may run while the client goes down.
+    // The room hall and the login form talk to the client, which goes before the children.
+    delete FRoomHall;
+    delete FLoginForm;
     if (FClient)
         FClient->DisConnect();
     FContactModel.Clear();
@@ -543,7 +546,7 @@ void TfrmMain::OnUserState(int UserType, const QString& UserID, const QString& N
 void TfrmMain::OnConnectionLost()
 {
     if (FRoomHall)
-        DebugOutput(QStringLiteral("link lost: room windows close until the next login"));
+        FRoomHall->DoEventOnDisConnect();
     FSupervisor->ConnectionLost();
 }
 
@@ -562,9 +565,21 @@ void TfrmMain::OnDisConnectUser(const QString& Reason)
     FExitProcess();
 }
 
-void TfrmMain::OnRecNotice(int, int NoticeType, const QString& Content)
+void TfrmMain::OnRecNotice(int RoomID, int NoticeType, const QString& Content)
 {
     switch (NoticeType) {
+    case 2:
+    case 4:
+        if (FRoomHall) {
+            THintInfoItem Hint;
+            Hint.RoomID = RoomID;
+            Hint.Content = Content;
+            FRoomHall->ChatRoomAddInfo(IT_Notice, Hint);
+            ShowNotice(QStringLiteral("专家课堂【") + FRoomHall->RoomIDToRoomName(RoomID) +
+                           QStringLiteral("】公告"),
+                       Content, TimerIntervals().NoticeClose);
+        }
+        break;
     case 3:
         FDeptNotice->setHtml(Content);
         ShowNotice(QStringLiteral("系统公告"), Content, TimerIntervals().NoticeClose);
@@ -573,7 +588,7 @@ void TfrmMain::OnRecNotice(int, int NoticeType, const QString& Content)
         ShowNotice(QStringLiteral("系统通知"), Content, TimerIntervals().NoticeClose);
         break;
     default:
-        break; // room notices and box messages belong to the room hall
+        break; // box messages come with the expert box
     }
 }
 
@@ -632,8 +647,12 @@ void TfrmMain::OnCreateRoom(std::unique_ptr<TRoomItem> RoomItem, const QString& 
         FBoxes.Error(ErrorInfo, this, MsgCaption::Error);
         return;
     }
-    if (RoomItem->WorkUser.compare(FLogin.LoginUserID, Qt::CaseInsensitive) == 0)
-        FBoxes.Information(QStringLiteral("创建专家课堂[%1]成功！").arg(RoomItem->RoomName), this);
+    const bool Mine = RoomItem->WorkUser.compare(FLogin.LoginUserID, Qt::CaseInsensitive) == 0;
+    const QString RoomName = RoomItem->RoomName;
+    if (FRoomHall)
+        FRoomHall->DoAddRoomItem(std::move(RoomItem));
+    if (Mine)
+        FBoxes.Information(QStringLiteral("创建专家课堂[%1]成功！").arg(RoomName), this);
 }
 
 QWidget* TfrmMain::FindTalkForm(const QString& UserID) const
@@ -722,13 +741,16 @@ void TfrmMain::OpenRoomHall()
 {
     if (FindPage(RoomHallCaption))
         return;
+    // The hall announces the user to the room service itself.
     ShowChildForm(RoomHallCaption, [this] {
-        auto* Hall = new TPlaceholderWindow(RoomHallCaption,
-                                            QStringLiteral("专家课堂大厅将在后续版本提供。"));
-        FRoomHall = Hall;
-        return Hall;
+        FRoomHall = new TfrmChatMain(*FClient, *this);
+        return FRoomHall.data();
     });
-    FClient->Connect();
+}
+
+TfrmChatMain* TfrmMain::RoomHall() const
+{
+    return FRoomHall;
 }
 
 void TfrmMain::CreateSendImgThread(int, int ARoomID, const QString&, const QString& ASaveName,
@@ -760,6 +782,9 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
         return;
     }
     FClosing = true;
+    if (FRoomHall)
+        FRoomHall->DoEventOnFree();
+    QCoreApplication::processEvents();
     hide();
     KillProcessByName(QStringLiteral("RIDederoVid.exe"));
     SaveUserSettings();

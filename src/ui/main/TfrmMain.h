@@ -26,6 +26,7 @@ class TMessageBoxService;
 class TPathInfo;
 class TReconnectSupervisor;
 class TSecretStore;
+class TfrmChatMain;
 class TfrmLogin;
 struct TMessageItem;
 struct TPhoneMesItem;
@@ -89,6 +90,7 @@ public:
     QWidget* ShowFileShareForm(const QString& UserID);
     bool FindPage(const QString& Caption);
     void OpenRoomHall();
+    TfrmChatMain* RoomHall() const;
     void ForceUserOffline(const QString& UserID, const QString& ShowName);
 
     // IRoomHost
@@ -165,7 +167,7 @@ private:
     QMenu* FMenuImUser = nullptr;
     QList<QLabel*> FStatusPanels;
     QPointer<TfrmLogin> FLoginForm;
-    QPointer<QWidget> FRoomHall;
+    QPointer<TfrmChatMain> FRoomHall;
     bool FLoggedIn = false;
     bool FClosing = false;
 };
