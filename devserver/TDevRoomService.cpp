@@ -88,6 +88,24 @@ void TDevRoomService::PostMessage(TDevRoom& Room, const TDevAccount& Account,
     Relay(Room, Post);
 }
 
+void TDevRoomService::PostInstruction(TDevRoom& Room, const TDevAccount& Account,
+                                      const QString& Content, const QString& Font,
+                                      const QString& HideStr, const QString& GoodsType)
+{
+    TPost Post;
+    Post.Protocol = PN_RoomCmd;
+    Post.FromUser = Account.UserId;
+    Post.FromUserType = Account.UserType;
+    Post.FromNickName = Account.NickName;
+    Post.Content = Content;
+    Post.Font = Font;
+    Post.HideStr = HideStr;
+    Post.GoodsType = GoodsType;
+    Post.Flag = Room.BoxInstructions ? 1 : 0;
+    Post.CreateDate = Now();
+    Relay(Room, Post);
+}
+
 void TDevRoomService::OnConnect(TDevSession& Session, const TDevRequest& Request)
 {
     const TDevAccount& Me = *FServer.AccountOf(Session);

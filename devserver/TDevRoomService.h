@@ -26,6 +26,9 @@ public:
     // Posts a public message into the room as Account without a connection (the demo bot).
     void PostMessage(TDevRoom& Room, const TDevAccount& Account, const QString& Content,
                      const QString& Font);
+    // Publishes a trading instruction into the room as Account (the demo bot).
+    void PostInstruction(TDevRoom& Room, const TDevAccount& Account, const QString& Content,
+                         const QString& Font, const QString& HideStr, const QString& GoodsType);
 
 private:
     // A relayed message or instruction, kept so it can be replayed as history.

@@ -1,5 +1,6 @@
 #include "DevServerFixture.h"
 
+#include "devserver/TDevBot.h"
 #include "devserver/TDevRoomService.h"
 #include "net/ProtocolNumbers.h"
 
@@ -296,6 +297,27 @@ TEST_F(TDevRoomServiceTest, PictureArrivalIsRelayedToTheRoom)
         EXPECT_EQ(M->Int(u"roomid"), 1);
         EXPECT_EQ(M->Str(u"md5filename"), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e.png"));
     }
+}
+
+TEST_F(TDevRoomServiceTest, DemoBotPostsRemarksAndEveryFewPostsAnInstruction)
+{
+    WireClient& Customer = Member("kehu01", 1);
+    TDevBot Bot(*Server, "D01", 1, 3600 * 1000);
+    ASSERT_TRUE(Bot.IsValid());
+    EXPECT_FALSE(TDevBot(*Server, "D01", 42, 1000).IsValid());
+    for (int I = 0; I < TDevBot::InstructionEvery; ++I)
+        Bot.PostOnce();
+    for (int I = 1; I < TDevBot::InstructionEvery; ++I) {
+        const auto Remark = Customer.WaitFor(PN_RoomMes);
+        ASSERT_TRUE(Remark);
+        EXPECT_EQ(Remark->Str(u"fromuser"), QStringLiteral("zhuanjia01"));
+        EXPECT_EQ(Remark->Str(u"fromnickname"), QStringLiteral("王金山"));
+        EXPECT_TRUE(Remark->Str(u"content").contains(QLatin1String("[face:")));
+    }
+    const auto Order = Customer.WaitFor(PN_RoomCmd);
+    ASSERT_TRUE(Order);
+    EXPECT_TRUE(Order->Str(u"hidestr").startsWith(QStringLiteral("交易品种代码=au")));
+    EXPECT_EQ(Order->Int(u"flag"), 0);
 }
 
 } // namespace
