@@ -30,7 +30,11 @@ TChatFont TChatFont::FromQFont(const QFont& Font, const QColor& Color)
 {
     TChatFont Result;
     Result.Name = Font.family();
-    Result.Size = Font.pointSize() > 0 ? Font.pointSize() : qRound(Font.pointSizeF());
+    // A font sized in pixels has no point size; 96 dpi gives 3 points for 4 pixels.
+    if (Font.pointSize() > 0)
+        Result.Size = Font.pointSize();
+    else if (Font.pixelSize() > 0)
+        Result.Size = qRound(Font.pixelSize() * 0.75);
     Result.Color = qint32(Color.red() | (Color.green() << 8) | (Color.blue() << 16));
     Result.Bold = Font.bold();
     Result.Italic = Font.italic();

@@ -103,6 +103,10 @@ TEST(FontDescriptorTest, BridgesToTheDialogFontAndColour)
     EXPECT_TRUE(Back.bold());
     EXPECT_TRUE(Back.underline());
     EXPECT_FALSE(Back.italic());
+
+    QFont Pixels(QStringLiteral("Tahoma"));
+    Pixels.setPixelSize(16);
+    EXPECT_EQ(TChatFont::FromQFont(Pixels, Qt::black).Size, 12);
 }
 
 } // namespace
