@@ -9,10 +9,13 @@
 #include "ui/main/TPlaceholderWindow.h"
 #include "ui/main/TReconnectSupervisor.h"
 #include "ui/main/TfrmDisConnectUser.h"
+#include "ui/main/TfrmLoginPage.h"
 #include "ui/rooms/TfrmChatMain.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -300,4 +303,67 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndSavesTheUserSettings)
     EXPECT_EQ(User.ReadString(QStringLiteral("IMFont"), QStringLiteral("Name")),
               QStringLiteral("宋体"));
     EXPECT_EQ(User.ReadInteger(QStringLiteral("IMFont"), QStringLiteral("Color"), 0), 8388736);
+}
+
+TEST_F(MainWindowTest, StartPageChoiceIsWrittenAndOpensAfterTheHallNextTime)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("kehu02")));
+    TfrmLoginPage* Dialog = Main->OpenLoginPageSettings();
+    EXPECT_EQ(Dialog->StartTab(), 1);
+    Dialog->rgOption->button(2)->click();
+    Dialog->BtnOk->click();
+    EXPECT_EQ(Boxes.Texts().last(), QStringLiteral("设置成功！"));
+    EXPECT_EQ(TIniFile(Paths->LocalConfigFile())
+                  .ReadInteger(QStringLiteral("Login"), QStringLiteral("Start"), 0),
+              2);
+
+    Main.reset();
+    ASSERT_TRUE(LoginAs(QStringLiteral("kehu02")));
+    QTabWidget* Pages = Main->MainPageControl();
+    ASSERT_EQ(Pages->count(), 2);
+    EXPECT_EQ(Pages->tabText(0), QStringLiteral("专家课堂"));
+    EXPECT_EQ(Pages->tabText(1), QStringLiteral("期货大世界"));
+
+    // An unknown value selects nothing and confirming writes 0.
+    Dir.write(QStringLiteral("data/Local.ini"), "[Login]\nStart=7\n");
+    Dialog = Main->OpenLoginPageSettings();
+    EXPECT_EQ(Dialog->StartTab(), 0);
+}
+
+TEST_F(MainWindowTest, ContextMenuFollowsSelectionAndRefusesWhatTheUserMayNotDo)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("zhuanjia02"))); // an expert without module 88
+    QTreeWidget* Tree = Main->ContactView()->TreeUserList;
+    QMenu* Menu = Main->findChild<QMenu*>(QStringLiteral("menuImUser"));
+    ASSERT_NE(Menu, nullptr);
+    const auto Item = [Menu](const QString& Caption) {
+        for (QAction* A : Menu->actions())
+            if (A->text() == Caption)
+                return A;
+        return static_cast<QAction*>(nullptr);
+    };
+    const auto Select = [&](const QString& GroupPrefix) {
+        QTreeWidgetItem* G = Group(GroupPrefix);
+        EXPECT_TRUE(G && G->childCount() > 0);
+        Tree->setCurrentItem(G->child(0));
+        Q_EMIT Menu->aboutToShow();
+    };
+
+    Select(QStringLiteral("我的客户"));
+    EXPECT_FALSE(Item(QStringLiteral("发送即时消息"))->isVisible());
+    EXPECT_TRUE(Item(QStringLiteral("查看聊天记录"))->isVisible());
+    Item(QStringLiteral("发送即时消息"))->trigger(); // the tree's double-click does the same
+    EXPECT_EQ(Boxes.Texts().last(), QStringLiteral("请进入专家课堂与客户直接交流！"));
+    EXPECT_TRUE(Main->ContactView()->SelectedContact());
+    EXPECT_EQ(Main->FindTalkForm(Main->ContactView()->SelectedContact()->UserId), nullptr);
+
+    Select(QStringLiteral("Talvero客服"));
+    EXPECT_TRUE(Item(QStringLiteral("发送手机短信"))->isVisible());
+    EXPECT_FALSE(Item(QStringLiteral("强制对方下线"))->isVisible());
+    Item(QStringLiteral("发送手机短信"))->trigger();
+    EXPECT_EQ(Boxes.Texts().last(), QStringLiteral("您没有权限使用短信功能！"));
+    Item(QStringLiteral("发送即时消息"))->trigger();
+    EXPECT_NE(Main->FindTalkForm(QStringLiteral("kefu01")), nullptr);
 }

@@ -19,6 +19,7 @@
 #include "ui/main/TReconnectSupervisor.h"
 #include "ui/main/TfrmDisConnectUser.h"
 #include "ui/main/TfrmLogin.h"
+#include "ui/main/TfrmLoginPage.h"
 #include "ui/rooms/TfrmChatMain.h"
 
 #include <QAction>
@@ -237,6 +238,7 @@ void TfrmMain::WireMenus()
             connect(Button, &QAction::triggered, this, Slot);
     };
     On(QStringLiteral("重新登录"), [this] { FSupervisor->ManualReconnect(); });
+    On(QStringLiteral("登录界面设置"), [this] { OpenLoginPageSettings(); });
     On(QStringLiteral("退出系统"), [this] { close(); });
     On(QStringLiteral("专家课堂"), [this] { OpenRoomHall(); });
     OnButton(QStringLiteral(" 专家课堂"), [this] { OpenRoomHall(); });
@@ -246,7 +248,6 @@ void TfrmMain::WireMenus()
        [this](bool Checked) { FClient->SetNoDisturb(Checked); });
     On(QStringLiteral("管理我的共享文件"), [this] { ShowFileShareForm(FLogin.LoginUserID); });
     const QStringList Later = {QStringLiteral("修改密码"),
-                               QStringLiteral("登录界面设置"),
                                QStringLiteral("用户管理"),
                                QStringLiteral("部门管理"),
                                QStringLiteral("排课管理"),
@@ -356,6 +357,15 @@ void TfrmMain::SendSmsToSelected()
         return;
     }
     NotYetAvailable();
+}
+
+TfrmLoginPage* TfrmMain::OpenLoginPageSettings()
+{
+    auto* Dialog = new TfrmLoginPage(FPaths, FBoxes, this);
+    Dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(Dialog, &QDialog::accepted, this, [this, Dialog] { FStartTab = Dialog->StartTab(); });
+    Dialog->open();
+    return Dialog;
 }
 
 void TfrmMain::ForceUserOffline(const QString& UserID, const QString& ShowName)

@@ -28,6 +28,7 @@ class TReconnectSupervisor;
 class TSecretStore;
 class TfrmChatMain;
 class TfrmLogin;
+class TfrmLoginPage;
 struct TMessageItem;
 struct TPhoneMesItem;
 struct TRoomItem;
@@ -92,6 +93,7 @@ public:
     void OpenRoomHall();
     TfrmChatMain* RoomHall() const;
     void ForceUserOffline(const QString& UserID, const QString& ShowName);
+    TfrmLoginPage* OpenLoginPageSettings();
 
     // IRoomHost
     void ShowChildForm(const QString& Caption, const std::function<QWidget*()>& Create) override;

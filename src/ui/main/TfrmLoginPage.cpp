@@ -1,0 +1,68 @@
+#include "ui/main/TfrmLoginPage.h"
+
+#include "core/TPathInfo.h"
+#include "ui/common/TIniFile.h"
+#include "ui/common/TMessageBoxService.h"
+#include "ui/main/TLoginSettings.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TfrmLoginPage::TfrmLoginPage(const TPathInfo& Paths, TMessageBoxService& Boxes, QWidget* Parent)
+    : QDialog(Parent), FPaths(Paths), FBoxes(Boxes)
+{
+    setWindowTitle(QStringLiteral("登录界面设置"));
+    auto* Group = new QGroupBox(this);
+    auto* GroupLayout = new QVBoxLayout(Group);
+    rgOption = new QButtonGroup(this);
+    int Id = 1;
+    for (const QString& Caption :
+         {QStringLiteral("股票大世界"), QStringLiteral("期货大世界"), QStringLiteral("专家课堂")}) {
+        auto* Item = new QRadioButton(Caption, Group);
+        Item->setStyleSheet(QStringLiteral("font-size:16px;font-weight:bold;min-height:35px"));
+        rgOption->addButton(Item, Id++);
+        GroupLayout->addWidget(Item);
+    }
+    BtnOk = new QPushButton(QStringLiteral("确 认"), this);
+    BtnCancel = new QPushButton(QStringLiteral("取 消"), this);
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addStretch();
+    Buttons->addWidget(BtnOk);
+    Buttons->addWidget(BtnCancel);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addWidget(Group);
+    Layout->addLayout(Buttons);
+    connect(BtnOk, &QPushButton::clicked, this, &TfrmLoginPage::OnOk);
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    SelectStartTab(TIniFile(Paths.LocalConfigFile())
+                       .ReadInteger(QStringLiteral("Login"), QStringLiteral("Start"), 1));
+}
+
+int TfrmLoginPage::StartTab() const
+{
+    return qMax(0, rgOption->checkedId());
+}
+
+void TfrmLoginPage::SelectStartTab(int StartTab)
+{
+    if (QAbstractButton* Item = rgOption->button(StartTab)) {
+        Item->setChecked(true);
+        return;
+    }
+    // An out-of-range value leaves every item unticked.
+    rgOption->setExclusive(false);
+    for (QAbstractButton* Item : rgOption->buttons())
+        Item->setChecked(false);
+    rgOption->setExclusive(true);
+}
+
+void TfrmLoginPage::OnOk()
+{
+    SaveStartTab(FPaths, StartTab());
+    FBoxes.Information(QStringLiteral("设置成功！"), this);
+    accept();
+}
