@@ -63,7 +63,8 @@ bool ApplyOption(TCliOptions& O, const QString& Name, const QString& Value, QStr
     const std::pair<const char*, QString*> Texts[] = {{"--host", &O.Host},
                                                       {"--user", &O.User},
                                                       {"--password", &O.Password},
-                                                      {"--room-password", &O.RoomPassword}};
+                                                      {"--room-password", &O.RoomPassword},
+                                                      {"--codepage", &O.CodePage}};
     for (const auto& [TextName, Target] : Texts) {
         if (Name == QLatin1String(TextName)) {
             *Target = Value;
@@ -184,6 +185,7 @@ QString TCliOptions::HelpText()
         "  --password PWD            password; without it the first line of standard\n"
         "                            input is read, which keeps it off the process list\n"
         "  --room-password PWD       password for entering a protected room\n"
+        "  --codepage NAME           code page of the wire (default GBK)\n"
         "  --timeout SECONDS         how long to wait for each answer (default 20)\n"
         "  --heartbeat-timeout SECS  silence after which the link counts as lost (61)\n"
         "  --verbose                 trace every message received (secrets masked)\n"

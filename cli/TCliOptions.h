@@ -37,6 +37,7 @@ struct TCliOptions
     bool PasswordFromStdin = false; // no --password: the first line of standard input
     bool Verbose = false;
     QString RoomPassword;
+    QString CodePage; // empty: the client's default (GBK)
     int TimeoutSeconds = 20;
     int HeartbeatTimeoutSeconds = 61;
     TCommand Command = Login;

@@ -68,6 +68,8 @@ void TCliSession::Start()
         QSettings Settings(Ini, QSettings::IniFormat);
         Settings.setValue(QStringLiteral("Server/Host"), FOptions.Host);
         Settings.setValue(QStringLiteral("Server/Port"), FOptions.Port);
+        if (!FOptions.CodePage.isEmpty())
+            Settings.setValue(QStringLiteral("Server/CodePage"), FOptions.CodePage);
     }
     FClient = std::make_unique<TVekAppClient>(nullptr, Ini);
     FClient->SetHeartbeatTimeoutSeconds(FOptions.HeartbeatTimeoutSeconds);

@@ -27,6 +27,16 @@ TDevServer::~TDevServer()
     Close();
 }
 
+void TDevServer::SetCodePage(const QByteArray& Name)
+{
+    FCodec = std::make_unique<TAnsiCodec>(Name);
+}
+
+QByteArray TDevServer::CodePage() const
+{
+    return FCodec->CodePage();
+}
+
 bool TDevServer::Listen(const QHostAddress& Address, quint16 Port, QString& Error)
 {
     if (FServer->listen(Address, Port))

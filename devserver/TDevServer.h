@@ -39,6 +39,9 @@ public:
     explicit TDevServer(TDevData Data, QObject* Parent = nullptr);
     ~TDevServer() override;
 
+    // The code page both ends agree on (GBK unless told otherwise); set before Listen.
+    void SetCodePage(const QByteArray& Name);
+    QByteArray CodePage() const;
     bool Listen(const QHostAddress& Address, quint16 Port, QString& Error);
     quint16 Port() const;
     void Close();

@@ -71,9 +71,12 @@ int main(int argc, char** argv)
                                     "room");
     const QCommandLineOption BotIntervalOpt("bot-interval", "Seconds between the bot's posts.",
                                             "seconds", QString::number(DefaultBotIntervalSeconds));
+    const QCommandLineOption CodePageOpt(
+        "codepage", "Code page of the wire, as the clients' [Server] CodePage (default GBK).",
+        "name", "GBK");
     const QCommandLineOption VerboseOpt("verbose", "Trace every envelope on standard error.");
     Parser.addOptions({PortOpt, BindOpt, DataOpt, PortFileOpt, MinVersionOpt, SilentOpt, BotOpt,
-                       BotIntervalOpt, VerboseOpt});
+                       BotIntervalOpt, CodePageOpt, VerboseOpt});
     Parser.process(App);
 
     bool PortOk = false;
@@ -91,6 +94,9 @@ int main(int argc, char** argv)
         return Fail(Error);
 
     TDevServer Server(std::move(*Data));
+    Server.SetCodePage(Parser.value(CodePageOpt).toLatin1());
+    if (Server.CodePage() != Parser.value(CodePageOpt).toLatin1())
+        return Fail("--codepage names no code page this machine knows");
     Server.SetMinClientVersion(Parser.value(MinVersionOpt).toInt());
     Server.SetSilent(Parser.isSet(SilentOpt));
     if (Parser.isSet(VerboseOpt))

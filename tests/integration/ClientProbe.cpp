@@ -9,12 +9,14 @@ namespace {
 constexpr int WaitMs = 15000;
 }
 
-ClientProbe::ClientProbe(quint16 Port)
+ClientProbe::ClientProbe(quint16 Port, const QString& CodePage)
 {
     {
         QSettings Ini(FDir.file("TVOption.ini"), QSettings::IniFormat);
         Ini.setValue("Server/Host", "127.0.0.1");
         Ini.setValue("Server/Port", Port);
+        if (!CodePage.isEmpty())
+            Ini.setValue("Server/CodePage", CodePage);
     }
     FClient = std::make_unique<TVekAppClient>(nullptr, FDir.file("TVOption.ini"));
     Wire();

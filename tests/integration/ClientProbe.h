@@ -31,7 +31,8 @@ public:
         QString Notice;
     };
 
-    explicit ClientProbe(quint16 Port);
+    // An empty CodePage leaves the client's default.
+    explicit ClientProbe(quint16 Port, const QString& CodePage = {});
 
     TVekAppClient& Client() { return *FClient; }
 

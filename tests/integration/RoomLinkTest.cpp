@@ -91,6 +91,23 @@ TEST_F(RoomLinkTest, MessageWithChineseAndEveryEscapedCharacterComesBackUnchange
     }
 }
 
+TEST_F(RoomLinkTest, BothEndsOnAnotherCodePageCarryWhatGbkCannot)
+{
+    QString Error;
+    auto Data = TDevData::LoadFromFile(
+        QStringLiteral(QUILLON_TEST_SOURCE_DIR "/devserver/sample-data.json"), Error);
+    ASSERT_TRUE(Data);
+    TDevServer Utf8Server(std::move(*Data));
+    Utf8Server.SetCodePage("UTF-8");
+    ASSERT_TRUE(Utf8Server.Listen(QHostAddress::LocalHost, 0, Error));
+    ClientProbe Client(Utf8Server.Port(), "UTF-8");
+    ASSERT_TRUE(Client.LoginAndWait("kehu01"));
+    ASSERT_TRUE(Client.EnterRoom(1));
+    Client.Client().SendMes(Message(QStringLiteral("한국어 €")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Client.RoomMessages.isEmpty(); }, WaitMs));
+    EXPECT_EQ(Client.RoomMessages[0].Content, QStringLiteral("한국어 €"));
+}
+
 TEST_F(RoomLinkTest, EntrantSeesEarlierPostsMarkedAsHistory)
 {
     ClientProbe& Expert = InRoom("zhuanjia01", 1);
