@@ -62,7 +62,6 @@ public:
 
     // Test and demo hooks.
     void SetSilent(bool Value);
-    bool IsSilent() const { return FSilent; }
     // Clients whose envelopes carry a lower version are refused at login (errorid 4).
     void SetMinClientVersion(int Value) { FMinClientVersion = Value; }
     int MinClientVersion() const { return FMinClientVersion; }
