@@ -44,3 +44,30 @@ TEST(TLoginInfoTest, ModuleListMatchesWholeItemsOnly)
     EXPECT_FALSE(ModuleListContains(QStringLiteral("0,210"), 21));
     EXPECT_FALSE(ModuleListContains(QString(), 0));
 }
+
+TEST(TLoginInfoTest, MembershipReminderOnlyInTheLastDaysOfPlatinum)
+{
+    const QDate Today(2026, 12, 16);
+    struct Case
+    {
+        const char* End;
+        bool IBTeach;
+        bool Reminded;
+    };
+    const Case Cases[] = {{"2026-12-19", true, true},
+                          {"2026-12-21", true, false},
+                          {"2026-12-17 00:00:00", true, true},
+                          {"2026-12-16", true, false},
+                          {"2026-12-01", true, false},
+                          {"2026-12-19", false, false},
+                          {"", true, false},
+                          {"soon", true, false}};
+    for (const Case& C : Cases) {
+        TMeInfo Me;
+        Me.Vipedate = QString::fromUtf8(C.End);
+        Me.IBTeach = C.IBTeach;
+        EXPECT_EQ(NeedsMembershipReminder(Me, Today), C.Reminded) << C.End << " " << C.IBTeach;
+    }
+    EXPECT_EQ(MembershipDaysLeft(QStringLiteral("2026-12-19"), Today), 3);
+    EXPECT_TRUE(MembershipReminderHtml(3).contains(QStringLiteral("即将在3天后到期")));
+}

@@ -367,3 +367,21 @@ TEST_F(MainWindowTest, ContextMenuFollowsSelectionAndRefusesWhatTheUserMayNotDo)
     Item(QStringLiteral("发送即时消息"))->trigger();
     EXPECT_NE(Main->FindTalkForm(QStringLiteral("kefu01")), nullptr);
 }
+
+TEST_F(MainWindowTest, PlatinumCustomerSeesVipPanelsAndAdvisorPhone)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("kehu01")));
+    // The first four characters of a platinum customer's nickname are dropped.
+    EXPECT_EQ(Main->StatusPanel(2)->text(), QStringLiteral("员张小明"));
+    EXPECT_TRUE(Main->StatusPanel(3)->text().startsWith(QStringLiteral("【VIP】")));
+    EXPECT_EQ(Main->StatusPanel(4)->text(),
+              QStringLiteral("等级：1,活跃天数：25.0天,下次升级还需：15.0天"));
+    EXPECT_TRUE(Main->StatusPanel(5)->text().startsWith(QStringLiteral("VIP截止日期： ")));
+    EXPECT_TRUE(Main->windowTitle().startsWith(QStringLiteral("TalveroTrade【白金版】 ")));
+    EXPECT_FALSE(Main->Menus().TopMenu(QStringLiteral("微博"))->menuAction()->isVisible());
+    EXPECT_EQ(Children(QStringLiteral("我的财富顾问")),
+              QStringList{QStringLiteral("赵财富[guwen01]电话:13600000001")});
+    EXPECT_TRUE(Group(QStringLiteral("我的财富顾问"))->isExpanded());
+    EXPECT_TRUE(Group(QStringLiteral("Talvero客服"))->isExpanded());
+}

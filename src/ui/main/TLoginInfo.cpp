@@ -70,3 +70,26 @@ bool ModuleListContains(const QString& ModuleList, int Tag)
             return true;
     return false;
 }
+
+std::optional<int> MembershipDaysLeft(const QString& Vipedate, const QDate& Today)
+{
+    const QDate End = QDate::fromString(Vipedate.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!End.isValid())
+        return std::nullopt;
+    return static_cast<int>(Today.daysTo(End));
+}
+
+bool NeedsMembershipReminder(const TMeInfo& Me, const QDate& Today)
+{
+    const auto Days = MembershipDaysLeft(Me.Vipedate, Today);
+    return Me.IBTeach && Days && *Days > 0 && *Days < 5;
+}
+
+QString MembershipReminderHtml(int DaysLeft)
+{
+    return QStringLiteral(
+               "<div style=\"line-height:20px;margin:10 5 0 10;font-size:13px;"
+               "color:#ff0000\">您的白金版权限即将在%1天后到期，请尽快联系Talvero客服或您"
+               "的财富顾问！</div>")
+        .arg(DaysLeft);
+}

@@ -2,7 +2,9 @@
 
 #include "core/TMeInfo.h"
 
+#include <QDate>
 #include <QString>
+#include <optional>
 
 // The login context every window reads after login, and the texts the main window shows from
 // it.
@@ -31,6 +33,13 @@ QString AccountPanelText(const TMeInfo& Me);
 QString NickNamePanelText(const TMeInfo& Me);
 QString UserTypePanelText(const TMeInfo& Me);
 QString LevelPanelText(double OnlineTimeHours);
+
+// Platinum membership ending within five days (but not yet ended) is reminded of every hour.
+// Days are whole days from Today to the end date ("yyyy-mm-dd"); nothing for an unreadable or
+// empty date.
+std::optional<int> MembershipDaysLeft(const QString& Vipedate, const QDate& Today);
+bool NeedsMembershipReminder(const TMeInfo& Me, const QDate& Today);
+QString MembershipReminderHtml(int DaysLeft);
 
 // True when Tag, written in decimal, is one item of the comma list.
 bool ModuleListContains(const QString& ModuleList, int Tag);

@@ -79,6 +79,7 @@ TfrmMain::TfrmMain(TDeps Deps)
     connect(FSupervisor, &TReconnectSupervisor::Changed, this, &TfrmMain::SyncReconnectPanel);
     BuildWindow();
     WireClientEvents();
+    connect(&FTmrHour, &QTimer::timeout, this, &TfrmMain::OnMembershipTick);
 }
 
 TfrmMain::~TfrmMain()
@@ -470,8 +471,23 @@ void TfrmMain::AfterLogin()
     ApplyUserTypeMenus(FClient->MeInfo().UserType);
     PrepareUserHistory();
     FDeptNotice->setHtml(FClient->deptnotice());
+    ArmMembershipReminder();
     if (FRoomHall)
         FClient->Connect();
+}
+
+void TfrmMain::ArmMembershipReminder()
+{
+    if (FTmrHour.isActive() || !NeedsMembershipReminder(FClient->MeInfo(), QDate::currentDate()))
+        return;
+    FTmrHour.start(TimerIntervals().MembershipReminder);
+}
+
+void TfrmMain::OnMembershipTick()
+{
+    const auto Days = MembershipDaysLeft(FClient->MeInfo().Vipedate, QDate::currentDate());
+    ShowNotice(QStringLiteral("温馨提醒"), MembershipReminderHtml(Days.value_or(0)),
+               TimerIntervals().NoticeClose);
 }
 
 void TfrmMain::ApplyLoginInfo()

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -125,6 +126,8 @@ private:
     void NotYetAvailable();
     QWidget* ShowNotice(const QString& Title, const QString& Html, int CloseAfterMs);
     bool ItemChecked(const QString& Caption) const;
+    void ArmMembershipReminder();
+    void OnMembershipTick();
 
     // Service-client events.
     void OnLogin(int ErrorId);
@@ -170,6 +173,7 @@ private:
     QList<QLabel*> FStatusPanels;
     QPointer<TfrmLogin> FLoginForm;
     QPointer<TfrmChatMain> FRoomHall;
+    QTimer FTmrHour; // runs until the process ends once armed
     bool FLoggedIn = false;
     bool FClosing = false;
 };
