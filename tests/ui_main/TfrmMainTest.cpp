@@ -385,3 +385,14 @@ TEST_F(MainWindowTest, PlatinumCustomerSeesVipPanelsAndAdvisorPhone)
     EXPECT_TRUE(Group(QStringLiteral("我的财富顾问"))->isExpanded());
     EXPECT_TRUE(Group(QStringLiteral("Talvero客服"))->isExpanded());
 }
+
+TEST_F(MainWindowTest, RegistersTheProcessWideClientAndStoreForItsLifetime)
+{
+    ASSERT_TRUE(StartServer());
+    CreateMain();
+    EXPECT_EQ(AppClient(), &Main->Client());
+    EXPECT_EQ(DataManage(), Main->DataManage());
+    Main.reset();
+    EXPECT_EQ(AppClient(), nullptr);
+    EXPECT_EQ(DataManage(), nullptr);
+}

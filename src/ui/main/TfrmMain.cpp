@@ -7,6 +7,7 @@
 #include "core/WavePlayer.h"
 #include "format/ChatHtml.h"
 #include "history/TDataManage.h"
+#include "history/view/TfrmViewHistory.h"
 #include "net/TVekAppClient.h"
 #include "ui/common/TMessageBoxService.h"
 #include "ui/common/TTimerIntervals.h"
@@ -68,6 +69,9 @@ TfrmMain::TfrmMain(TDeps Deps)
 {
     if (!FExitProcess)
         FExitProcess = [] { QCoreApplication::exit(0); };
+    // Lower layers reach the two process-wide objects through these registrations.
+    SetAppClient(FClient.get());
+    SetDataManage(FDataManage.get());
     FService = TServiceSettings::Load(FPaths);
     FClient->SetMessageBoxHandler(
         [this](const QString& Caption, const QString& Text) { FBoxes.Error(Text, this, Caption); });
@@ -87,6 +91,10 @@ TfrmMain::~TfrmMain()
     // The room hall and the login form talk to the client, which goes before the children.
     delete FRoomHall;
     delete FLoginForm;
+    if (AppClient() == FClient.get())
+        SetAppClient(nullptr);
+    if (::DataManage() == FDataManage.get())
+        SetDataManage(nullptr);
     if (FClient)
         FClient->DisConnect();
     FContactModel.Clear();
@@ -301,8 +309,8 @@ void TfrmMain::BuildContactMenu()
             ShowFileShareForm(Contact->UserId);
     });
     Add(QStringLiteral("查看聊天记录"), [this] {
-        if (FContactView->SelectedContact())
-            NotYetAvailable();
+        if (TMeInfo* Contact = FContactView->SelectedContact())
+            TfrmViewHistory::ShowTalkHistory(FLogin.LoginUserID, Contact->UserId, HT_ImMes, this);
     });
     Add(QStringLiteral("强制对方下线"), [this] {
         if (TMeInfo* Contact = FContactView->SelectedContact())
