@@ -65,7 +65,8 @@ TfrmMain::TfrmMain(TDeps Deps)
       FClient(Deps.Client ? std::move(Deps.Client)
                           : std::make_unique<TVekAppClient>(nullptr, FPaths.ConfigFile())),
       FDataManage(std::make_unique<TDataManage>(FPaths)),
-      FContactModel([this](int Type) { return FClient->GetOnlieUserCountByType(Type); })
+      FContactModel([this](int Type) { return FClient->GetOnlieUserCountByType(Type); }),
+      FPictureUploads(std::make_unique<TPictureUploads>(*FClient))
 {
     if (!FExitProcess)
         FExitProcess = [] { QCoreApplication::exit(0); };
@@ -787,12 +788,10 @@ TfrmChatMain* TfrmMain::RoomHall() const
     return FRoomHall;
 }
 
-void TfrmMain::CreateSendImgThread(int, int ARoomID, const QString&, const QString& ASaveName,
-                                   const QString&)
+void TfrmMain::CreateSendImgThread(int AUploadType, int ARoomID, const QString& AUserID,
+                                   const QString& ASaveName, const QString& AFileName)
 {
-    DebugOutput(QStringLiteral("picture upload %1 for room %2 is not available yet")
-                    .arg(ASaveName)
-                    .arg(ARoomID));
+    FPictureUploads->Start(TUploadType(AUploadType), ARoomID, AUserID, ASaveName, AFileName);
 }
 
 void TfrmMain::FlashMainWindow()
@@ -816,6 +815,7 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
         return;
     }
     FClosing = true;
+    FPictureUploads->InterruptAll();
     if (FRoomHall)
         FRoomHall->DoEventOnFree();
     QCoreApplication::processEvents();

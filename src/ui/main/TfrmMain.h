@@ -4,6 +4,7 @@
 #include "ui/main/TContactTreeModel.h"
 #include "ui/main/TLoginInfo.h"
 #include "ui/main/TLoginSettings.h"
+#include "ui/main/TPictureUploads.h"
 #include "ui/main/TUserSettings.h"
 #include "ui/main/TWindowRegistry.h"
 #include "ui/rooms/IRoomHost.h"
@@ -70,6 +71,7 @@ public:
     TContactTreeView* ContactView() const { return FContactView; }
     TMainMenus& Menus() const { return *FMenus; }
     TReconnectSupervisor& Supervisor() const { return *FSupervisor; }
+    TPictureUploads& PictureUploads() const { return *FPictureUploads; }
     QTabWidget* MainPageControl() const { return FPages; }
     QLabel* StatusPanel(int Index) const;
     QFrame* PlTryConnectWait = nullptr;
@@ -173,6 +175,8 @@ private:
     QList<QLabel*> FStatusPanels;
     QPointer<TfrmLogin> FLoginForm;
     QPointer<TfrmChatMain> FRoomHall;
+    // After the client, so uploads stop reporting before the client goes.
+    std::unique_ptr<TPictureUploads> FPictureUploads;
     QTimer FTmrHour; // runs until the process ends once armed
     bool FLoggedIn = false;
     bool FClosing = false;

@@ -104,6 +104,8 @@ public:
     QWidget* ConnectingPanel() const;
     bool IsStaffLayout() const { return FStaffLayout; }
     int ImageCount() const { return FImageList.size(); }
+    // Whether the user subscribes to this room's expert box.
+    bool InBox() const { return FInBox; }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
