@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -27,13 +28,23 @@ void MainWindowFixture::TearDown()
 bool MainWindowFixture::StartServer(const QStringList& Args)
 {
     QStringList All = Args;
-    if (!ExtraAccounts.isEmpty()) {
+    if (!ExtraAccounts.isEmpty() || !Settings.isEmpty()) {
         QFile Sample(QStringLiteral(QUILLON_TEST_SOURCE_DIR "/devserver/sample-data.json"));
         if (!Sample.open(QIODevice::ReadOnly))
             return false;
         QByteArray Data = Sample.readAll();
-        const qsizetype Accounts = Data.indexOf("\"accounts\"");
-        Data.insert(Data.indexOf('[', Accounts) + 1, ExtraAccounts + ",");
+        if (!ExtraAccounts.isEmpty()) {
+            const qsizetype Accounts = Data.indexOf("\"accounts\"");
+            Data.insert(Data.indexOf('[', Accounts) + 1, ExtraAccounts + ",");
+        }
+        if (!Settings.isEmpty()) {
+            QJsonObject Root = QJsonDocument::fromJson(Data).object();
+            QJsonObject Merged = Root.value(QStringLiteral("settings")).toObject();
+            for (auto It = Settings.begin(); It != Settings.end(); ++It)
+                Merged.insert(It.key(), It.value());
+            Root.insert(QStringLiteral("settings"), Merged);
+            Data = QJsonDocument(Root).toJson();
+        }
         Dir.write(QStringLiteral("sample.json"), Data);
         All << QStringLiteral("--data") << Dir.file(QStringLiteral("sample.json"));
     }

@@ -9,6 +9,7 @@
 #include "ui/main/TfrmLogin.h"
 #include "ui/main/TfrmMain.h"
 
+#include <QJsonObject>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -31,6 +32,9 @@ protected:
 
     // Extra accounts for the server's sample data (JSON objects), before Start.
     QByteArray ExtraAccounts;
+    // Login reply settings ("ftphost", "imagewebroot" ...) replacing the sample data's, before
+    // Start.
+    QJsonObject Settings;
     bool StartServer(const QStringList& Args = {});
     TfrmMain& CreateMain();
     TfrmLogin* TypeLogin(const QString& User, const QString& Pwd);
