@@ -1,13 +1,14 @@
 #include "cli/TCliSession.h"
 
 #include "cli/CliJson.h"
+#include "core/TIniFile.h"
 #include "core/json/TJsonReader.h"
 #include "format/ChatHtml.h"
 #include "format/FontDescriptor.h"
+#include "net/LoginErrorText.h"
 #include "net/TVekAppClient.h"
 
 #include <QJsonDocument>
-#include <QSettings>
 
 namespace {
 
@@ -16,26 +17,6 @@ namespace {
 constexpr int EmptyRoomListWaitMs = 1500;
 
 const QString NoImages = QStringLiteral(R"({"imagelist":[]})");
-
-QString LoginErrorText(int ErrorId)
-{
-    switch (ErrorId) {
-    case 1:
-        return QStringLiteral("该帐号已经登录！");
-    case 2:
-        return QStringLiteral("登录失败！服务器错误！");
-    case 3:
-        return QStringLiteral("无法连接到服务器，请检查网络连接！");
-    case 4:
-        return QStringLiteral("客户端版本太低，请尽快升级！");
-    case 5:
-        return QStringLiteral("用户名或密码错误！");
-    case 6:
-        return QStringLiteral("该账号已被限制登录，请联系您的财富顾问！");
-    default:
-        return QStringLiteral("登录失败！");
-    }
-}
 
 QString SenderFont()
 {
@@ -65,11 +46,12 @@ void TCliSession::Start()
     // keeps the command line in charge and leaves the program's TVOption.ini alone.
     const QString Ini = FSettingsDir.filePath(QStringLiteral("TVOption.ini"));
     {
-        QSettings Settings(Ini, QSettings::IniFormat);
-        Settings.setValue(QStringLiteral("Server/Host"), FOptions.Host);
-        Settings.setValue(QStringLiteral("Server/Port"), FOptions.Port);
+        TIniFile Settings(Ini);
+        Settings.WriteString(QStringLiteral("Server"), QStringLiteral("Host"), FOptions.Host);
+        Settings.WriteInteger(QStringLiteral("Server"), QStringLiteral("Port"), FOptions.Port);
         if (!FOptions.CodePage.isEmpty())
-            Settings.setValue(QStringLiteral("Server/CodePage"), FOptions.CodePage);
+            Settings.WriteString(QStringLiteral("Server"), QStringLiteral("CodePage"),
+                                 FOptions.CodePage);
     }
     FClient = std::make_unique<TVekAppClient>(nullptr, Ini);
     FClient->SetHeartbeatTimeoutSeconds(FOptions.HeartbeatTimeoutSeconds);
@@ -85,7 +67,7 @@ void TCliSession::WireEvents()
     TVekAppClient& C = *FClient;
     C.SetOnConnect([this](bool IsOk) {
         if (FStage == TStage::LoggingIn && !IsOk) {
-            Finish(CE_CannotConnect, LoginErrorText(3));
+            Finish(CE_CannotConnect, LoginErrorText(3, {}));
         } else if (!IsOk) {
             Finish(CE_LinkLost, QStringLiteral("the connection to the server ended"));
         } else if (FStage == TStage::ListingRooms) {
@@ -177,9 +159,12 @@ void TCliSession::OnLoginReply(int ErrorId)
         return;
     if (ErrorId != 0) {
         Print(LoginJson(ErrorId, FClient->MeInfo()), true);
-        Finish(CE_LoginRefused, QStringLiteral("login refused (errorid %1): %2")
-                                    .arg(ErrorId)
-                                    .arg(LoginErrorText(ErrorId)));
+        // The CLI has no web-address setting, so the outdated-client text names none.
+        const QString Reason = LoginErrorText(ErrorId, {});
+        Finish(CE_LoginRefused,
+               Reason.isEmpty()
+                   ? QStringLiteral("login refused (errorid %1)").arg(ErrorId)
+                   : QStringLiteral("login refused (errorid %1): %2").arg(ErrorId).arg(Reason));
         return;
     }
     ArmTimeout();

@@ -3,19 +3,19 @@
 #include "core/DateTimeValue.h"
 #include "core/DebugOutput.h"
 #include "core/RecordJson.h"
+#include "core/TIniFile.h"
 #include "core/TPathInfo.h"
 #include "core/json/TJsonWriter.h"
 #include "net/ProtocolData.h"
 #include "net/ProtocolNumbers.h"
 #include "net/TVekClient.h"
 
-#include <QSettings>
-
 namespace {
 
 TVekAppClient* GAppClient = nullptr;
 
 const QString DefaultHost = QStringLiteral("127.0.0.1");
+const QString ServerSection = QStringLiteral("Server");
 
 // The name part of a path written with either separator.
 QString NamePart(const QString& Path)
@@ -59,21 +59,20 @@ TVekAppClient::~TVekAppClient()
     FVekClient->DisConnect();
 }
 
+TIniFile TVekAppClient::Options() const
+{
+    return TIniFile(FOptionsFile.isEmpty() ? PathInfo().TVOptionFile() : FOptionsFile);
+}
+
 QString TVekAppClient::Host() const
 {
-    QSettings ini(FOptionsFile.isEmpty() ? PathInfo().TVOptionFile() : FOptionsFile,
-                  QSettings::IniFormat);
-    const QString host = ini.value(QStringLiteral("Server/Host")).toString().trimmed();
+    const QString host = Options().ReadString(ServerSection, QStringLiteral("Host")).trimmed();
     return host.isEmpty() ? DefaultHost : host;
 }
 
 int TVekAppClient::Port() const
 {
-    QSettings ini(FOptionsFile.isEmpty() ? PathInfo().TVOptionFile() : FOptionsFile,
-                  QSettings::IniFormat);
-    bool ok = false;
-    const int port = ini.value(QStringLiteral("Server/Port")).toInt(&ok);
-    return ok ? port : DefaultPort;
+    return Options().ReadInteger(ServerSection, QStringLiteral("Port"), DefaultPort);
 }
 
 // --- connection -------------------------------------------------------------------------
@@ -82,14 +81,13 @@ void TVekAppClient::Login()
 {
     FIsTimeOut = false;
     if (!FVekClient->Connected()) {
-        QSettings ini(FOptionsFile.isEmpty() ? PathInfo().TVOptionFile() : FOptionsFile,
-                      QSettings::IniFormat);
-        FVekClient->SetCodePage(ini.value(QStringLiteral("Server/CodePage"),
-                                          QString::fromLatin1(TAnsiCodec::DefaultCodePage()))
-                                    .toString()
+        const TIniFile ini = Options();
+        FVekClient->SetCodePage(ini.ReadString(ServerSection, QStringLiteral("CodePage"),
+                                               QString::fromLatin1(TAnsiCodec::DefaultCodePage()))
                                     .toLatin1());
         bool ok = false;
-        const qint64 cap = ini.value(QStringLiteral("Server/MaxMessageBytes")).toLongLong(&ok);
+        const qint64 cap =
+            ini.ReadString(ServerSection, QStringLiteral("MaxMessageBytes")).toLongLong(&ok);
         FVekClient->SetMaxMessageBytes(ok && cap > 0 ? cap : TFrameBuffer::DefaultMaxFrameBytes);
         FVekClient->SetHost(Host());
         FVekClient->SetPort(Port());

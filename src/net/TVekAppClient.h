@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class TIniFile;
 class TVekClient;
 
 // What the room music player reports for SendMusicPositon. The player lives in a higher
@@ -102,8 +103,9 @@ public:
     static constexpr int DefaultShareFileListDelayMs = 1000;
     static constexpr int DefaultPort = 8821;
 
-    // OptionsFile is the INI file holding [Server] Host, Port, CodePage and MaxMessageBytes;
-    // empty means the program's TVOption.ini.
+    // OptionsFile is the INI file holding [Server] Host, Port, CodePage and MaxMessageBytes
+    // (section and key names in any case, as the login page writes "host"); empty means the
+    // program's TVOption.ini.
     explicit TVekAppClient(QObject* Parent = nullptr, const QString& OptionsFile = {});
     ~TVekAppClient() override;
 
@@ -269,6 +271,7 @@ public:
     void SetOnMusicPositon(TOnMusicPositon H) { FOnMusicPositon = std::move(H); }
 
 private:
+    TIniFile Options() const;
     void SendRequest(int Protocol, const QString& Inner);
     void HeartbeatTick();
     void OnTransportConnect(bool Connected);

@@ -220,6 +220,23 @@ TEST_F(TVekAppClientTest, LoginReadsTheServerFromTheOptionsFile)
             R"({"protocol":10018,"data":"{\"userid\":\"u1\",\"userpwd\":\"p\\\/w\"}","version":48})"));
 }
 
+TEST_F(TVekAppClientTest, ServerSettingsAreFoundWhateverTheCaseOfSectionAndKeys)
+{
+    // The login page writes "host"; an INI file written by hand may use any case.
+    Dir.write(QStringLiteral("TVOption.ini"),
+              QStringLiteral("[server]\nhost=localhost\nPORT=%1\ncodepage=UTF-8\n"
+                             "maxmessagebytes=1000\n")
+                  .arg(Server.Port())
+                  .toUtf8());
+    EXPECT_EQ(Client.Host(), QStringLiteral("localhost"));
+    EXPECT_EQ(Client.Port(), Server.Port());
+    Client.Login();
+    EXPECT_EQ(Client.VekClient().CodePage(), QByteArray("UTF-8"));
+    EXPECT_EQ(Client.VekClient().MaxMessageBytes(), 1000);
+    ASSERT_TRUE(Server.WaitForFrames(1));
+    EXPECT_EQ(Open(Server.Frames().first()).Protocol, 10018);
+}
+
 TEST_F(TVekAppClientTest, LoginClearsTimeOutAndDropsWhatWasQueuedBefore)
 {
     Client.SetIsTimeOut(true);

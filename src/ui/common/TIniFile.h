@@ -1,53 +1,5 @@
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <QStringList>
-
-// An INI text file as the settings files TVOption.ini, Local.ini and user.db are written:
-// "[Section]" headers and "Key=Value" lines, UTF-8. Section and key names compare without
-// regard to case ("ImFont" and "IMFont" are one section); the file keeps its order and its
-// unknown entries. Every write goes to disk at once, so two objects on the same file see each
-// other's changes the next time they are created. A missing file reads as empty; a write that
-// cannot reach the disk is reported on the debug output and otherwise ignored, as settings are
-// never worth losing the user's work over.
-class TIniFile
-{
-public:
-    explicit TIniFile(const QString& FileName);
-
-    QString FileName() const { return FFileName; }
-
-    QString ReadString(const QString& Section, const QString& Ident,
-                       const QString& Default = {}) const;
-    int ReadInteger(const QString& Section, const QString& Ident, int Default) const;
-    bool ReadBool(const QString& Section, const QString& Ident, bool Default) const;
-    bool ValueExists(const QString& Section, const QString& Ident) const;
-    QStringList ReadSection(const QString& Section) const;
-
-    void WriteString(const QString& Section, const QString& Ident, const QString& Value);
-    void WriteInteger(const QString& Section, const QString& Ident, int Value);
-    void WriteBool(const QString& Section, const QString& Ident, bool Value);
-    void DeleteKey(const QString& Section, const QString& Ident);
-
-private:
-    struct TEntry
-    {
-        QString Key;
-        QString Value;
-    };
-    struct TSection
-    {
-        QString Name;
-        QList<TEntry> Entries;
-    };
-
-    void Load();
-    void Save() const;
-    qsizetype SectionIndex(const QString& Name) const;
-    const TEntry* FindEntry(const QString& Section, const QString& Ident) const;
-    TSection& SectionFor(const QString& Name);
-
-    QString FFileName;
-    QList<TSection> FSections;
-};
+// The settings reader moved below the widgets so the service client can read TVOption.ini
+// the same way the windows do; windows that still include it from here keep building.
+#include "core/TIniFile.h"

@@ -1,5 +1,6 @@
 #include "ui/main/TLoginController.h"
 
+#include "net/LoginErrorText.h"
 #include "ui/common/TMessageBoxService.h"
 #include "ui/common/TTimerIntervals.h"
 
@@ -12,28 +13,6 @@ TLoginController::TLoginController(TActions Actions, TMessageBoxService& Boxes, 
     : QObject(Parent), FActions(std::move(Actions)), FBoxes(Boxes)
 {
     connect(&FTmrTimeOut, &QTimer::timeout, this, &TLoginController::OnTick);
-}
-
-QString TLoginController::LoginErrorText(int ErrorId, const QString& PublicWebAddress)
-{
-    switch (ErrorId) {
-    case 1:
-        return QStringLiteral("该帐号已经登录！");
-    case 2:
-        return QStringLiteral("登录失败！服务器错误！");
-    case 3:
-        return QStringLiteral("无法连接到服务器，请检查网络连接！");
-    case 4:
-        return QStringLiteral(
-                   "客户端版本太低，请尽快升级，如升级后仍无法使用，请访问Talvero官方网址 ") +
-               PublicWebAddress + QStringLiteral(" 下载最新版本软件后重新覆盖安装即可！");
-    case 5:
-        return QStringLiteral("用户名或密码错误！");
-    case 6:
-        return QStringLiteral("该账号已被限制登录，请联系您的财富顾问！");
-    default:
-        return {};
-    }
 }
 
 TLoginController::TInputError TLoginController::TryLogin(const QString& User, const QString& Pwd)

@@ -51,8 +51,6 @@ public:
     int TimeSeconds() const { return FTimeSeconds; }
     bool TimerRunning() const { return FTmrTimeOut.isActive(); }
 
-    static QString LoginErrorText(int ErrorId, const QString& PublicWebAddress);
-
 Q_SIGNALS:
     void StateInfoChanged(const QString& StateInfo);
     void ControlsEnabledChanged(bool Enabled);

@@ -1,4 +1,4 @@
-#include "ui/common/TIniFile.h"
+#include "core/TIniFile.h"
 #include "support/TempDir.h"
 
 #include <QFile>
