@@ -1,9 +1,9 @@
 #include "format/ChatHtml.h"
 
+#include "core/TIniFile.h"
 #include "core/TPathInfo.h"
 
 #include <QReadWriteLock>
-#include <QSettings>
 
 namespace {
 
@@ -224,8 +224,8 @@ QString ImageHost()
 
 void LoadImageHostSetting(const QString& OptionsFile)
 {
-    const QSettings Settings(OptionsFile, QSettings::IniFormat);
-    SetImageHost(Settings.value(QStringLiteral("Web/ImageHost")).toString().trimmed());
+    const TIniFile Options(OptionsFile);
+    SetImageHost(Options.ReadString(QStringLiteral("Web"), QStringLiteral("ImageHost")).trimmed());
 }
 
 QString OldImageBase()

@@ -1,6 +1,6 @@
 #include "ui/rooms/TRoomConfig.h"
 #include "support/TempDir.h"
-#include "ui/common/TIniFile.h"
+#include "core/TIniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "FakeSecretStore.h"
 #include "core/TPathInfo.h"
 #include "support/TempDir.h"
-#include "ui/common/TIniFile.h"
+#include "core/TIniFile.h"
 #include "ui/main/PasswordScramble.h"
 
 #include <gtest/gtest.h>

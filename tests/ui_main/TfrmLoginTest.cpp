@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "net/TVekAppClient.h"
-#include "ui/common/TIniFile.h"
+#include "core/TIniFile.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "format/ChatHtml.h"
 #include "history/TDataManage.h"
 #include "net/TVekAppClient.h"
-#include "ui/common/TIniFile.h"
+#include "core/TIniFile.h"
 #include "ui/main/TContactTreeView.h"
 #include "ui/main/TMainMenus.h"
 #include "ui/main/TPlaceholderWindow.h"

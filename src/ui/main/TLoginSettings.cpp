@@ -1,7 +1,7 @@
 #include "ui/main/TLoginSettings.h"
 
 #include "core/TPathInfo.h"
-#include "ui/common/TIniFile.h"
+#include "core/TIniFile.h"
 #include "ui/main/PasswordScramble.h"
 #include "ui/main/TSecretStore.h"
 

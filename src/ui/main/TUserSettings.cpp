@@ -1,6 +1,6 @@
 #include "ui/main/TUserSettings.h"
 
-#include "ui/common/TIniFile.h"
+#include "core/TIniFile.h"
 
 namespace {
 const QString Public = QStringLiteral("Public");

@@ -1,7 +1,7 @@
 #include "ui/main/TfrmLoginPage.h"
 
 #include "core/TPathInfo.h"
-#include "ui/common/TIniFile.h"
+#include "core/TIniFile.h"
 #include "ui/common/TMessageBoxService.h"
 #include "ui/main/TLoginSettings.h"
 

@@ -1,6 +1,6 @@
 #include "TRoomConfig.h"
 
-#include "ui/common/TIniFile.h"
+#include "core/TIniFile.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/htmlview/HtmlViewFunctions.h"
 #include "platform/htmlview/RichHtmlView.h"
 #include "transfer/TUploadType.h"
-#include "ui/common/TIniFile.h"
+#include "core/TIniFile.h"
 #include "ui/common/TMessageBoxService.h"
 #include "ui/rooms/IRoomHost.h"
 #include "ui/rooms/TfrmFace.h"
