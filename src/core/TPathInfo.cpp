@@ -23,7 +23,44 @@ QString ChooseDataRoot(const QString& BinPath)
     return WithSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
+bool IsFolderSafe(char C)
+{
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') ||
+           C == '_' || C == '-' || C == '.';
+}
+
+// Before folder names were escaped, an ID was used as it stood. Such a folder is taken over
+// when it is plainly one entry of Users/, so its owner keeps the history kept in it.
+void AdoptUnescapedFolder(const QString& Users, const QString& UserID, const QString& Folder)
+{
+    if (UserID == Folder || UserID.isEmpty() || UserID == QStringLiteral(".") ||
+        UserID == QStringLiteral("..") || UserID.contains(QLatin1Char('/')) ||
+        UserID.contains(QLatin1Char('\\')) || UserID.contains(QChar(0)))
+        return;
+    const QString Old = Users + UserID;
+    if (QFileInfo(Old).isDir() && !QFileInfo::exists(Users + Folder))
+        QDir(Users).rename(UserID, Folder);
+}
+
 } // namespace
+
+QString UserFolderName(const QString& UserID)
+{
+    if (UserID.isEmpty())
+        return QStringLiteral("%");
+    const QByteArray Bytes = UserID.toUtf8();
+    QString Name;
+    Name.reserve(Bytes.size());
+    for (qsizetype I = 0; I < Bytes.size(); ++I) {
+        const char C = Bytes[I];
+        if (IsFolderSafe(C) && !(I == 0 && C == '.'))
+            Name += QLatin1Char(C);
+        else
+            Name += QLatin1Char('%') +
+                    QString::number(uchar(C), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    }
+    return Name;
+}
 
 TPathInfo::TPathInfo(const QString& BinPath, const QString& DataRoot)
 {
@@ -51,7 +88,9 @@ QString TPathInfo::MusicPath() const { return EnsureFolder(FDataRoot + QStringLi
 QString TPathInfo::GetUserPath(const QString& UserID) const
 {
     const QString users = EnsureFolder(FDataRoot + QStringLiteral("Users/"));
-    return EnsureFolder(users + UserID + QLatin1Char('/'));
+    const QString folder = UserFolderName(UserID);
+    AdoptUnescapedFolder(users, UserID, folder);
+    return EnsureFolder(users + folder + QLatin1Char('/'));
 }
 
 QString TPathInfo::FaceHtmlFile() const { return FacePath() + QStringLiteral("Face.html"); }

@@ -24,6 +24,8 @@ public:
     QString SoundPath() const;
     QString DataPath() const;
     QString MusicPath() const;
+    // Users/ + UserFolderName(UserID) + "/". A folder an older version made under the bare
+    // ID is renamed to the escaped name the first time it is asked for.
     QString GetUserPath(const QString& UserID) const;
 
     QString FaceHtmlFile() const;
@@ -54,6 +56,12 @@ private:
     QString FBinPath;
     QString FDataRoot;
 };
+
+// The name of a user's folder below Users/. Letters, digits, "_", "-" and "." stand as they
+// are, so plain login IDs keep the folder they always had; every other UTF-8 byte, and a
+// leading ".", becomes "%" and two upper-case hex digits, which no ID can reach out of Users/
+// with and no two IDs share. An empty ID gets "%", which no escaped name can be.
+QString UserFolderName(const QString& UserID);
 
 // The process-wide instance. QUILLON_BIN_DIR and QUILLON_DATA_DIR in the environment replace
 // the program folder and the data root, which lets tests and the demo run from a build tree.

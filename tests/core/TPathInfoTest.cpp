@@ -64,3 +64,53 @@ TEST(TPathInfo, UncreatableFolderThrows)
     TPathInfo paths(bin.path());
     EXPECT_THROW(paths.FacePath(), std::runtime_error);
 }
+
+TEST(TPathInfo, UserFolderNamesStayInsideUsers)
+{
+    const struct
+    {
+        QString UserID;
+        QString Folder;
+    } cases[] = {
+        {"abc", "abc"},
+        {"Zhang_San-01.vip", "Zhang_San-01.vip"},
+        {"../x", "%2E.%2Fx"},
+        {"..", "%2E."},
+        {".", "%2E"},
+        {".hidden", "%2Ehidden"},
+        {"a/b", "a%2Fb"},
+        {"a\\b", "a%5Cb"},
+        {"50%", "50%25"},
+        {"a b", "a%20b"},
+        {QString::fromUtf8("张"), "%E5%BC%A0"},
+        {"", "%"},
+    };
+    TempDir bin;
+    TPathInfo paths(bin.path());
+    QStringList seen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.UserID.toStdString());
+        EXPECT_EQ(UserFolderName(c.UserID), c.Folder);
+        const QString path = paths.GetUserPath(c.UserID);
+        EXPECT_EQ(path, bin.path() + "Users/" + c.Folder + "/");
+        EXPECT_EQ(QFileInfo(path.chopped(1)).dir().absolutePath(),
+                  QDir(bin.file("Users")).absolutePath());
+        EXPECT_FALSE(seen.contains(c.Folder));
+        seen << c.Folder;
+    }
+    EXPECT_FALSE(QFileInfo::exists(bin.file("x")));
+}
+
+TEST(TPathInfo, FolderOfAnUnescapedIdIsTakenOverWithItsHistory)
+{
+    TempDir bin;
+    const QString id = QString::fromUtf8("张 三");
+    bin.write("Users/" + id + "/Data.mdb", "history");
+    bin.write("x/Data.mdb", "not ours");
+    TPathInfo paths(bin.path());
+    EXPECT_TRUE(QFileInfo::exists(paths.GetUserDataFile(id)));
+    EXPECT_FALSE(QFileInfo::exists(bin.file("Users/" + id)));
+    // An ID that names a place outside Users/ never adopts it.
+    EXPECT_FALSE(QFileInfo::exists(paths.GetUserDataFile("../x")));
+    EXPECT_TRUE(QFileInfo::exists(bin.file("x/Data.mdb")));
+}
