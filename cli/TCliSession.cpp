@@ -1,7 +1,6 @@
 #include "cli/TCliSession.h"
 
 #include "cli/CliJson.h"
-#include "core/TIniFile.h"
 #include "core/json/TJsonReader.h"
 #include "format/ChatHtml.h"
 #include "format/FontDescriptor.h"
@@ -42,18 +41,13 @@ TCliSession::~TCliSession() = default;
 
 void TCliSession::Start()
 {
-    // The service client reads its server address from an options file; this run's own file
-    // keeps the command line in charge and leaves the program's TVOption.ini alone.
-    const QString Ini = FSettingsDir.filePath(QStringLiteral("TVOption.ini"));
-    {
-        TIniFile Settings(Ini);
-        Settings.WriteString(QStringLiteral("Server"), QStringLiteral("Host"), FOptions.Host);
-        Settings.WriteInteger(QStringLiteral("Server"), QStringLiteral("Port"), FOptions.Port);
-        if (!FOptions.CodePage.isEmpty())
-            Settings.WriteString(QStringLiteral("Server"), QStringLiteral("CodePage"),
-                                 FOptions.CodePage);
-    }
-    FClient = std::make_unique<TVekAppClient>(nullptr, Ini);
+    // The command line is in charge; the program's TVOption.ini is neither read nor written.
+    TServerSettings Server;
+    Server.Host = FOptions.Host;
+    Server.Port = FOptions.Port;
+    Server.CodePage = FOptions.CodePage.toLatin1();
+    FClient = std::make_unique<TVekAppClient>();
+    FClient->SetServerSettings(Server);
     FClient->SetHeartbeatTimeoutSeconds(FOptions.HeartbeatTimeoutSeconds);
     WireEvents();
     FClient->MeInfo().UserId = FOptions.User;

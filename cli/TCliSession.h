@@ -6,7 +6,6 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 #include <memory>
@@ -64,7 +63,6 @@ private:
     TCliOptions FOptions;
     QTextStream& FOut;
     QTextStream& FErr;
-    QTemporaryDir FSettingsDir;
     std::unique_ptr<TVekAppClient> FClient;
     TStage FStage = TStage::LoggingIn;
     QList<TRoomItem> FRooms;

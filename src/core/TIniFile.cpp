@@ -14,6 +14,11 @@ TIniFile::TIniFile(const QString& FileName) : FFileName(FileName)
     Load();
 }
 
+TIniFile::~TIniFile()
+{
+    UpdateFile();
+}
+
 void TIniFile::Load()
 {
     QFile File(FFileName);
@@ -39,8 +44,10 @@ void TIniFile::Load()
     }
 }
 
-void TIniFile::Save() const
+bool TIniFile::UpdateFile(QString* Error)
 {
+    if (!FDirty)
+        return true;
     QString Text;
     for (const TSection& Section : FSections) {
         Text += QLatin1Char('[') + Section.Name + QStringLiteral("]\n");
@@ -50,8 +57,16 @@ void TIniFile::Save() const
     }
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
     QSaveFile File(FFileName);
-    if (!File.open(QIODevice::WriteOnly) || File.write(Text.toUtf8()) < 0 || !File.commit())
-        DebugOutput(QStringLiteral("cannot write settings file %1").arg(FFileName));
+    if (!File.open(QIODevice::WriteOnly) || File.write(Text.toUtf8()) < 0 || !File.commit()) {
+        const QString Reason =
+            QStringLiteral("cannot write settings file %1: %2").arg(FFileName, File.errorString());
+        DebugOutput(Reason);
+        if (Error)
+            *Error = Reason;
+        return false;
+    }
+    FDirty = false;
+    return true;
 }
 
 qsizetype TIniFile::SectionIndex(const QString& Name) const
@@ -136,7 +151,7 @@ void TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
         Existing->Value = Clean;
     else
         Target.Entries.append({Ident, Clean});
-    Save();
+    FDirty = true;
 }
 
 void TIniFile::WriteInteger(const QString& Section, const QString& Ident, int Value)
@@ -158,5 +173,5 @@ void TIniFile::DeleteKey(const QString& Section, const QString& Ident)
     const qsizetype Removed = Entries.removeIf(
         [&](const TEntry& E) { return E.Key.compare(Ident, Qt::CaseInsensitive) == 0; });
     if (Removed > 0)
-        Save();
+        FDirty = true;
 }

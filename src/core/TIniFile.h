@@ -7,14 +7,23 @@
 // An INI text file as the settings files TVOption.ini, Local.ini and user.db are written:
 // "[Section]" headers and "Key=Value" lines, UTF-8. Section and key names compare without
 // regard to case ("ImFont" and "IMFont" are one section); the file keeps its order and its
-// unknown entries. Every write goes to disk at once, so two objects on the same file see each
-// other's changes the next time they are created. A missing file reads as empty; a write that
-// cannot reach the disk is reported on the debug output and otherwise ignored, as settings are
-// never worth losing the user's work over.
+// unknown entries. Writes stay in memory until UpdateFile() (or the object's end) puts the
+// whole file to disk in one replace, so a batch of keys costs one rewrite and a reader never
+// sees half of it. A missing file reads as empty; a write that cannot reach the disk is
+// reported by UpdateFile() and on the debug output, never thrown, as settings are never worth
+// losing the user's work over.
 class TIniFile
 {
 public:
     explicit TIniFile(const QString& FileName);
+    // Writes what is still pending.
+    ~TIniFile();
+    TIniFile(const TIniFile&) = delete;
+    TIniFile& operator=(const TIniFile&) = delete;
+
+    // Puts pending writes to disk; true when there were none. False with the reason in Error
+    // when the file could not be replaced; the writes stay pending for the next attempt.
+    bool UpdateFile(QString* Error = nullptr);
 
     QString FileName() const { return FFileName; }
 
@@ -43,11 +52,11 @@ private:
     };
 
     void Load();
-    void Save() const;
     qsizetype SectionIndex(const QString& Name) const;
     const TEntry* FindEntry(const QString& Section, const QString& Ident) const;
     TSection& SectionFor(const QString& Name);
 
     QString FFileName;
     QList<TSection> FSections;
+    bool FDirty = false;
 };

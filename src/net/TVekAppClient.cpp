@@ -3,7 +3,6 @@
 #include "core/DateTimeValue.h"
 #include "core/DebugOutput.h"
 #include "core/RecordJson.h"
-#include "core/TIniFile.h"
 #include "core/TPathInfo.h"
 #include "core/json/TJsonWriter.h"
 #include "net/ProtocolData.h"
@@ -14,8 +13,6 @@ namespace {
 
 TVekAppClient* GAppClient = nullptr;
 
-const QString DefaultHost = QStringLiteral("127.0.0.1");
-const QString ServerSection = QStringLiteral("Server");
 
 // The name part of a path written with either separator.
 QString NamePart(const QString& Path)
@@ -59,20 +56,22 @@ TVekAppClient::~TVekAppClient()
     FVekClient->DisConnect();
 }
 
-TIniFile TVekAppClient::Options() const
+TServerSettings TVekAppClient::ServerSettings() const
 {
-    return TIniFile(FOptionsFile.isEmpty() ? PathInfo().TVOptionFile() : FOptionsFile);
+    if (FFixedSettings)
+        return *FFixedSettings;
+    return TServerSettings::LoadFile(FOptionsFile.isEmpty() ? PathInfo().TVOptionFile()
+                                                            : FOptionsFile);
 }
 
 QString TVekAppClient::Host() const
 {
-    const QString host = Options().ReadString(ServerSection, QStringLiteral("Host")).trimmed();
-    return host.isEmpty() ? DefaultHost : host;
+    return ServerSettings().ConnectHost();
 }
 
 int TVekAppClient::Port() const
 {
-    return Options().ReadInteger(ServerSection, QStringLiteral("Port"), DefaultPort);
+    return ServerSettings().Port;
 }
 
 // --- connection -------------------------------------------------------------------------
@@ -81,16 +80,14 @@ void TVekAppClient::Login()
 {
     FIsTimeOut = false;
     if (!FVekClient->Connected()) {
-        const TIniFile ini = Options();
-        FVekClient->SetCodePage(ini.ReadString(ServerSection, QStringLiteral("CodePage"),
-                                               QString::fromLatin1(TAnsiCodec::DefaultCodePage()))
-                                    .toLatin1());
-        bool ok = false;
-        const qint64 cap =
-            ini.ReadString(ServerSection, QStringLiteral("MaxMessageBytes")).toLongLong(&ok);
-        FVekClient->SetMaxMessageBytes(ok && cap > 0 ? cap : TFrameBuffer::DefaultMaxFrameBytes);
-        FVekClient->SetHost(Host());
-        FVekClient->SetPort(Port());
+        const TServerSettings settings = ServerSettings();
+        FVekClient->SetCodePage(settings.CodePage.isEmpty() ? TAnsiCodec::DefaultCodePage()
+                                                            : settings.CodePage);
+        FVekClient->SetMaxMessageBytes(settings.MaxMessageBytes > 0
+                                           ? settings.MaxMessageBytes
+                                           : TFrameBuffer::DefaultMaxFrameBytes);
+        FVekClient->SetHost(settings.ConnectHost());
+        FVekClient->SetPort(settings.Port);
         FVekClient->Connect();
     }
     FVekClient->ClearAllData();

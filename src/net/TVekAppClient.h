@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataUnit.h"
+#include "core/TServerSettings.h"
 #include "core/json/TJsonReader.h"
 #include "net/TFriendList.h"
 
@@ -9,8 +10,8 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
-class TIniFile;
 class TVekClient;
 
 // What the room music player reports for SendMusicPositon. The player lives in a higher
@@ -101,11 +102,10 @@ public:
     static constexpr int DefaultHeartbeatIntervalMs = 6000;
     static constexpr int DefaultHeartbeatTimeoutSeconds = 61;
     static constexpr int DefaultShareFileListDelayMs = 1000;
-    static constexpr int DefaultPort = 8821;
+    static constexpr int DefaultPort = TServerSettings::DefaultPort;
 
-    // OptionsFile is the INI file holding [Server] Host, Port, CodePage and MaxMessageBytes
-    // (section and key names in any case, as the login page writes "host"); empty means the
-    // program's TVOption.ini.
+    // OptionsFile is the INI file whose [Server] section (TServerSettings) says where the
+    // server is; empty means the program's TVOption.ini.
     explicit TVekAppClient(QObject* Parent = nullptr, const QString& OptionsFile = {});
     ~TVekAppClient() override;
 
@@ -114,8 +114,12 @@ public:
     const TMeInfo& MeInfo() const { return FMeInfo; }
     TVekClient& VekClient() { return *FVekClient; }
 
-    // Read from the options file each time: [Server] Host (default "127.0.0.1"; a host name
-    // is resolved too) and Port (default 8821).
+    // Read from the options file each time, unless SetServerSettings fixed them.
+    TServerSettings ServerSettings() const;
+    // Uses these settings from now on instead of the options file.
+    void SetServerSettings(const TServerSettings& Settings) { FFixedSettings = Settings; }
+    // The address of ServerSettings(): Host (default "127.0.0.1"; a host name is resolved
+    // too) and Port (default 8821).
     QString Host() const;
     int Port() const;
 
@@ -271,7 +275,6 @@ public:
     void SetOnMusicPositon(TOnMusicPositon H) { FOnMusicPositon = std::move(H); }
 
 private:
-    TIniFile Options() const;
     void SendRequest(int Protocol, const QString& Inner);
     void HeartbeatTick();
     void OnTransportConnect(bool Connected);
@@ -294,6 +297,7 @@ private:
     TFriendList FFriendList;
     QTimer FHeartbeatTimer;
     QString FOptionsFile;
+    std::optional<TServerSettings> FFixedSettings;
     int FHeartbeatTimeoutSeconds = DefaultHeartbeatTimeoutSeconds;
     int FShareFileListDelayMs = DefaultShareFileListDelayMs;
     TMessageBoxHandler FMessageBox;

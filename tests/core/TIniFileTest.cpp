@@ -24,6 +24,7 @@ TEST(TIniFileTest, SectionsAndKeysIgnoreCaseAndSurviveAReopen)
 
     // Writing under another spelling updates the one section instead of adding a second.
     Ini.WriteInteger(QStringLiteral("IMFONT"), QStringLiteral("size"), 14);
+    ASSERT_TRUE(Ini.UpdateFile());
     TIniFile Again(Path);
     EXPECT_EQ(Again.ReadSection(QStringLiteral("ImFont")),
               (QStringList{QStringLiteral("Name"), QStringLiteral("Size")}));
@@ -66,8 +67,49 @@ TEST(TIniFileTest, DeleteKeyRemovesOnlyThatKey)
     Ini.WriteString(QStringLiteral("Login"), QStringLiteral("User"), QStringLiteral("a"));
     Ini.WriteString(QStringLiteral("Login"), QStringLiteral("Pwd"), QStringLiteral("0A0B"));
     Ini.DeleteKey(QStringLiteral("login"), QStringLiteral("PWD"));
+    ASSERT_TRUE(Ini.UpdateFile());
     TIniFile Again(Path);
     EXPECT_FALSE(Again.ValueExists(QStringLiteral("Login"), QStringLiteral("Pwd")));
     EXPECT_EQ(Again.ReadString(QStringLiteral("Login"), QStringLiteral("User")),
               QStringLiteral("a"));
+}
+
+TEST(TIniFileTest, ABatchOfWritesReplacesTheFileOnceAndKeepsEverythingElse)
+{
+    TempDir Dir;
+    const QString Path = Dir.file(QStringLiteral("user.db"));
+    const QByteArray Before = "[Public]\nIsOpenMessage=1\nUnknownKey=kept\n\n[42]\nMesFontSize=9\n";
+    Dir.write(QStringLiteral("user.db"), Before);
+    const auto OnDisk = [&] {
+        QFile File(Path);
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    };
+    TIniFile Ini(Path);
+    Ini.WriteBool(QStringLiteral("public"), QStringLiteral("isopenmessage"), false);
+    Ini.WriteInteger(QStringLiteral("ImFont"), QStringLiteral("Size"), 14);
+    Ini.WriteString(QStringLiteral("ImFont"), QStringLiteral("Name"), QStringLiteral("宋体"));
+    Ini.DeleteKey(QStringLiteral("42"), QStringLiteral("Nothing"));
+    // Nothing reaches the file until the batch is put there, so no reader sees half of it.
+    EXPECT_EQ(OnDisk(), Before);
+    ASSERT_TRUE(Ini.UpdateFile());
+    const QByteArray After = OnDisk();
+    EXPECT_EQ(After, QStringLiteral("[Public]\nIsOpenMessage=0\nUnknownKey=kept\n\n[42]\n"
+                                    "MesFontSize=9\n\n[ImFont]\nSize=14\nName=宋体\n\n")
+                         .toUtf8());
+    // A clean object leaves the file alone, even when someone else has changed it since.
+    Dir.write(QStringLiteral("user.db"), "[Other]\nx=1\n");
+    EXPECT_TRUE(Ini.UpdateFile());
+    EXPECT_EQ(OnDisk(), QByteArray("[Other]\nx=1\n"));
+}
+
+TEST(TIniFileTest, AFailedWriteIsReportedAndStaysPending)
+{
+    TempDir Dir;
+    Dir.write(QStringLiteral("blocker"), "a file where the folder should be");
+    TIniFile Ini(Dir.file(QStringLiteral("blocker/Local.ini")));
+    Ini.WriteInteger(QStringLiteral("Login"), QStringLiteral("Start"), 2);
+    QString Error;
+    EXPECT_FALSE(Ini.UpdateFile(&Error));
+    EXPECT_TRUE(Error.contains(QStringLiteral("Local.ini")));
+    EXPECT_EQ(Ini.ReadInteger(QStringLiteral("Login"), QStringLiteral("Start"), 0), 2);
 }

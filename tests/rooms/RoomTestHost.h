@@ -43,10 +43,12 @@ public:
     QString ModuleList() const override { return Modules; }
     void ShowTalkForm(const QString& UserID) override { TalkForms.append(UserID); }
     void ShowCmdStr(const QString&, const QString&) override {}
+    QString CoursePluginPath() const override { return CoursePlugin; }
 
     TDataManage* Store = nullptr;
     bool SoundOn = true;
     QString Modules;
+    QString CoursePlugin = QStringLiteral("/nonexistent/RIDederoVid.exe");
     int Flashes = 0;
     int StoredPictures = 0;
     QList<TUpload> Uploads;

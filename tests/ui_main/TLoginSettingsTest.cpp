@@ -106,3 +106,28 @@ TEST_F(LoginSettingsTest, WithoutSecretServiceOnlyTheUserNameIsRemembered)
     EXPECT_EQ(Loaded.Password, QString());
     EXPECT_FALSE(Loaded.CanKeepPassword);
 }
+
+TEST_F(LoginSettingsTest, DeploymentSettingsAreReadInAnyCase)
+{
+    const struct
+    {
+        const char* Text;
+        QString ServerHost;
+        QString WebHost;
+        int FtpPort;
+    } cases[] = {
+        {"", "", "", 21},
+        {"[Server]\nHost=10.1.1.1\n[Service]\nWebHost=w.test\n[BackOfficeFtp]\nPort=2121\n",
+         "10.1.1.1", "w.test", 2121},
+        {"[SERVER]\nhost= 10.1.1.2 \n[service]\nwebhost=v.test\n[backofficeftp]\nport=2122\n",
+         "10.1.1.2", "v.test", 2122},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Dir.write(Paths.ConfigFile().mid(Dir.path().size()), c.Text);
+        const TServiceSettings S = TServiceSettings::Load(Paths);
+        EXPECT_EQ(S.ServerHost, c.ServerHost);
+        EXPECT_EQ(S.WebHost, c.WebHost);
+        EXPECT_EQ(S.BackOfficeFtpPort, c.FtpPort);
+    }
+}

@@ -325,10 +325,20 @@ TEST_F(MainWindowTest, StartPageChoiceIsWrittenAndOpensAfterTheHallNextTime)
     EXPECT_EQ(Pages->tabText(0), QStringLiteral("专家课堂"));
     EXPECT_EQ(Pages->tabText(1), QStringLiteral("期货大世界"));
 
-    // An unknown value selects nothing and confirming writes 0.
-    Dir.write(QStringLiteral("data/Local.ini"), "[Login]\nStart=7\n");
+    // The dialog opens on the choice kept so far; an unknown value selects nothing and
+    // confirming keeps 0. A choice that cannot be kept is not reported as kept.
     Dialog = Main->OpenLoginPageSettings();
-    EXPECT_EQ(Dialog->StartTab(), 0);
+    EXPECT_EQ(Dialog->StartTab(), 2);
+    int Kept = -1;
+    TfrmLoginPage Unknown(
+        7, [&](int StartTab, QString*) { return Kept = StartTab, true; }, Boxes);
+    EXPECT_EQ(Unknown.StartTab(), 0);
+    Unknown.BtnOk->click();
+    EXPECT_EQ(Kept, 0);
+    TfrmLoginPage Failing(
+        1, [](int, QString* Error) { return *Error = QStringLiteral("disk full"), false; }, Boxes);
+    Failing.BtnOk->click();
+    EXPECT_EQ(Boxes.Texts().last(), QStringLiteral("设置保存失败！disk full"));
 }
 
 TEST_F(MainWindowTest, ContextMenuFollowsSelectionAndRefusesWhatTheUserMayNotDo)

@@ -2,6 +2,7 @@
 
 #include "core/TPathInfo.h"
 #include "core/TIniFile.h"
+#include "core/TServerSettings.h"
 #include "ui/main/PasswordScramble.h"
 #include "ui/main/TSecretStore.h"
 
@@ -33,7 +34,7 @@ TServiceSettings TServiceSettings::Load(const TPathInfo& Paths)
 {
     const TIniFile Ini(Paths.ConfigFile());
     TServiceSettings S;
-    S.ServerHost = Ini.ReadString(QStringLiteral("Server"), QStringLiteral("host")).trimmed();
+    S.ServerHost = TServerSettings::Load(Ini).Host;
     S.PublicWebAddress =
         Ini.ReadString(QStringLiteral("Service"), QStringLiteral("PublicWebAddress"));
     S.WebHost = Ini.ReadString(QStringLiteral("Service"), QStringLiteral("WebHost"));
@@ -83,7 +84,9 @@ bool TLoginSettings::Save(const TPathInfo& Paths, TSecretStore& Secrets, bool Re
     return Secrets.WritePassword(User, Password.trimmed());
 }
 
-void SaveStartTab(const TPathInfo& Paths, int StartTab)
+bool SaveStartTab(const TPathInfo& Paths, int StartTab, QString* Error)
 {
-    TIniFile(Paths.LocalConfigFile()).WriteInteger(Login, QStringLiteral("Start"), StartTab);
+    TIniFile Ini(Paths.LocalConfigFile());
+    Ini.WriteInteger(Login, QStringLiteral("Start"), StartTab);
+    return Ini.UpdateFile(Error);
 }

@@ -9,7 +9,7 @@ class TSecretStore;
 // built-in value apart from the updater, which defaults to the program folder's "Update".
 struct TServiceSettings
 {
-    QString ServerHost;          // [Server] host
+    QString ServerHost;          // TServerSettings::Host, as written
     QString PublicWebAddress;    // [Service] PublicWebAddress, named in the version message
     QString WebHost;             // [Service] WebHost, serves the notice page
     QString DownloadAddress;     // [Service] DownloadAddress, in the share text
@@ -44,5 +44,5 @@ struct TLoginSettings
     bool Save(const TPathInfo& Paths, TSecretStore& Secrets, bool Remember) const;
 };
 
-// Local.ini [Login] Start.
-void SaveStartTab(const TPathInfo& Paths, int StartTab);
+// Local.ini [Login] Start. False, with the reason in Error, when the file could not be written.
+bool SaveStartTab(const TPathInfo& Paths, int StartTab, QString* Error = nullptr);

@@ -1,9 +1,6 @@
 #include "ui/main/TfrmLoginPage.h"
 
-#include "core/TPathInfo.h"
-#include "core/TIniFile.h"
 #include "ui/common/TMessageBoxService.h"
-#include "ui/main/TLoginSettings.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -12,8 +9,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TfrmLoginPage::TfrmLoginPage(const TPathInfo& Paths, TMessageBoxService& Boxes, QWidget* Parent)
-    : QDialog(Parent), FPaths(Paths), FBoxes(Boxes)
+TfrmLoginPage::TfrmLoginPage(int StartTab, TSave Save, TMessageBoxService& Boxes,
+                             QWidget* Parent)
+    : QDialog(Parent), FSave(std::move(Save)), FBoxes(Boxes)
 {
     setWindowTitle(QStringLiteral("登录界面设置"));
     auto* Group = new QGroupBox(this);
@@ -38,8 +36,7 @@ TfrmLoginPage::TfrmLoginPage(const TPathInfo& Paths, TMessageBoxService& Boxes, 
     Layout->addLayout(Buttons);
     connect(BtnOk, &QPushButton::clicked, this, &TfrmLoginPage::OnOk);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    SelectStartTab(TIniFile(Paths.LocalConfigFile())
-                       .ReadInteger(QStringLiteral("Login"), QStringLiteral("Start"), 1));
+    SelectStartTab(StartTab);
 }
 
 int TfrmLoginPage::StartTab() const
@@ -62,7 +59,11 @@ void TfrmLoginPage::SelectStartTab(int StartTab)
 
 void TfrmLoginPage::OnOk()
 {
-    SaveStartTab(FPaths, StartTab());
+    QString Error;
+    if (!FSave(StartTab(), &Error)) {
+        FBoxes.Error(QStringLiteral("设置保存失败！") + Error, this);
+        return;
+    }
     FBoxes.Information(QStringLiteral("设置成功！"), this);
     accept();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QButtonGroup;
 class QPushButton;
 class TMessageBoxService;
-class TPathInfo;
 
 // "登录界面设置": which page opens beside the room hall at the next start.
 class TfrmLoginPage : public QDialog
@@ -13,7 +13,11 @@ class TfrmLoginPage : public QDialog
     Q_OBJECT
 
 public:
-    TfrmLoginPage(const TPathInfo& Paths, TMessageBoxService& Boxes, QWidget* Parent = nullptr);
+    // Keeps the choice; false with the reason in Error when it could not be kept.
+    using TSave = std::function<bool(int StartTab, QString* Error)>;
+
+    // StartTab is the choice kept so far; Save is called when the user confirms.
+    TfrmLoginPage(int StartTab, TSave Save, TMessageBoxService& Boxes, QWidget* Parent = nullptr);
 
     // 1 "股票大世界", 2 "期货大世界", 3 "专家课堂"; 0 when nothing is chosen.
     int StartTab() const;
@@ -26,6 +30,6 @@ public:
 private:
     void OnOk();
 
-    const TPathInfo& FPaths;
+    TSave FSave;
     TMessageBoxService& FBoxes;
 };

@@ -3,6 +3,7 @@
 #include "core/DebugOutput.h"
 #include "core/FileFunctions.h"
 #include "core/ProcessFunctions.h"
+#include "core/TIniFile.h"
 #include "core/TPathInfo.h"
 #include "core/WavePlayer.h"
 #include "format/ChatHtml.h"
@@ -74,6 +75,7 @@ TfrmMain::TfrmMain(TDeps Deps)
     SetAppClient(FClient.get());
     SetDataManage(FDataManage.get());
     FService = TServiceSettings::Load(FPaths);
+    FCourse = TCourseSettings::Load(TIniFile(FPaths.LocalConfigFile()), FPaths.BinPath());
     FClient->SetMessageBoxHandler(
         [this](const QString& Caption, const QString& Text) { FBoxes.Error(Text, this, Caption); });
     FSupervisor =
@@ -371,7 +373,10 @@ void TfrmMain::SendSmsToSelected()
 
 TfrmLoginPage* TfrmMain::OpenLoginPageSettings()
 {
-    auto* Dialog = new TfrmLoginPage(FPaths, FBoxes, this);
+    auto* Dialog = new TfrmLoginPage(
+        FStartTab,
+        [this](int StartTab, QString* Error) { return SaveStartTab(FPaths, StartTab, Error); },
+        FBoxes, this);
     Dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(Dialog, &QDialog::accepted, this, [this, Dialog] { FStartTab = Dialog->StartTab(); });
     Dialog->open();

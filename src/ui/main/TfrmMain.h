@@ -8,6 +8,7 @@
 #include "ui/main/TUserSettings.h"
 #include "ui/main/TWindowRegistry.h"
 #include "ui/rooms/IRoomHost.h"
+#include "ui/rooms/logic/TCourseSettings.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -108,6 +109,7 @@ public:
     QString ModuleList() const override { return FLogin.ModuleList; }
     void ShowTalkForm(const QString& UserID) override { ShowTalkForm(UserID, true); }
     void ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom) override;
+    QString CoursePluginPath() const override { return FCourse.PluginPath; }
 
 Q_SIGNALS:
     void LoginAbandoned();
@@ -159,6 +161,7 @@ private:
     std::unique_ptr<TVekAppClient> FClient;
     std::unique_ptr<TDataManage> FDataManage;
     TServiceSettings FService;
+    TCourseSettings FCourse;
     QString FPartnerName;
     int FStartTab = 1;
     TLoginContext FLogin;

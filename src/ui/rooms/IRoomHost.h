@@ -38,6 +38,9 @@ public:
     // Opens (or brings forward) the one-to-one talk window with UserID.
     virtual void ShowTalkForm(const QString& UserID) = 0;
 
+    // The course plug-in program a room with a running course starts (Local.ini [Course]).
+    virtual QString CoursePluginPath() const = 0;
+
     // Hands a trading instruction's hidden name=value text to the capital-management model,
     // titled with the room it came from.
     virtual void ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom) = 0;

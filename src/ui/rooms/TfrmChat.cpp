@@ -12,7 +12,6 @@
 #include "platform/htmlview/HtmlViewFunctions.h"
 #include "platform/htmlview/RichHtmlView.h"
 #include "transfer/TUploadType.h"
-#include "core/TIniFile.h"
 #include "ui/common/TMessageBoxService.h"
 #include "ui/rooms/IRoomHost.h"
 #include "ui/rooms/TfrmFace.h"
@@ -122,8 +121,8 @@ TfrmChat::~TfrmChat()
 {
     if (FRoomID != 0)
         SaveRoomConfig();
-    if (FCourseRunning)
-        KillProcessByName(QFileInfo(CoursePluginPath()).fileName());
+    if (!FCourseProgram.isEmpty())
+        KillProcessByName(QFileInfo(FCourseProgram).fileName());
 }
 
 // --- building -------------------------------------------------------------------------------
@@ -827,20 +826,13 @@ void TfrmChat::NotYetAvailable()
 
 // --- course plug-in -------------------------------------------------------------------------
 
-QString TfrmChat::CoursePluginPath()
-{
-    const QString fallback = PathInfo().BinPath() + QLatin1String(CoursePluginExeName);
-    return TIniFile(PathInfo().LocalConfigFile())
-        .ReadString(QStringLiteral("Course"), QStringLiteral("PluginPath"), fallback);
-}
-
 void TfrmChat::StartCoursePlugin()
 {
     const bool teacher = Me().UserType == UT_Expert && Me().UserId == FCreateUser;
     if (teacher)
         FBtnMusic->show();
     FPanelSV->show();
-    const QString program = CoursePluginPath();
+    const QString program = FHost.CoursePluginPath();
     KillProcessByName(QFileInfo(program).fileName());
     QThread::msleep(100);
     FCoursePlugin = std::make_unique<TCoursePluginLink>();
@@ -853,5 +845,5 @@ void TfrmChat::StartCoursePlugin()
         MessageBoxes().Error(QStringLiteral("调用语音屏幕教学插件失败！"), this, MsgCaption::Hint);
         return;
     }
-    FCourseRunning = true;
+    FCourseProgram = program;
 }

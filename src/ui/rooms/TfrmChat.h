@@ -127,7 +127,6 @@ private:
     void OnUserClicked(QListWidgetItem* Item);
     void OnPrivateTalk();
     void StartCoursePlugin();
-    static QString CoursePluginPath();
     bool SeesEveryone() const;
     const TMeInfo& Me() const;
 
@@ -152,7 +151,7 @@ private:
     TRoomConfig FConfig;
     bool FControlsEnabled = true;
     bool FStaffLayout = false;
-    bool FCourseRunning = false;
+    QString FCourseProgram; // the plug-in started for this room's course; empty when none
 
     QWidget* FContent = nullptr;
     QLabel* FConnecting = nullptr;
