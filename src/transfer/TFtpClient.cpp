@@ -116,21 +116,22 @@ QByteArray TFtpClient::MakeUrl(const QString& RemotePath) const
 }
 
 bool TFtpClient::StoreFile(const QString& LocalFile, const QString& RemoteDir,
-                           const QString& RemoteName, const QStringList& MakeDirs)
+                           const QString& RemoteName, const QStringList& MakeDirs,
+                           QString* Error)
 {
-    FError.clear();
-    QFile file(LocalFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        FError = QStringLiteral("cannot read %1: %2").arg(LocalFile, file.errorString());
+    const auto Fail = [Error](const QString& Text) {
+        if (Error)
+            *Error = Text;
         return false;
-    }
+    };
+    QFile file(LocalFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("cannot read %1: %2").arg(LocalFile, file.errorString()));
     const QByteArray url = MakeUrl(RemoteDir + RemoteName);
     CurlEasy curl(curl_easy_init());
     CurlList quote;
-    if (url.isEmpty() || !curl || !MakeDirCommands(MakeDirs, quote)) {
-        FError = QStringLiteral("unusable server address or remote path");
-        return false;
-    }
+    if (url.isEmpty() || !curl || !MakeDirCommands(MakeDirs, quote))
+        return Fail(QStringLiteral("unusable server address or remote path"));
     char error[CURL_ERROR_SIZE] = {};
     CURL* h = curl.get();
     // curl copies the texts it is given; only the buffers, the list and the file must live on.
@@ -147,6 +148,5 @@ bool TFtpClient::StoreFile(const QString& LocalFile, const QString& RemoteDir,
     const CURLcode rc = curl_easy_perform(h);
     if (rc == CURLE_OK)
         return true;
-    FError = QString::fromUtf8(error[0] ? error : curl_easy_strerror(rc)).trimmed();
-    return false;
+    return Fail(QString::fromUtf8(error[0] ? error : curl_easy_strerror(rc)).trimmed());
 }

@@ -22,12 +22,9 @@ public:
     // Makes each folder of MakeDirs in turn (one that exists already is fine), changes to
     // RemoteDir and stores LocalFile there as RemoteName in binary mode, streaming it from
     // disk. Folder texts are used as the server understands them: absolute or relative to the
-    // account's home.
+    // account's home. False with the reason in Error, which never contains the password.
     bool StoreFile(const QString& LocalFile, const QString& RemoteDir, const QString& RemoteName,
-                   const QStringList& MakeDirs = {});
-
-    // Why the last call failed; never contains the password.
-    QString ErrorText() const { return FError; }
+                   const QStringList& MakeDirs = {}, QString* Error = nullptr);
 
 private:
     QByteArray MakeUrl(const QString& RemotePath) const;
@@ -38,5 +35,4 @@ private:
     QString FUserPwd;
     bool FPassive = true;
     TProgressHandler FProgress;
-    QString FError;
 };

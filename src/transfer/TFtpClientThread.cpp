@@ -22,14 +22,14 @@ void TFtpClientThread::run()
 {
     QString error;
     Q_EMIT UploadBegin();
-    if (!CheckNames(error)) {
+    if (!CheckNames(&error)) {
         // Retrying cannot make a bad name good.
         DebugOutput(QStringLiteral("[TFtpClientThread.DoUpload]:") + error);
         Q_EMIT UploadFailed();
         return;
     }
     while (++FTryTimes <= MaxTries) {
-        if (DoUpload(error)) {
+        if (DoUpload(&error)) {
             ReportStored();
             return;
         }
@@ -43,20 +43,20 @@ void TFtpClientThread::run()
 
 // The names end up in remote paths; one that could climb out of the intended folder is
 // refused before anything is sent.
-bool TFtpClientThread::CheckNames(QString& Error) const
+bool TFtpClientThread::CheckNames(QString* Error) const
 {
     if (!IsPlainRemoteName(FJob.SaveName)) {
-        Error = QStringLiteral("refusing remote file name \"%1\"").arg(FJob.SaveName);
+        *Error = QStringLiteral("refusing remote file name \"%1\"").arg(FJob.SaveName);
         return false;
     }
     if (FJob.UploadType == TUploadType::UT_ShareFile && !IsPlainRemoteName(FJob.UserID)) {
-        Error = QStringLiteral("refusing share folder \"%1\"").arg(FJob.UserID);
+        *Error = QStringLiteral("refusing share folder \"%1\"").arg(FJob.UserID);
         return false;
     }
     return true;
 }
 
-bool TFtpClientThread::DoUpload(QString& Error)
+bool TFtpClientThread::DoUpload(QString* Error)
 {
     TFtpClient ftp(FJob.Host, FJob.Port, FJob.UserName, FJob.UserPwd);
     ftp.SetPassive(FTryTimes == 1);
@@ -64,17 +64,12 @@ bool TFtpClientThread::DoUpload(QString& Error)
     FMaxProgres = 0;
     FLastPercent = -1;
     // Every attempt starts again from the root text, so a retry can never nest the folder.
-    bool stored = false;
     if (FJob.UploadType == TUploadType::UT_ShareFile) {
         const QString share = FJob.RootDir + ShareDir;
         const QString own = share + FJob.UserID + QLatin1Char('/');
-        stored = ftp.StoreFile(FJob.FileName, own, FJob.SaveName, {share, own});
-    } else {
-        stored = ftp.StoreFile(FJob.FileName, FJob.RootDir + ImagesDir, FJob.SaveName);
+        return ftp.StoreFile(FJob.FileName, own, FJob.SaveName, {share, own}, Error);
     }
-    if (!stored)
-        Error = ftp.ErrorText();
-    return stored;
+    return ftp.StoreFile(FJob.FileName, FJob.RootDir + ImagesDir, FJob.SaveName, {}, Error);
 }
 
 bool TFtpClientThread::OnProgress(qint64 Done, qint64 Total)

@@ -31,8 +31,8 @@ protected:
     void run() override;
 
 private:
-    bool CheckNames(QString& Error) const;
-    bool DoUpload(QString& Error);
+    bool CheckNames(QString* Error) const;
+    bool DoUpload(QString* Error);
     bool OnProgress(qint64 Done, qint64 Total);
     void ReportStored();
     // False when the wait was cut short by an interruption.

@@ -50,11 +50,10 @@ TEST(SelectPicturesToSend, WithoutPicturesTheListIsAnEmptyArray)
 
 TEST(BuildRoomMessage, BlankTextBuildsNothing)
 {
-    TMessageItem item;
     for (const QString& text : {QString(), QStringLiteral("   "), QStringLiteral(" \r\n\t ")}) {
         TRoomSendInput in;
         in.Text = text;
-        EXPECT_FALSE(BuildRoomMessage(in, QStringLiteral("u"), 1, false, item));
+        EXPECT_FALSE(BuildRoomMessage(in, QStringLiteral("u"), 1, false));
     }
 }
 
@@ -68,8 +67,9 @@ TEST(BuildRoomMessage, EscapesTrimmedTextAndDropsTheColumnWhenSynchronised)
     in.ImgData = QStringLiteral(R"({"imagelist":[]})");
     in.Column = QStringLiteral("每日观察");
     in.GoodsType = QStringLiteral("金属");
-    TMessageItem item;
-    ASSERT_TRUE(BuildRoomMessage(in, QStringLiteral("e1"), 2, true, item));
+    std::optional<TMessageItem> built = BuildRoomMessage(in, QStringLiteral("e1"), 2, true);
+    ASSERT_TRUE(built);
+    const TMessageItem& item = *built;
     EXPECT_EQ(item.RoomID, 12);
     EXPECT_EQ(item.Deptid, QStringLiteral("D1"));
     EXPECT_EQ(item.FromUser, QStringLiteral("e1"));
@@ -84,7 +84,8 @@ TEST(BuildRoomMessage, EscapesTrimmedTextAndDropsTheColumnWhenSynchronised)
     EXPECT_EQ(item.GoodsType, QStringLiteral("金属"));
 
     in.Column = QStringLiteral("同步专栏");
-    ASSERT_TRUE(BuildRoomMessage(in, QStringLiteral("e1"), 2, true, item));
-    EXPECT_TRUE(item.Kuaixun.isEmpty());
-    EXPECT_TRUE(item.GoodsType.isEmpty());
+    built = BuildRoomMessage(in, QStringLiteral("e1"), 2, true);
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(built->Kuaixun.isEmpty());
+    EXPECT_TRUE(built->GoodsType.isEmpty());
 }

@@ -773,13 +773,14 @@ void TfrmChat::SendMessage()
     input.ImgData = pictures.ImgData;
     input.Column = FCmbItem->currentText();
     input.GoodsType = FCbbGoodsType->currentText();
-    TMessageItem item;
-    if (!BuildRoomMessage(input, Me().UserId, Me().UserType, Me().IBTeach, item))
+    const std::optional<TMessageItem> item =
+        BuildRoomMessage(input, Me().UserId, Me().UserType, Me().IBTeach);
+    if (!item)
         return;
     for (const TPictureUpload& upload : pictures.Uploads)
         FHost.CreateSendImgThread(int(TUploadType::UT_RoomImg), FRoomID, Me().UserId,
                                   upload.SaveName, upload.FileName);
-    FClient.SendMes(item);
+    FClient.SendMes(*item);
     FMmoMesContent->clear();
     FImageList.clear();
 }

@@ -44,14 +44,14 @@ TPictureSelection SelectPicturesToSend(const QList<TImageItem>& Images, const QS
     return selection;
 }
 
-bool BuildRoomMessage(const TRoomSendInput& Input, const QString& UserID, int UserType,
-                      bool IBTeach, TMessageItem& Item)
+std::optional<TMessageItem> BuildRoomMessage(const TRoomSendInput& Input, const QString& UserID,
+                                             int UserType, bool IBTeach)
 {
     const QString text = Input.Text.trimmed();
     if (text.isEmpty())
-        return false;
+        return std::nullopt;
     const bool sync = Input.Column == SyncColumn;
-    Item = TMessageItem();
+    TMessageItem Item;
     Item.RoomID = Input.RoomID;
     Item.Deptid = Input.RoomDeptID;
     Item.FromUser = UserID;
@@ -62,5 +62,5 @@ bool BuildRoomMessage(const TRoomSendInput& Input, const QString& UserID, int Us
     Item.ImgData = Input.ImgData;
     Item.Kuaixun = sync ? QString() : Input.Column;
     Item.GoodsType = sync ? QString() : Input.GoodsType;
-    return true;
+    return Item;
 }

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 // "#" + column + "#", with the synchronised column reading "#盘中寄语#".
 QString ColumnLabel(const QString& Column);
@@ -41,5 +42,5 @@ struct TRoomSendInput
 };
 
 // The message to send, or nothing when the text is blank.
-bool BuildRoomMessage(const TRoomSendInput& Input, const QString& UserID, int UserType,
-                      bool IBTeach, TMessageItem& Item);
+std::optional<TMessageItem> BuildRoomMessage(const TRoomSendInput& Input, const QString& UserID,
+                                             int UserType, bool IBTeach);
