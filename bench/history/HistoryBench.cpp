@@ -4,6 +4,9 @@
 // transaction per row, as a store without its own thread would; and how many rows a second the
 // writer thread gets into the file during a burst.
 //
+// Opening the viewer: what the window waits for before it is usable, counting first (old)
+// beside showing page 1 and counting on a worker (new), and when that count arrives.
+//
 // Paging: one view of --rows rows (1,000,000 by default). The first page and a page 100,000
 // rows deep (or 90 % deep on a smaller set) read through the store's bookmarks, beside plain
 // LIMIT/OFFSET, the "NOT IN (first n IDs)" form written for engines with only TOP, and, as the
@@ -12,6 +15,7 @@
 #include "core/TMessageItem.h"
 #include "core/TPathInfo.h"
 #include "history/TDataManage.h"
+#include "history/THistoryCounter.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -221,6 +225,54 @@ void BM_OpenView(benchmark::State& State)
     State.SetLabel(std::to_string(Rows) + " rows");
 }
 BENCHMARK(BM_OpenView)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What opening the viewer holds the window for. Before: count and bookmark, then read page 1.
+void BM_ViewerOpenBlocking(benchmark::State& State)
+{
+    PagingData& data = Paging();
+    for (auto _ : State) {
+        const THistoryPager pager = data.Data.Store->OpenView(data.View);
+        benchmark::DoNotOptimize(data.Data.Store->LoadPage(pager, 1).size());
+    }
+    State.SetLabel("old: window waits for the count");
+}
+BENCHMARK(BM_ViewerOpenBlocking)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Now: read page 1 and hand the count to a worker; the window is free again.
+void BM_ViewerOpenFirstPage(benchmark::State& State)
+{
+    PagingData& data = Paging();
+    THistoryCounter counter;
+    for (auto _ : State) {
+        benchmark::DoNotOptimize(data.Data.Store->LoadFirstPage(data.View).size());
+        counter.Start(data.Data.Store->DataFile(), data.View);
+        State.PauseTiming();
+        counter.Cancel(); // the next round starts from an idle worker
+        State.ResumeTiming();
+    }
+    State.SetLabel("new: window waits for page 1 only");
+}
+BENCHMARK(BM_ViewerOpenFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Now, until the count is in the window: the worker's whole run as the user waits for it.
+void BM_ViewerCountArrives(benchmark::State& State)
+{
+    PagingData& data = Paging();
+    THistoryCounter counter;
+    int count = 0;
+    QObject::connect(&counter, &THistoryCounter::Counted,
+                     [&](const THistoryPager& Pager, const QString&) { count = Pager.Count(); });
+    for (auto _ : State) {
+        count = 0;
+        counter.Start(data.Data.Store->DataFile(), data.View);
+        while (counter.IsRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (count < Rows)
+            State.SkipWithError("no count");
+    }
+    State.SetLabel("new: page list and count follow");
+}
+BENCHMARK(BM_ViewerCountArrives)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PageBookmarked(benchmark::State& State)
 {

@@ -4,6 +4,7 @@
 #include "core/TMessageItem.h"
 #include "core/TOrderItem.h"
 #include "core/TPathInfo.h"
+#include "history/THistoryQuery.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,55 +21,6 @@ bool Fail(QString* Error, const QString& Text)
     if (Error)
         *Error = Text;
     return false;
-}
-
-bool Run(QSqlQuery& Query, const THistoryStatement& Statement, QString* Error)
-{
-    Query.setForwardOnly(true);
-    if (!Query.prepare(Statement.Sql))
-        return Fail(Error, Query.lastError().text());
-    for (int i = 0; i < Statement.Values.size(); ++i)
-        Query.bindValue(i, Statement.Values[i]);
-    if (!Query.exec())
-        return Fail(Error, Query.lastError().text());
-    return true;
-}
-
-// The key of the single row the statement selects, if there is one.
-bool ReadKey(QSqlDatabase& Db, const THistoryStatement& Statement, THistoryKey& Key, bool& Found,
-             QString* Error)
-{
-    QSqlQuery query(Db);
-    if (!Run(query, Statement, Error))
-        return false;
-    Found = query.next();
-    if (Found)
-        Key = {query.value(0).toString(), query.value(1).toLongLong()};
-    return true;
-}
-
-// One pass over the view's keys, stepping BlockRows at a time from bookmark to bookmark.
-bool Bookmark(QSqlDatabase& Db, const THistoryView& View, std::vector<THistoryKey>& Bookmarks,
-              int& Count, QString* Error)
-{
-    THistoryKey key;
-    bool found = false;
-    if (!ReadKey(Db, View.KeysStatement(nullptr, 0, 1), key, found, Error))
-        return false;
-    while (found) {
-        Bookmarks.push_back(key);
-        if (!ReadKey(Db, View.KeysStatement(&key, THistoryPager::BlockRows, 1), key, found, Error))
-            return false;
-    }
-    if (Bookmarks.empty())
-        return true;
-    QSqlQuery query(Db);
-    if (!Run(query, View.CountStatement(&Bookmarks.back(), THistoryPager::BlockRows), Error) ||
-        !query.next())
-        return Fail(Error, query.lastError().text());
-    Count =
-        static_cast<int>(Bookmarks.size() - 1) * THistoryPager::BlockRows + query.value(0).toInt();
-    return true;
 }
 
 QString TemplateFile(const TPathInfo& Paths)
@@ -197,26 +149,32 @@ THistoryPager TDataManage::OpenView(const THistoryView& View, QString* Error)
     db.transaction();
     std::vector<THistoryKey> bookmarks;
     int count = 0;
-    const bool ok = Bookmark(db, View, bookmarks, count, Error);
+    const bool ok =
+        BookmarkHistoryView(db, View, THistoryPager::BlockRows, bookmarks, count, Error);
     db.commit();
     if (!ok)
         return {};
     return THistoryPager(View, std::move(bookmarks), count);
 }
 
+std::vector<THistoryRow> TDataManage::LoadFirstPage(const THistoryView& View, QString* Error)
+{
+    std::vector<THistoryRow> rows;
+    if (!PrepareRead(View, Error))
+        return rows;
+    QSqlDatabase db = GetAdoCon();
+    ReadHistoryRows(db, View.RowsStatement(nullptr, 0, THistoryPager::PageSize), rows, Error);
+    return rows;
+}
+
 std::vector<THistoryRow> TDataManage::LoadPage(const THistoryPager& Pager, int PageIndex,
                                                QString* Error)
 {
-    if (!Pager.HasPage(PageIndex) || !PrepareRead(Pager.View(), Error))
-        return {};
-    QSqlQuery query(GetAdoCon());
-    if (!Run(query, Pager.PageStatement(PageIndex), Error))
-        return {};
     std::vector<THistoryRow> rows;
-    while (query.next())
-        rows.push_back({query.value(0).toLongLong(), query.value(1).toString(),
-                        query.value(2).toString(), query.value(3).toString(),
-                        query.value(4).toString()});
+    if (!Pager.HasPage(PageIndex) || !PrepareRead(Pager.View(), Error))
+        return rows;
+    QSqlDatabase db = GetAdoCon();
+    ReadHistoryRows(db, Pager.PageStatement(PageIndex), rows, Error);
     return rows;
 }
 
@@ -225,7 +183,7 @@ bool TDataManage::ClearView(const THistoryView& View, QString* Error)
     if (!PrepareRead(View, Error))
         return false;
     QSqlQuery query(GetAdoCon());
-    return Run(query, View.ClearStatement(), Error);
+    return RunHistoryStatement(query, View.ClearStatement(), Error);
 }
 
 TDataManage* DataManage()

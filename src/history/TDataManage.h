@@ -33,6 +33,8 @@ public:
     bool OpenUserDatabase(const QString& UserID);
 
     QString UserID() const { return FUserID; }
+    // The current user's history file; empty before a user is set.
+    QString DataFile() const { return FDataFile; }
     // Saves from now on go to this user's file, and the viewer's connection is reopened.
     void SetUserID(const QString& UserID);
 
@@ -47,8 +49,12 @@ public:
     // Waits until every save made so far is in the file (or dropped).
     bool WaitForSaves(int TimeoutMs = 30000);
 
-    // Counts the view and bookmarks it for paging. An empty pager on error.
+    // Counts the view and bookmarks it for paging. An empty pager on error. This walks the
+    // whole view; a window counts with a THistoryCounter on DataFile() instead.
     THistoryPager OpenView(const THistoryView& View, QString* Error = nullptr);
+    // The newest page of the view, which needs no count: what a viewer shows while the count
+    // is still running.
+    std::vector<THistoryRow> LoadFirstPage(const THistoryView& View, QString* Error = nullptr);
     // Page PageIndex (from 1) newest row first; empty outside 1 … PageCount.
     std::vector<THistoryRow> LoadPage(const THistoryPager& Pager, int PageIndex,
                                       QString* Error = nullptr);

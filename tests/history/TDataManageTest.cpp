@@ -1,6 +1,9 @@
 #include "HistoryFixture.h"
+#include "history/THistoryCounter.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -193,4 +196,58 @@ TEST(TDataManage, AnUnknownViewIsAnErrorNotAQuery)
     QString error;
     EXPECT_EQ(store.Store->OpenView(view, &error).Count(), 0);
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The background count bookmarks the view as the store itself does, over a connection of its
+// own, and reports on the thread that started it.
+TEST(THistoryCounter, CountsOnItsOwnConnectionAndReportsFailures)
+{
+    HistoryStore store;
+    for (int i = 0; i < 2345; ++i)
+        store.Store->SaveRoomMessage(RoomMessage(1, "D", "a", "", QStringLiteral("t%1").arg(i, 5),
+                                                 QStringLiteral("m%1").arg(i)));
+    ASSERT_TRUE(store.Store->WaitForSaves());
+    const THistoryPager expected = store.Store->OpenView(PublicOfRoom1);
+
+    const struct
+    {
+        const char* Name;
+        QString File;
+        int Count;
+        bool Fails;
+    } cases[] = {
+        {"the user's file", store.File(), expected.Count(), false},
+        {"a missing file", store.Dir.file("nobody/Data.mdb"), 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        THistoryCounter counter;
+        int reports = 0;
+        THistoryPager pager;
+        QString error;
+        QObject::connect(&counter, &THistoryCounter::Counted,
+                         [&](const THistoryPager& P, const QString& E) {
+                             ++reports;
+                             pager = P;
+                             error = E;
+                         });
+        counter.Start(c.File, PublicOfRoom1);
+        counter.Start(c.File, PublicOfRoom1); // the first one is abandoned, not reported
+        QElapsedTimer clock;
+        clock.start();
+        while (counter.IsRunning() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(reports, 1);
+        EXPECT_EQ(pager.Count(), c.Count);
+        EXPECT_EQ(error.isEmpty(), !c.Fails);
+        if (!c.Fails) {
+            EXPECT_EQ(pager.Count(), 2345);
+            for (int page : {1, 100, 234, 235})
+                EXPECT_EQ(store.Store->LoadPage(pager, page)[0].Content,
+                          store.Store->LoadPage(expected, page)[0].Content);
+        }
+    }
+    EXPECT_EQ(store.Store->LoadFirstPage(PublicOfRoom1).size(), 10u);
+    EXPECT_EQ(store.Store->LoadFirstPage(PublicOfRoom1)[0].Content, QStringLiteral("m2344"));
 }

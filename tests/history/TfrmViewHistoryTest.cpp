@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -41,6 +42,16 @@ struct ViewerFixture
         Form->SetHistoryType(HT_PubMes);
     }
 
+    // Lets the window take the count from its worker.
+    [[nodiscard]] bool WaitForCount() const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (Form->IsCounting() && clock.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return !Form->IsCounting();
+    }
+
     QStringList PageItems() const
     {
         QStringList items;
@@ -72,11 +83,19 @@ TEST(TfrmViewHistory, OpensOnTheNewestPageAndPagesBackOldestFirst)
     ViewerFixture f(25);
     EXPECT_EQ(f.Form->windowTitle(), "浏览历史记录");
     f.Form->ShowDataInfo();
+    // The newest page is there before the count, which is still on its way.
+    EXPECT_EQ(f.Web->DocumentHtml(), f.Expected({15, 16, 17, 18, 19, 20, 21, 22, 23, 24}));
+    EXPECT_GT(f.Web->ScrollToEndCount(), 0);
+    EXPECT_TRUE(f.Form->IsCounting());
+    EXPECT_EQ(f.Form->LbInfo()->text(), "正在统计数据...");
+    EXPECT_EQ(f.PageItems(), QStringList{"1"});
+
+    ASSERT_TRUE(f.WaitForCount());
     EXPECT_EQ(f.Form->LbInfo()->text(), "共有25条数据.");
+    EXPECT_EQ(f.Form->DataCount(), 25);
     EXPECT_EQ(f.PageItems(), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(f.Form->CbbPage()->currentIndex(), 0);
     EXPECT_EQ(f.Web->DocumentHtml(), f.Expected({15, 16, 17, 18, 19, 20, 21, 22, 23, 24}));
-    EXPECT_GT(f.Web->ScrollToEndCount(), 0);
 
     f.Form->CbbPage()->setCurrentIndex(2);
     EXPECT_EQ(f.Web->DocumentHtml(), f.Expected({0, 1, 2, 3, 4}));
@@ -101,6 +120,7 @@ TEST(TfrmViewHistory, TheWheelOverThePageListNeverChangesThePage)
 {
     ViewerFixture f(25);
     f.Form->ShowDataInfo();
+    ASSERT_TRUE(f.WaitForCount());
     f.Form->show();
     QComboBox* pages = f.Form->CbbPage();
     const QPointF inside(pages->width() / 2.0, pages->height() / 2.0);
@@ -117,7 +137,8 @@ TEST(TfrmViewHistory, ClearingEmptiesThisViewOnly)
 {
     ViewerFixture f(12);
     f.Form->ShowDataInfo();
-    f.Form->btnClr()->click();
+    f.Form->btnClr()->click(); // while the count is still running: it is dropped
+    EXPECT_FALSE(f.Form->IsCounting());
     EXPECT_EQ(f.Form->LbInfo()->text(), "共有0条数据.");
     EXPECT_TRUE(f.PageItems().isEmpty());
     EXPECT_TRUE(f.Web->DocumentHtml().isEmpty());
@@ -159,6 +180,10 @@ TEST(TfrmViewHistory, EntryPointsOpenTheRequestedViewModally)
         QTimer::singleShot(0, [&] {
             auto* form = qobject_cast<TfrmViewHistory*>(QApplication::activeModalWidget());
             ASSERT_NE(form, nullptr);
+            QElapsedTimer clock;
+            clock.start();
+            while (form->IsCounting() && clock.elapsed() < 10000)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
             seen.push_back({form->LbInfo()->text(), form->WebInfo().DocumentHtml()});
             form->BtnClose()->click();
         });
@@ -174,4 +199,24 @@ TEST(TfrmViewHistory, EntryPointsOpenTheRequestedViewModally)
     EXPECT_TRUE(seen[0].Html.contains("private"));
     EXPECT_EQ(seen[1].Info, "共有1条数据.");
     EXPECT_TRUE(seen[1].Html.contains("hello"));
+}
+
+TEST(TfrmViewHistory, ClosingWhileCountingLeavesNothingBehind)
+{
+    ViewerFixture f(3000);
+    f.Form->ShowDataInfo();
+    EXPECT_TRUE(f.Form->IsCounting());
+    f.Form.reset();
+    QApplication::processEvents();
+    // The store and its file are free for the next window at once.
+    TfrmViewHistory again(*f.Store.Store, std::make_unique<MemoryHtmlView>());
+    again.SetDeptID("D");
+    again.SetRoomID(1);
+    again.ShowDataInfo();
+    QElapsedTimer clock;
+    clock.start();
+    while (again.IsCounting() && clock.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(again.DataCount(), 3000);
+    EXPECT_EQ(again.PageCount(), 300);
 }

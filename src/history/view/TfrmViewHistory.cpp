@@ -21,6 +21,20 @@ QString CountText(int Count)
     return QStringLiteral("共有%1条数据.").arg(Count);
 }
 
+const QString CountingText = QStringLiteral("正在统计数据...");
+
+void FillPageList(QComboBox& List, int PageCount, int Current)
+{
+    QStringList pages;
+    pages.reserve(PageCount);
+    for (int page = 1; page <= PageCount; ++page)
+        pages << QString::number(page);
+    const QSignalBlocker blocker(&List);
+    List.clear();
+    List.addItems(pages);
+    List.setCurrentIndex(pages.isEmpty() ? -1 : qBound(0, Current, int(pages.size()) - 1));
+}
+
 void ShowModal(TfrmViewHistory& Form)
 {
     Form.ShowDataInfo();
@@ -41,6 +55,7 @@ TfrmViewHistory::TfrmViewHistory(TDataManage& Store, std::unique_ptr<HtmlView> V
         FWebInfo->SetBodyMargin(QStringLiteral("0px"));
     });
     FWebInfo->Navigate(QStringLiteral("about:blank"));
+    connect(&FCounter, &THistoryCounter::Counted, this, &TfrmViewHistory::OnCounted);
 }
 
 // The view goes first, while the window it sits in is still whole.
@@ -129,42 +144,58 @@ THistoryView TfrmViewHistory::View() const
 
 void TfrmViewHistory::ShowDataInfo()
 {
+    FCounter.Cancel();
+    FPager = THistoryPager();
     QString error;
-    FPager = FStore.OpenView(View(), &error);
-    QStringList pages;
-    pages.reserve(FPager.PageCount());
-    for (int page = 1; page <= FPager.PageCount(); ++page)
-        pages << QString::number(page);
-    {
-        const QSignalBlocker blocker(FCbbPage);
-        FCbbPage->clear();
-        FCbbPage->addItems(pages);
-        FCbbPage->setCurrentIndex(pages.isEmpty() ? -1 : 0);
-    }
-    FLbInfo->setText(CountText(FPager.Count()));
+    const std::vector<THistoryRow> first = FStore.LoadFirstPage(View(), &error);
+    FillPageList(*FCbbPage, first.empty() ? 0 : 1, 0);
     if (!error.isEmpty()) {
+        FLbInfo->setText(CountText(0));
         FWebInfo->Clear();
         ReportError(error);
         return;
     }
-    LoadData(1);
+    FLbInfo->setText(first.empty() ? CountText(0) : CountingText);
+    ShowPage(first, {});
+    if (!first.empty())
+        FCounter.Start(FStore.DataFile(), View());
+}
+
+void TfrmViewHistory::OnCounted(const THistoryPager& Pager, const QString& Error)
+{
+    if (!Error.isEmpty()) {
+        FLbInfo->setText(CountText(0));
+        ReportError(Error);
+        return;
+    }
+    FPager = Pager;
+    FillPageList(*FCbbPage, FPager.PageCount(), FCbbPage->currentIndex());
+    FLbInfo->setText(CountText(FPager.Count()));
 }
 
 void TfrmViewHistory::LoadData(int APageIndex)
 {
-    FWebInfo->Clear();
     QString error;
-    const std::vector<THistoryRow> page = FStore.LoadPage(FPager, APageIndex, &error);
-    if (!error.isEmpty()) {
-        ReportError(error);
+    if (APageIndex == 1 && FPager.Count() == 0)
+        ShowPage(FStore.LoadFirstPage(View(), &error), error);
+    else
+        ShowPage(FStore.LoadPage(FPager, APageIndex, &error), error);
+}
+
+void TfrmViewHistory::ShowPage(const std::vector<THistoryRow>& Page, const QString& Error)
+{
+    FWebInfo->Clear();
+    if (!Error.isEmpty()) {
+        ReportError(Error);
         return;
     }
-    for (const QString& entry : HistoryPageEntries(page))
+    for (const QString& entry : HistoryPageEntries(Page))
         WriteHtmlToWeb(*FWebInfo, entry, true, true);
 }
 
 void TfrmViewHistory::ClearRecords()
 {
+    FCounter.Cancel();
     QString error;
     if (!FStore.ClearView(View(), &error)) {
         ReportError(error);

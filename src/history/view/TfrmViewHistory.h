@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/THistoryCounter.h"
 #include "history/THistoryPager.h"
 #include "history/THistoryType.h"
 
@@ -44,11 +45,14 @@ public:
     THistoryType HistoryType() const { return FHistoryType; }
     void SetHistoryType(THistoryType Value) { FHistoryType = Value; }
 
-    // Size of the view as last counted by ShowDataInfo, and its number of pages.
+    // Size of the view as last counted by ShowDataInfo, and its number of pages; 0 until the
+    // count has arrived.
     int DataCount() const { return FPager.Count(); }
     int PageCount() const { return FPager.PageCount(); }
+    bool IsCounting() const { return FCounter.IsRunning(); }
 
-    // Counts the view, lists its pages and shows the first.
+    // Shows the newest page at once and counts the view in the background; the page list and
+    // the count follow when the count arrives.
     void ShowDataInfo();
     // Shows page APageIndex (from 1).
     void LoadData(int APageIndex);
@@ -70,6 +74,8 @@ private:
     THistoryView View() const;
     void ReportError(const QString& Text);
     void ClearRecords();
+    void ShowPage(const std::vector<THistoryRow>& Page, const QString& Error);
+    void OnCounted(const THistoryPager& Pager, const QString& Error);
 
     TDataManage& FStore;
     std::unique_ptr<HtmlView> FWebInfo;
@@ -85,4 +91,5 @@ private:
     QString FToUser;
     THistoryType FHistoryType = HT_PubMes;
     THistoryPager FPager;
+    THistoryCounter FCounter;
 };
