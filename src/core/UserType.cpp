@@ -36,3 +36,8 @@ bool InBarList(const QString& List, const QString& UserID)
     }
     return false;
 }
+
+bool SameUserId(const QString& A, const QString& B)
+{
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}

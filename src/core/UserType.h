@@ -18,3 +18,7 @@ void UserTypeToName(int UserType, QString& Name);
 // True when UserID is one item of a "|"-separated list such as a room's assistants or black
 // list. Case is ignored and a space also ends an item.
 bool InBarList(const QString& List, const QString& UserID);
+
+// User IDs are typed by hand on every client and the server keeps them as entered, so two IDs
+// name the same user whatever their case.
+bool SameUserId(const QString& A, const QString& B);

@@ -41,6 +41,8 @@ TEST(RoomMemberList, CustomersSeeOnlyExpertsStaffAndAssistants)
     EXPECT_TRUE(seesAll(4, QStringLiteral("adv1")));
     EXPECT_TRUE(seesAll(2, QStringLiteral("exp9"))); // experts always see the whole room
     EXPECT_TRUE(seesAll(3, QStringLiteral("s")));
+    EXPECT_TRUE(IsRoomStaff(1, QStringLiteral("BOSS"), creator, assistants))
+        << "the creator, whatever the case of his ID";
 
     const struct
     {

@@ -102,7 +102,8 @@ TEST_F(HallTest, EnterEventsEnableTheWindowFillTheListAndCountUsers)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(Sent().size(), 1);
 
-    const auto entered = [&](const QString& ID, int Type, const QString& Nick) {
+    const auto entered = [&](const QString& ID, int Type, const QString& Nick,
+                             const QString& Notice = QStringLiteral("<p>notice-text</p>")) {
         Receive(10005, {{"ok", true},
                         {"roomid", 1},
                         {"userid", ID},
@@ -110,7 +111,7 @@ TEST_F(HallTest, EnterEventsEnableTheWindowFillTheListAndCountUsers)
                         {"usertype", Type},
                         {"usercount", 7},
                         {"pvisits", 99},
-                        {"notice", "<p>notice-text</p>"}});
+                        {"notice", Notice}});
     };
     entered(QStringLiteral("KF"), 3, QStringLiteral("客服"));
     EXPECT_TRUE(form->ControlsEnabled());
@@ -119,8 +120,11 @@ TEST_F(HallTest, EnterEventsEnableTheWindowFillTheListAndCountUsers)
     EXPECT_TRUE(form->WebPublic().DocumentHtml().contains(QStringLiteral("客服进来了")));
     EXPECT_TRUE(form->WebNotice().DocumentHtml().contains(QStringLiteral("notice-text")));
 
-    entered(QStringLiteral("teacher"), 2, QStringLiteral("王老师"));
-    entered(QStringLiteral("c9"), 1, QStringLiteral("小张"));
+    // IDs name the same user whatever their case: the creator is "teacher" in the room list.
+    entered(QStringLiteral("Teacher"), 2, QStringLiteral("王老师"));
+    entered(QStringLiteral("c9"), 1, QStringLiteral("小张"), QStringLiteral(" "));
+    EXPECT_FALSE(form->WebNotice().DocumentHtml().contains(QStringLiteral("notice-text")))
+        << "an entry whose notice is blank takes the old notice down";
     const QTreeWidgetItem* row = Hall->ListViewChatList()->topLevelItem(0);
     EXPECT_EQ(row->text(4), QStringLiteral("是"));
     EXPECT_EQ(row->text(5), QStringLiteral("7"));
@@ -130,13 +134,31 @@ TEST_F(HallTest, EnterEventsEnableTheWindowFillTheListAndCountUsers)
     EXPECT_EQ(form->CreatorStateLabel()->text(), QStringLiteral("首席专家状态：在线   "));
     EXPECT_EQ(form->FindNickName(QStringLiteral("C9")), QStringLiteral("小张"));
 
-    Receive(10012, {{"roomid", 1}, {"userid", "teacher"}, {"usertype", 2}, {"usercount", 6}});
+    Receive(10012, {{"roomid", 1}, {"userid", "TEACHER"}, {"usertype", 2}, {"usercount", 6}});
     EXPECT_EQ(row->text(4), QStringLiteral("否"));
     EXPECT_EQ(row->text(5), QStringLiteral("6"));
     EXPECT_EQ(row->text(6), QStringLiteral("99")) << "leaving leaves the visits alone";
     EXPECT_EQ(form->OnlineUserCount(), 1);
     EXPECT_EQ(form->CreatorStateLabel()->text(), QStringLiteral("首席专家状态：离线   "));
     EXPECT_TRUE(Sounds.isEmpty()) << "join lines make no sound";
+}
+
+TEST_F(HallTest, TheListTabNeverShowsACloseButton)
+{
+    Open(QStringLiteral("c1"), 1, {RoomJson(1, QStringLiteral("【A】"), false)});
+    QTabBar* bar = Hall->PageControlChat()->tabBar();
+    const auto closeShown = [bar](int Index) {
+        for (auto side : {QTabBar::LeftSide, QTabBar::RightSide})
+            if (QWidget* button = bar->tabButton(Index, side); button && button->isVisible())
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(closeShown(0)) << "before any room is open";
+    Hall->EnterRoomRow(0);
+    EXPECT_TRUE(closeShown(1));
+    Hall->PageControlChat()->setCurrentIndex(0);
+    EXPECT_FALSE(closeShown(0));
+    EXPECT_FALSE(closeShown(1)) << "only the current room tab can be closed";
 }
 
 TEST_F(HallTest, RefusedEntryClosesTheTabAndShowsTheReason)

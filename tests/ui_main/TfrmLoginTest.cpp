@@ -89,6 +89,30 @@ TEST_F(LoginFormTest, BlankFieldsAreCaughtLocallyAndFourFailuresEndTheProcess)
     EXPECT_FALSE(Main->LoggedIn());
 }
 
+TEST_F(LoginFormTest, OnlyEnterInThePasswordBoxLogsInAndOnlyOnce)
+{
+    ASSERT_TRUE(StartServer());
+    CreateMain();
+    TfrmLogin* Form = Main->OpenLoginForm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form));
+    Form->edUserName->clear();
+    Form->edPassword->clear();
+    QTest::keyClick(Form->edPassword, Qt::Key_Return);
+    EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("帐号不能为空！")});
+
+    Boxes.Clear();
+    Form->edUserName->setText(QStringLiteral("kehu01"));
+    Form->edPassword->setText(QStringLiteral("demo123"));
+    QTest::keyClick(Form->edUserName, Qt::Key_Return);
+    QTest::qWait(300);
+    EXPECT_TRUE(Boxes.Texts().isEmpty());
+    EXPECT_TRUE(Form->BtnLogin->isEnabled()) << "Enter in the user box must not log in";
+
+    QTest::keyClick(Form->edPassword, Qt::Key_Enter);
+    EXPECT_FALSE(Form->BtnLogin->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Main->LoggedIn(); }, 20000));
+}
+
 TEST_F(LoginFormTest, SilentServerTimesOutAndALateReplyIsIgnored)
 {
     ASSERT_TRUE(StartServer({QStringLiteral("--silent")}));

@@ -56,8 +56,11 @@ void TfrmLogin::BuildForm()
     ckUser = new QCheckBox(QStringLiteral("记住"), this);
     ckUser->setChecked(true);
     BtnLogin = new QPushButton(QStringLiteral("登 录"), this);
-    BtnLogin->setDefault(true);
     BtnCancel = new QPushButton(QStringLiteral("取 消"), this);
+    // Only Enter in the password box logs in. A default button would also take Enter from the
+    // user box, and click a second time after the password box's own Enter.
+    for (QPushButton* Button : {BtnLogin, BtnCancel})
+        Button->setAutoDefault(false);
     LbState = new QLabel(this);
     LbState->setWordWrap(true);
     lblReg = new QLabel(QStringLiteral("<a href=\"reg\">注册新账号</a>"), this);

@@ -456,7 +456,7 @@ void TfrmChat::UpdateControl(int AUserType, const QString& ACreateUser)
         FLowerRight->setFixedHeight(185);
     }
     FBtnMusic->hide();
-    if (AUserType == UT_Service || AUserType == UT_SuperAdmin || Me().UserId == ACreateUser)
+    if (AUserType == UT_Service || AUserType == UT_SuperAdmin || SameUserId(Me().UserId, ACreateUser))
         FCbMesWeibo->show();
 }
 
@@ -602,7 +602,7 @@ void TfrmChat::AddUserItem(const TMeInfo& UserInfo)
                               QLatin1Char(']') + UserInfo.NickName,
                           UserInfo.UserId);
     UpdateUserGroupCaption();
-    if (UserInfo.UserId == FCreateUser)
+    if (SameUserId(UserInfo.UserId, FCreateUser))
         SetIsCreateUserOnline(true);
 }
 
@@ -829,7 +829,7 @@ void TfrmChat::NotYetAvailable()
 
 void TfrmChat::StartCoursePlugin()
 {
-    const bool teacher = Me().UserType == UT_Expert && Me().UserId == FCreateUser;
+    const bool teacher = Me().UserType == UT_Expert && SameUserId(Me().UserId, FCreateUser);
     if (teacher)
         FBtnMusic->show();
     FPanelSV->show();

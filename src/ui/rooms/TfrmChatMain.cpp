@@ -189,7 +189,7 @@ void TfrmChatMain::OnEnterRoom(std::unique_ptr<TMeInfo> UserInfo, TRoomItem& Roo
     TfrmChat* form = FindRoomForm(RoomItem.RoomID);
     if (!form)
         return;
-    if (UserInfo->UserId.compare(FClient.MeInfo().UserId, Qt::CaseInsensitive) == 0)
+    if (SameUserId(UserInfo->UserId, FClient.MeInfo().UserId))
         form->EnableAllControl(true);
     else
         form->AddUserItem(*UserInfo);
@@ -199,11 +199,10 @@ void TfrmChatMain::OnEnterRoom(std::unique_ptr<TMeInfo> UserInfo, TRoomItem& Roo
     join.FromNickName = UserInfo->NickName;
     join.FromUserType = UserInfo->UserType;
     ChatRoomAddInfo(IT_UserLogin, join);
-    if (!RoomItem.Notice.trimmed().isEmpty()) {
-        THintInfoItem notice = join;
-        notice.Content = RoomItem.Notice;
-        ChatRoomAddInfo(IT_Notice, notice);
-    }
+    // A blank notice is rendered too: the room's notice was taken down and must not stay up.
+    THintInfoItem notice = join;
+    notice.Content = RoomItem.Notice;
+    ChatRoomAddInfo(IT_Notice, notice);
 }
 
 void TfrmChatMain::OnExitRoom(int RoomID, int UserType, int UserCount, const QString& UserID)
@@ -220,7 +219,7 @@ void TfrmChatMain::SetCreatorOnline(int RoomID, const QString& UserID, int UserT
         return;
     for (int i = 0; i < FList->topLevelItemCount(); ++i) {
         auto* row = static_cast<TRoomRow*>(FList->topLevelItem(i));
-        if (row->Room->RoomID != RoomID || row->Room->CreateUser != UserID)
+        if (row->Room->RoomID != RoomID || !SameUserId(row->Room->CreateUser, UserID))
             continue;
         row->Room->IsCreateUserOnline = Online;
         row->setText(RC_Online, BoolToYesNo(Online));

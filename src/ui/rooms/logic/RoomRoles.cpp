@@ -37,7 +37,7 @@ bool IsRoomStaff(int UserType, const QString& UserID, const QString& CreateUser,
 {
     if (UserType == UT_Service || UserType == UT_SuperAdmin)
         return true;
-    if (UserID == CreateUser)
+    if (SameUserId(UserID, CreateUser))
         return true;
     return (UserType == UT_Expert || UserType == UT_Advisor) &&
            IsCreatorOrAssistant(CreateUser, AssistantList, UserID);
