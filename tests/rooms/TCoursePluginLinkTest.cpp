@@ -33,3 +33,11 @@ TEST(TCoursePluginLink, AnswersTheGreetingAndIgnoresOtherLines)
     EXPECT_EQ(plugin.readLine(), QByteArray("3026 0 0\n"));
     EXPECT_EQ(greeted.count(), 1);
 }
+
+TEST(TCoursePluginLink, AChannelThatCannotBeOpenedSaysWhy)
+{
+    TCoursePluginLink link;
+    QString error;
+    EXPECT_FALSE(link.Listen(QStringLiteral("/nonexistent-folder/quillon-course"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}

@@ -837,7 +837,8 @@ void TfrmChat::StartCoursePlugin()
     KillProcessByName(QFileInfo(program).fileName());
     QThread::msleep(100);
     FCoursePlugin = std::make_unique<TCoursePluginLink>();
-    FCoursePlugin->Listen(CoursePluginChannelName(winId()));
+    if (QString error; !FCoursePlugin->Listen(CoursePluginChannelName(winId()), &error))
+        DebugOutput(QStringLiteral("[TfrmChat.StartCoursePlugin]: no greeting channel: ") + error);
     const QString params = CoursePluginParams(FClient.Host(), Me().UserId, Me().NickName, teacher,
                                               FPanelSV->winId(), winId());
     if (!QFileInfo(program).isExecutable() || !QProcess::startDetached(program, {params})) {

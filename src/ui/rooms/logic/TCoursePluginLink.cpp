@@ -17,10 +17,14 @@ TCoursePluginLink::TCoursePluginLink(QObject* Parent)
 
 TCoursePluginLink::~TCoursePluginLink() = default;
 
-bool TCoursePluginLink::Listen(const QString& ChannelName)
+bool TCoursePluginLink::Listen(const QString& ChannelName, QString* Error)
 {
     QLocalServer::removeServer(ChannelName);
-    return FServer->listen(ChannelName);
+    if (FServer->listen(ChannelName))
+        return true;
+    if (Error)
+        *Error = FServer->errorString();
+    return false;
 }
 
 QString TCoursePluginLink::ChannelName() const

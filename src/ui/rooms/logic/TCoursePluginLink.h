@@ -17,8 +17,9 @@ public:
     explicit TCoursePluginLink(QObject* Parent = nullptr);
     ~TCoursePluginLink() override;
 
-    // False when the channel cannot be opened; the plug-in then runs without the greeting.
-    bool Listen(const QString& ChannelName);
+    // False, with the reason in Error, when the channel cannot be opened; the plug-in then runs
+    // without the greeting.
+    bool Listen(const QString& ChannelName, QString* Error = nullptr);
     QString ChannelName() const;
 
 Q_SIGNALS:
