@@ -199,5 +199,5 @@ void WebHtmlView::SetElementProperty(const QString& ID, const QString& Property,
 void WebHtmlView::ReadBackHtml()
 {
     RunScript(QStringLiteral("document.documentElement ? document.documentElement.outerHTML : ''"),
-              [this](const QVariant& Result) { FHtml = Result.toString(); });
+              [Html = FHtml](const QVariant& Result) { *Html = Result.toString(); });
 }

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <QWebEngineView>
+#include <memory>
 
 class WebHtmlPage;
 
@@ -25,7 +26,7 @@ public:
     QString Url() const override { return url().toString(); }
     void WriteHtml(const QString& Html) override;
     void Clear() override;
-    QString DocumentHtml() const override { return FHtml; }
+    QString DocumentHtml() const override { return *FHtml; }
 
     void SetScrollBar(bool Visible) override;
     void SetBodyBorder(const QString& Value) override;
@@ -64,5 +65,8 @@ private:
     WebHtmlPage* FPage = nullptr;
     bool FLoading = false;
     QList<QPair<QString, std::function<void(const QVariant&)>>> FWaiting;
-    QString FHtml;
+    // The page answers every script still running, with an empty result, while it is being
+    // destroyed, which is after this view's own members are gone; the read-back text lives
+    // apart so that a late answer writes into memory that still exists.
+    std::shared_ptr<QString> FHtml = std::make_shared<QString>();
 };
