@@ -4,23 +4,15 @@
 #include "core/DebugOutput.h"
 #include "core/RecordJson.h"
 #include "core/TPathInfo.h"
-#include "core/json/TJsonWriter.h"
 #include "net/ProtocolData.h"
 #include "net/ProtocolNumbers.h"
+#include "net/RequestJson.h"
 #include "net/TVekClient.h"
 
 namespace {
 
 TVekAppClient* GAppClient = nullptr;
 
-
-// The name part of a path written with either separator.
-QString NamePart(const QString& Path)
-{
-    const qsizetype cut =
-        std::max(Path.lastIndexOf(QLatin1Char('/')), Path.lastIndexOf(QLatin1Char('\\')));
-    return cut < 0 ? Path : Path.mid(cut + 1);
-}
 
 } // namespace
 
@@ -91,25 +83,12 @@ void TVekAppClient::Login()
         FVekClient->Connect();
     }
     FVekClient->ClearAllData();
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"userid", FMeInfo.UserId)
-        .AddString(u"userpwd", FMeInfo.UserPwd)
-        .EndObject();
-    SendRequest(PN_Login, w.Text());
+    SendRequest(PN_Login, WriteLoginRequest(FMeInfo));
 }
 
 void TVekAppClient::Connect()
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"userid", FMeInfo.UserId)
-        .AddInt(u"sex", FMeInfo.Sex)
-        .AddString(u"userpwd", FMeInfo.UserPwd)
-        .AddInt(u"usertype", FMeInfo.UserType)
-        .AddString(u"deptid", FMeInfo.Deptid)
-        .EndObject();
-    SendRequest(PN_Connect, w.Text());
+    SendRequest(PN_Connect, WriteConnectRequest(FMeInfo));
 }
 
 void TVekAppClient::DisConnect()
@@ -168,314 +147,132 @@ void TVekAppClient::HeartbeatTick()
 
 void TVekAppClient::SendHeartbeat()
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"deptid", FMeInfo.Deptid)
-        .AddString(u"userid", FMeInfo.UserId)
-        .AddString(u"datetime", FormatDateTimeText(QDateTime::currentDateTime()))
-        .EndObject();
-    SendRequest(PN_Heartbeat, w.Text());
+    SendRequest(PN_Heartbeat, WriteHeartbeatRequest(FMeInfo, QDateTime::currentDateTime()));
 }
 
 void TVekAppClient::GetFriendList()
 {
-    TJsonWriter w;
-    w.BeginObject().AddString(u"userid", FMeInfo.UserId).EndObject();
-    SendRequest(PN_FriendList, w.Text());
+    SendRequest(PN_FriendList, WriteFriendListRequest(FMeInfo));
 }
 
 void TVekAppClient::CreateRoom(const QString& vRoomName, const QString& vRoomPwd,
                                const QString& vRoomMark, const QString& vRoomNotice,
                                const QString& vUserID, const QString& vDeptID)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"roomname", vRoomName)
-        .AddString(u"roompwd", vRoomPwd)
-        .AddString(u"userid", vUserID)
-        .AddString(u"deptid", vDeptID)
-        .AddString(u"roommark", vRoomMark)
-        .AddString(u"roomnotice", vRoomNotice)
-        .AddString(u"workuser", FMeInfo.UserId)
-        .EndObject();
-    SendRequest(PN_CreateRoom, w.Text());
+    SendRequest(PN_CreateRoom, WriteCreateRoomRequest(FMeInfo, vRoomName, vRoomPwd, vRoomMark,
+                                                      vRoomNotice, vUserID, vDeptID));
 }
 
 void TVekAppClient::EditRoom(int vRoomID, const QString& vRoomName, const QString& vRoomPwd,
                              const QString& vRoomMark, const QString& vDeptID,
                              const QString& vCreateUser)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddInt(u"roomid", vRoomID)
-        .AddString(u"roomname", vRoomName)
-        .AddString(u"roompwd", vRoomPwd)
-        .AddString(u"roommark", vRoomMark)
-        .AddString(u"deptid", vDeptID)
-        .AddString(u"createuser", vCreateUser)
-        .EndObject();
-    SendRequest(PN_EditRoom, w.Text());
+    SendRequest(PN_EditRoom, WriteEditRoomRequest(vRoomID, vRoomName, vRoomPwd, vRoomMark, vDeptID,
+                                                  vCreateUser));
 }
 
 void TVekAppClient::DeleteRoom(int vRoomID, const QString& vCreateUser)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddInt(u"roomid", vRoomID)
-        .AddString(u"deptid", FMeInfo.Deptid)
-        .AddString(u"userid", FMeInfo.UserId)
-        .AddString(u"createuser", vCreateUser)
-        .EndObject();
-    SendRequest(PN_DeleteRoom, w.Text());
+    SendRequest(PN_DeleteRoom, WriteDeleteRoomRequest(FMeInfo, vRoomID, vCreateUser));
 }
 
 void TVekAppClient::EnterRoom(const QString& vDeptID, int vRoomID, const QString& vRoomCreateUser,
                               const QString& vRoomPwd, const QString& vBelong,
                               const QString& vAssistantList)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"userid", FMeInfo.UserId)
-        .AddString(u"username", FMeInfo.NickName)
-        .AddString(u"userpwd", FMeInfo.UserPwd)
-        .AddInt(u"usertype", FMeInfo.UserType)
-        .AddString(u"deptid", vDeptID)
-        .AddInt(u"sex", FMeInfo.Sex)
-        .AddInt(u"roomid", vRoomID)
-        .AddString(u"roompwd", vRoomPwd)
-        .AddString(u"createuser", vRoomCreateUser)
-        .AddString(u"belong", vBelong)
-        .AddString(u"assistantlist", vAssistantList)
-        .EndObject();
-    SendRequest(PN_EnterRoom, w.Text());
+    SendRequest(PN_EnterRoom, WriteEnterRoomRequest(FMeInfo, vDeptID, vRoomID, vRoomCreateUser,
+                                                    vRoomPwd, vBelong, vAssistantList));
 }
 
 void TVekAppClient::ExitRoom(int vRoomID, const QString& vRoomCreateUser, const QString& vDeptID)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"userid", FMeInfo.UserId)
-        .AddString(u"nickname", FMeInfo.NickName)
-        .AddInt(u"usertype", FMeInfo.UserType)
-        .AddInt(u"roomid", vRoomID)
-        .AddString(u"deptid", vDeptID)
-        .AddString(u"createuser", vRoomCreateUser)
-        .EndObject();
-    SendRequest(PN_ExitRoom, w.Text());
+    SendRequest(PN_ExitRoom, WriteExitRoomRequest(FMeInfo, vRoomID, vRoomCreateUser, vDeptID));
 }
 
 void TVekAppClient::SendMes(const TMessageItem& MessageItem)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"deptid", MessageItem.Deptid)
-        .AddInt(u"roomid", MessageItem.RoomID)
-        .AddInt(u"fromusertype", FMeInfo.UserType)
-        .AddBool(u"fromuseribteach", FMeInfo.IBTeach)
-        .AddString(u"fromuser", FMeInfo.UserId)
-        .AddString(u"fromnickname", FMeInfo.NickName)
-        .AddInt(u"tousertype", MessageItem.TouserType)
-        .AddString(u"touser", MessageItem.ToUser)
-        .AddString(u"content", MessageItem.Content)
-        .AddString(u"font", MessageItem.FontString)
-        .AddBool(u"isalone", MessageItem.IsAlone)
-        .AddString(u"imgdata", MessageItem.ImgData)
-        .AddString(u"kuaixun", MessageItem.Kuaixun)
-        .AddString(u"goodstype", MessageItem.GoodsType)
-        .EndObject();
-    SendRequest(PN_RoomMes, w.Text());
+    SendRequest(PN_RoomMes, WriteRoomMessageRequest(FMeInfo, MessageItem));
 }
 
 void TVekAppClient::SendCmd(const TOrderItem& OrderItem)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddInt(u"roomid", OrderItem.RoomID)
-        .AddString(u"deptid", OrderItem.Deptid)
-        .AddInt(u"usertype", UT_Expert)
-        .AddString(u"userid", FMeInfo.UserId)
-        .AddString(u"fromnickname", FMeInfo.NickName)
-        .AddString(u"content", OrderItem.Content)
-        .AddString(u"font", OrderItem.FontString)
-        .AddString(u"hidestr", OrderItem.HideString)
-        .AddString(u"goodstype", OrderItem.GoodsType)
-        .EndObject();
-    SendRequest(PN_RoomCmd, w.Text());
+    SendRequest(PN_RoomCmd, WriteRoomCmdRequest(FMeInfo, OrderItem));
 }
 
 void TVekAppClient::SendNotice(int RoomID, int NoticeType, const QString& Content)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"deptid", FMeInfo.Deptid)
-        .AddString(u"userid", FMeInfo.UserId)
-        .AddInt(u"usertype", FMeInfo.UserType)
-        .AddInt(u"roomid", RoomID)
-        .AddInt(u"noticetype", NoticeType)
-        .AddString(u"content", Content)
-        .EndObject();
-    SendRequest(PN_Notice, w.Text());
+    SendRequest(PN_Notice, WriteNoticeRequest(FMeInfo, RoomID, NoticeType, Content));
 }
 
 void TVekAppClient::SetAssistant(int RoomID, const QString& UserID, const QString& DeptId)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"deptid", DeptId)
-        .AddString(u"userid", UserID + QLatin1Char('|'))
-        .AddInt(u"roomid", RoomID)
-        .EndObject();
-    SendRequest(PN_SetAssistant, w.Text());
+    SendRequest(PN_SetAssistant, WriteRoomUserRequest(RoomID, UserID, DeptId));
 }
 
 void TVekAppClient::KickUser(int RoomID, const QString& UserID, const QString& DeptId)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"deptid", DeptId)
-        .AddString(u"userid", UserID + QLatin1Char('|'))
-        .AddInt(u"roomid", RoomID)
-        .EndObject();
-    SendRequest(PN_KickUser, w.Text());
+    SendRequest(PN_KickUser, WriteRoomUserRequest(RoomID, UserID, DeptId));
 }
 
 void TVekAppClient::ChageBackList(int RoomID, const QString& BackList, const QString& DeptId)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"deptid", DeptId)
-        .AddString(u"backlist", BackList)
-        .AddInt(u"roomid", RoomID)
-        .EndObject();
-    SendRequest(PN_ChageBackList, w.Text());
+    SendRequest(PN_ChageBackList, WriteBackListRequest(RoomID, BackList, DeptId));
 }
 
 void TVekAppClient::ChageAssistant(int RoomID, const QString& AssistantList, const QString& DeptId)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"deptid", DeptId)
-        .AddString(u"assistant", AssistantList)
-        .AddInt(u"roomid", RoomID)
-        .EndObject();
-    SendRequest(PN_ChageAssistant, w.Text());
+    SendRequest(PN_ChageAssistant, WriteAssistantListRequest(RoomID, AssistantList, DeptId));
 }
 
 void TVekAppClient::SendImageUploadEnd(int vRoomID, const QString& vMd5FileName)
 {
-    TJsonWriter w;
-    w.BeginObject().AddInt(u"roomid", vRoomID).AddString(u"md5filename", vMd5FileName).EndObject();
-    SendRequest(PN_ImageUploadEnd, w.Text());
+    SendRequest(PN_ImageUploadEnd, WriteImageUploadEndRequest(vRoomID, vMd5FileName));
 }
 
 void TVekAppClient::SendIMImageUploadEnd(const QString& vUserID, const QString& vMd5FileName)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"fromuserid", FMeInfo.UserId)
-        .AddString(u"touserid", vUserID)
-        .AddString(u"md5filename", vMd5FileName)
-        .EndObject();
-    SendRequest(PN_IMImageUploadEnd, w.Text());
+    SendRequest(PN_IMImageUploadEnd, WriteIMImageUploadEndRequest(FMeInfo, vUserID, vMd5FileName));
 }
 
 void TVekAppClient::SendIMMessage(const TMessageItem& MessageItem)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddInt(u"fromusertype", FMeInfo.UserType)
-        .AddString(u"fromuser", FMeInfo.UserId)
-        .AddString(u"fromnickname", FMeInfo.NickName)
-        .AddInt(u"tousertype", MessageItem.TouserType)
-        .AddString(u"touser", MessageItem.ToUser)
-        .AddString(u"content", MessageItem.Content)
-        .AddString(u"font", MessageItem.FontString)
-        .AddString(u"imgdata", MessageItem.ImgData)
-        .EndObject();
-    SendRequest(PN_IMMessage, w.Text());
+    SendRequest(PN_IMMessage, WriteIMMessageRequest(FMeInfo, MessageItem));
 }
 
 void TVekAppClient::SendPhoneMessage(const TPhoneMesItem& PhoneMesItem)
 {
-    const QString content = FMeInfo.NickName + QLatin1Char('[') + FMeInfo.UserId +
-                            QStringLiteral("]:") + PhoneMesItem.Content;
-    TJsonWriter w;
-    w.BeginObject()
-        .AddInt(u"fromusertype", FMeInfo.UserType)
-        .AddString(u"fromuser", FMeInfo.UserId)
-        .AddString(u"fromnickname", FMeInfo.NickName)
-        .AddString(u"touserlist", PhoneMesItem.ToUserList)
-        .AddString(u"content", content)
-        .AddBool(u"isontime", PhoneMesItem.IsOnTime)
-        .AddString(u"senddate", PhoneMesItem.SendDate)
-        .EndObject();
-    SendRequest(PN_PhoneMessage, w.Text());
+    SendRequest(PN_PhoneMessage, WritePhoneMessageRequest(FMeInfo, PhoneMesItem));
 }
 
 void TVekAppClient::SetNoDisturb(bool IsAllowDisturb)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"deptid", FMeInfo.Deptid)
-        .AddString(u"userid", FMeInfo.UserId)
-        .AddBool(u"allowdisturb", IsAllowDisturb)
-        .EndObject();
-    SendRequest(PN_NoDisturb, w.Text());
+    SendRequest(PN_NoDisturb, WriteNoDisturbRequest(FMeInfo, IsAllowDisturb));
 }
 
 void TVekAppClient::DisConnectUser(const QString& UserID, const QString& reason)
 {
-    TJsonWriter w;
-    w.BeginObject().AddString(u"userid", UserID).AddString(u"reason", reason).EndObject();
-    SendRequest(PN_DisConnectUser, w.Text());
+    SendRequest(PN_DisConnectUser, WriteDisConnectUserRequest(UserID, reason));
 }
 
 void TVekAppClient::AddFileShare(const TFileItem& FileItem)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"userid", FMeInfo.UserId)
-        .AddString(u"filename", NamePart(FileItem.FileName))
-        .AddInt(u"filesize", FileItem.FileSize)
-        .AddString(u"savename", FileItem.SaveName)
-        .AddString(u"pwd", FileItem.Pwd)
-        .AddString(u"mark", FileItem.Mark)
-        .AddBool(u"isok", FileItem.IsOk)
-        .AddString(u"date", FileItem.Date)
-        .EndObject();
-    SendRequest(PN_AddFileShare, w.Text());
+    SendRequest(PN_AddFileShare, WriteAddFileShareRequest(FMeInfo, FileItem));
 }
 
 void TVekAppClient::EditFileShare(int ID, const QString& FileName, const QString& Pwd,
                                   const QString& Mark)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"userid", FMeInfo.UserId)
-        .AddInt(u"fileid", ID)
-        .AddString(u"filename", FileName)
-        .AddString(u"pwd", Pwd)
-        .AddString(u"mark", Mark)
-        .EndObject();
-    SendRequest(PN_EditFileShare, w.Text());
+    SendRequest(PN_EditFileShare, WriteEditFileShareRequest(FMeInfo, ID, FileName, Pwd, Mark));
 }
 
 void TVekAppClient::DelFileShare(int ID, const QString& SaveName)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"userid", FMeInfo.UserId)
-        .AddString(u"savename", SaveName)
-        .AddInt(u"fileid", ID)
-        .EndObject();
-    SendRequest(PN_DelFileShare, w.Text());
+    SendRequest(PN_DelFileShare, WriteDelFileShareRequest(FMeInfo, ID, SaveName));
 }
 
 void TVekAppClient::FileUpEnd(int ID)
 {
-    TJsonWriter w;
-    w.BeginObject().AddString(u"userid", FMeInfo.UserId).AddInt(u"fileid", ID).EndObject();
-    SendRequest(PN_FileUpEnd, w.Text());
+    SendRequest(PN_FileUpEnd, WriteFileUpEndRequest(FMeInfo, ID));
 }
 
 void TVekAppClient::GetShareFileList(const QString& UserID)
@@ -483,72 +280,39 @@ void TVekAppClient::GetShareFileList(const QString& UserID)
     // The server answers from its file table; right after a change it needs a moment, so
     // the request waits without holding the caller.
     QTimer::singleShot(FShareFileListDelayMs, this, [this, UserID] {
-        TJsonWriter w;
-        w.BeginObject().AddString(u"userid", UserID).EndObject();
-        SendRequest(PN_ShareFileList, w.Text());
+        SendRequest(PN_ShareFileList, WriteShareFileListRequest(UserID));
     });
 }
 
 void TVekAppClient::GetCmdCms(const QString& expertid, bool IsGetCMs)
 {
-    TJsonWriter w;
-    w.BeginObject().AddString(u"expertid", expertid).AddBool(u"isgetcms", IsGetCMs).EndObject();
-    SendRequest(PN_CmdCms, w.Text());
+    SendRequest(PN_CmdCms, WriteCmdCmsRequest(expertid, IsGetCMs));
 }
 
 void TVekAppClient::GetBox(int roomid, const QString& operid)
 {
-    TJsonWriter w;
-    w.BeginObject().AddInt(u"roomid", roomid).AddString(u"operid", operid).EndObject();
-    SendRequest(PN_GetBox, w.Text());
+    SendRequest(PN_GetBox, WriteGetBoxRequest(roomid, operid));
 }
 
 void TVekAppClient::PlayMusic(const TMusicItem& MusicItem)
 {
-    TJsonWriter w;
-    w.BeginObject()
-        .AddInt(u"roomid", MusicItem.RoomID)
-        .AddString(u"deptid", MusicItem.Deptid)
-        .AddInt(u"usertype", FMeInfo.UserType)
-        .AddString(u"userid", FMeInfo.UserId)
-        .AddString(u"fromnickname", FMeInfo.NickName)
-        .AddString(u"musicfilename", MusicItem.FileName)
-        .AddInt(u"musicplaytype", MusicItem.PlayType)
-        .AddBool(u"isloop", MusicItem.IsLoop)
-        .EndObject();
-    SendRequest(PN_MusicPlay, w.Text());
+    SendRequest(PN_MusicPlay, WritePlayMusicRequest(FMeInfo, MusicItem));
 }
 
 void TVekAppClient::SendMusicPositon(int RoomID, const QString& ToUserID)
 {
     const TMusicState state = FMusicState ? FMusicState() : TMusicState();
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"touser", ToUserID)
-        .AddInt(u"roomid", RoomID)
-        .AddString(u"deptid", FMeInfo.Deptid)
-        .AddInt(u"usertype", FMeInfo.UserType)
-        .AddString(u"userid", FMeInfo.UserId)
-        .AddString(u"fromnickname", FMeInfo.NickName)
-        .AddString(u"musicfilename", NamePart(state.FileName))
-        .AddInt(u"musicplaytype", state.PlayType)
-        .AddBool(u"isloop", state.IsLoop)
-        .AddInt(u"postion", state.Postion)
-        .EndObject();
-    SendRequest(PN_MusicPositon, w.Text());
+    SendRequest(PN_MusicPositon,
+                WriteMusicPositionRequest(FMeInfo, RoomID, ToUserID, state.FileName, state.PlayType,
+                                          state.IsLoop, state.Postion));
 }
 
 void TVekAppClient::Updateoauth_token(const QString& oauth_token, const QString& oauth_token_secret)
 {
     FMeInfo.oauth_token = oauth_token;
     FMeInfo.oauth_token_secret = oauth_token_secret;
-    TJsonWriter w;
-    w.BeginObject()
-        .AddString(u"userid", FMeInfo.UserId)
-        .AddString(u"oauth_token", oauth_token)
-        .AddString(u"oauth_token_secret", oauth_token_secret)
-        .EndObject();
-    SendRequest(PN_UpdateOauthToken, w.Text());
+    SendRequest(PN_UpdateOauthToken,
+                WriteOauthTokenRequest(FMeInfo, oauth_token, oauth_token_secret));
 }
 
 // --- contact directory ------------------------------------------------------------------
