@@ -1,9 +1,11 @@
 #include "core/TPathInfo.h"
+#include "net/NetLogging.h"
 #include "ui/main/TKeychainSecretStore.h"
 #include "ui/main/TLoginInfo.h"
 #include "ui/main/TfrmMain.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 int main(int argc, char** argv)
 {
@@ -13,6 +15,10 @@ int main(int argc, char** argv)
     // Talk and shared-files windows are top-level windows of their own; the process ends only
     // through the main window's exit paths.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The protocol trace holds private talk; it goes to standard error only when asked for
+    // (a QT_LOGGING_RULES rule for "quillon.net" works as well).
+    if (QApplication::arguments().contains(QStringLiteral("--verbose")))
+        QLoggingCategory::setFilterRules(QString::fromLatin1(NetVerboseRules));
     PathInfo();
 
     TKeychainSecretStore Secrets;

@@ -6,6 +6,29 @@
 
 namespace {
 
+bool IsTerminalControl(char16_t C)
+{
+    if (C == u'\n' || C == u'\t')
+        return false;
+    return C < 0x20 || (C >= 0x7f && C <= 0x9f) || (C >= 0x202a && C <= 0x202e) ||
+           (C >= 0x2066 && C <= 0x2069);
+}
+
+QJsonValue TerminalSafeValue(const QJsonValue& Value)
+{
+    if (Value.isString())
+        return TerminalText(Value.toString());
+    if (Value.isObject())
+        return TerminalSafe(Value.toObject());
+    if (Value.isArray()) {
+        QJsonArray Out;
+        for (const QJsonValue& Item : Value.toArray())
+            Out.append(TerminalSafeValue(Item));
+        return Out;
+    }
+    return Value;
+}
+
 QJsonArray ImageNames(const QString& ImgData)
 {
     QJsonArray Names;
@@ -17,6 +40,21 @@ QJsonArray ImageNames(const QString& ImgData)
 }
 
 } // namespace
+
+QString TerminalText(const QString& Text)
+{
+    QString Out = Text;
+    Out.removeIf([](QChar C) { return IsTerminalControl(C.unicode()); });
+    return Out;
+}
+
+QJsonObject TerminalSafe(const QJsonObject& Object)
+{
+    QJsonObject Out;
+    for (auto It = Object.begin(); It != Object.end(); ++It)
+        Out.insert(TerminalText(It.key()), TerminalSafeValue(It.value()));
+    return Out;
+}
 
 QJsonObject EventJson(const QString& Name, std::initializer_list<QPair<QString, QJsonValue>> Fields)
 {

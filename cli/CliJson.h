@@ -20,3 +20,10 @@ QJsonObject InstructionJson(const TOrderItem& Item);
 QJsonObject TalkJson(const TMessageItem& Item);
 QJsonObject EventJson(const QString& Name,
                       std::initializer_list<QPair<QString, QJsonValue>> Fields);
+
+// Server text on its way to a terminal: control characters (C0 but line feed and tab, DEL,
+// C1) and the bidirectional overrides and isolates are dropped, so a sender cannot move the
+// cursor, retitle the window or reorder what the reader sees. TerminalSafe does it to every
+// string of an object, keys and nested values included.
+QString TerminalText(const QString& Text);
+QJsonObject TerminalSafe(const QJsonObject& Object);

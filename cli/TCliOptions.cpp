@@ -1,6 +1,8 @@
 #include "cli/TCliOptions.h"
 
 #include <QHash>
+#include <QProcessEnvironment>
+#include <QTextStream>
 #include <utility>
 
 namespace {
@@ -122,6 +124,7 @@ std::optional<TCliOptions> TCliOptions::Parse(const QStringList& Arguments, QStr
     TCliOptions O;
     QStringList Words;
     bool PasswordGiven = false;
+    bool RoomPasswordGiven = false;
     for (qsizetype I = 0; I < Arguments.size(); ++I) {
         const QString& Arg = Arguments[I];
         // After "--" everything is an argument, so a text may itself begin with "--".
@@ -137,6 +140,10 @@ std::optional<TCliOptions> TCliOptions::Parse(const QStringList& Arguments, QStr
             O.Verbose = true;
             continue;
         }
+        if (Arg == QLatin1String("--room-password-stdin")) {
+            O.RoomPasswordFromStdin = true;
+            continue;
+        }
         const QString Name = Arg.section(QLatin1Char('='), 0, 0);
         QString Value;
         if (!TakeValue(Arguments, I, Arg, Value)) {
@@ -146,6 +153,11 @@ std::optional<TCliOptions> TCliOptions::Parse(const QStringList& Arguments, QStr
         if (!ApplyOption(O, Name, Value, Error))
             return std::nullopt;
         PasswordGiven = PasswordGiven || Name == QLatin1String("--password");
+        RoomPasswordGiven = RoomPasswordGiven || Name == QLatin1String("--room-password");
+    }
+    if (RoomPasswordGiven && O.RoomPasswordFromStdin) {
+        Error = QStringLiteral("--room-password and --room-password-stdin exclude each other");
+        return std::nullopt;
     }
     if (!ApplyPositionals(O, Words, Error))
         return std::nullopt;
@@ -155,7 +167,30 @@ std::optional<TCliOptions> TCliOptions::Parse(const QStringList& Arguments, QStr
         return std::nullopt;
     }
     O.PasswordFromStdin = !PasswordGiven;
+    O.RoomPasswordFromEnvironment = !RoomPasswordGiven && !O.RoomPasswordFromStdin;
     return O;
+}
+
+bool TCliOptions::ReadSecrets(QTextStream& Stdin, const QProcessEnvironment& Environment,
+                              QString& Error)
+{
+    if (PasswordFromStdin) {
+        Password = Stdin.readLine();
+        if (Password.isEmpty()) {
+            Error = QStringLiteral("no --password and no password on standard input");
+            return false;
+        }
+    }
+    if (RoomPasswordFromStdin) {
+        RoomPassword = Stdin.readLine();
+        if (RoomPassword.isNull()) {
+            Error = QStringLiteral("--room-password-stdin: no room password on standard input");
+            return false;
+        }
+    } else if (RoomPasswordFromEnvironment) {
+        RoomPassword = Environment.value(QString::fromLatin1(RoomPasswordVariable));
+    }
+    return true;
 }
 
 QString TCliOptions::HelpText()
@@ -184,7 +219,12 @@ QString TCliOptions::HelpText()
         "  --user ID                 account (required)\n"
         "  --password PWD            password; without it the first line of standard\n"
         "                            input is read, which keeps it off the process list\n"
-        "  --room-password PWD       password for entering a protected room\n"
+        "  --room-password PWD       password for entering a protected room (shows on the\n"
+        "                            process list; prefer one of the two below)\n"
+        "  --room-password-stdin     read the room password from the next line of\n"
+        "                            standard input (after the password, if read too)\n"
+        "                            QUILLON_ROOM_PASSWORD in the environment is used\n"
+        "                            when neither is given\n"
         "  --codepage NAME           code page of the wire (default GBK)\n"
         "  --timeout SECONDS         how long to wait for each answer (default 20)\n"
         "  --heartbeat-timeout SECS  silence after which the link counts as lost (61)\n"

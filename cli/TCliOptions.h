@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <optional>
 
+class QProcessEnvironment;
+class QTextStream;
+
 // Exit codes of quillon-cli; scripts and monitors branch on them.
 enum TCliExitCode : int
 {
@@ -37,7 +40,11 @@ struct TCliOptions
     bool PasswordFromStdin = false; // no --password: the first line of standard input
     bool Verbose = false;
     QString RoomPassword;
-    QString CodePage; // empty: the client's default (GBK)
+    // --room-password-stdin: the next line of standard input (after the password's, if that
+    // is read too); keeps the room password off the process list like the environment does.
+    bool RoomPasswordFromStdin = false;
+    bool RoomPasswordFromEnvironment = false; // neither option given
+    QString CodePage;                         // empty: the client's default (GBK)
     int TimeoutSeconds = 20;
     int HeartbeatTimeoutSeconds = 61;
     TCommand Command = Login;
@@ -45,6 +52,13 @@ struct TCliOptions
     QString Text;
     QStringList TailRooms;
 
+    // Read when no --room-password or --room-password-stdin is given.
+    static constexpr char RoomPasswordVariable[] = "QUILLON_ROOM_PASSWORD";
+
     static std::optional<TCliOptions> Parse(const QStringList& Arguments, QString& Error);
+    // Fills the passwords that do not come from the command line: from standard input (login
+    // password first, then the room password) and from the environment. False with Error
+    // when a line that was asked for is missing.
+    bool ReadSecrets(QTextStream& Stdin, const QProcessEnvironment& Environment, QString& Error);
     static QString HelpText();
 };

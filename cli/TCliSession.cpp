@@ -308,7 +308,7 @@ void TCliSession::Print(const QJsonObject& Line, bool OwnResult)
 {
     if (FStage == TStage::Done || (!OwnResult && FOptions.Command != TCliOptions::Tail))
         return;
-    FOut << QJsonDocument(Line).toJson(QJsonDocument::Compact) << Qt::endl;
+    FOut << QJsonDocument(TerminalSafe(Line)).toJson(QJsonDocument::Compact) << Qt::endl;
 }
 
 void TCliSession::ArmTimeout()
@@ -324,7 +324,7 @@ void TCliSession::Finish(int ExitCode, const QString& Error)
     FTimeout.stop();
     FRoomListSettle.stop();
     if (!Error.isEmpty())
-        FErr << "quillon-cli: " << Error << Qt::endl;
+        FErr << "quillon-cli: " << TerminalText(Error) << Qt::endl;
     if (FClient)
         FClient->DisConnect();
     Q_EMIT Finished(ExitCode);

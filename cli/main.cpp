@@ -1,8 +1,10 @@
 #include "cli/TCliOptions.h"
 #include "cli/TCliSession.h"
+#include "net/NetLogging.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QProcessEnvironment>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <csignal>
@@ -57,16 +59,14 @@ int main(int argc, char** argv)
             << "Try quillon-cli --help." << Qt::endl;
         return CE_Usage;
     }
-    // The client's debug trace (secrets masked) only on request: standard error is for the
+    // The client's protocol trace (secrets masked) only on request: standard error is for the
     // run's own messages.
-    if (!Options->Verbose)
-        QLoggingCategory::setFilterRules(QStringLiteral("quillon.debug=false"));
-    if (Options->PasswordFromStdin) {
-        Options->Password = QTextStream(stdin).readLine();
-        if (Options->Password.isEmpty()) {
-            Err << "quillon-cli: no --password and no password on standard input" << Qt::endl;
-            return CE_Usage;
-        }
+    QLoggingCategory::setFilterRules(Options->Verbose ? QString::fromLatin1(NetVerboseRules)
+                                                      : QStringLiteral("quillon.debug=false"));
+    QTextStream In(stdin);
+    if (!Options->ReadSecrets(In, QProcessEnvironment::systemEnvironment(), Error)) {
+        Err << "quillon-cli: " << Error << Qt::endl;
+        return CE_Usage;
     }
 
     TCliSession Session(std::move(*Options), Out, Err);

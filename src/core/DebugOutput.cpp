@@ -6,9 +6,17 @@ Q_LOGGING_CATEGORY(lcQuillon, "quillon")
 
 namespace {
 
-const std::array<QString, 5> SecretKeys = {
-    QStringLiteral("userpwd"),          QStringLiteral("ftppwd"),
-    QStringLiteral("oauth_token_secret"), QStringLiteral("systemappsecret"),
+// Every key of the protocol whose value opens an account, a room, a shared file or a
+// microblog account. Keys are matched whole, so "pwd" leaves "userpwd" to its own entry.
+const std::array<QString, 9> SecretKeys = {
+    QStringLiteral("userpwd"),
+    QStringLiteral("roompwd"),
+    QStringLiteral("pwd"),
+    QStringLiteral("ftppwd"),
+    QStringLiteral("oauth_token"),
+    QStringLiteral("oauth_token_secret"),
+    QStringLiteral("systemappsecret"),
+    QStringLiteral("systemoauth_token"),
     QStringLiteral("systemoauth_token_secret"),
 };
 

@@ -9,7 +9,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcQuillon)
 // through MaskSecrets, so a password or token can never reach a log.
 void DebugOutput(const QString& Line);
 
-// Replaces the values of the secret keys (userpwd, ftppwd, oauth_token_secret,
-// systemappsecret, systemoauth_token_secret) with asterisks, also where the JSON sits escaped
-// inside an envelope's "data" string.
+// Replaces the values of the protocol's secret keys (userpwd, roompwd, pwd, ftppwd,
+// oauth_token, oauth_token_secret, systemappsecret, systemoauth_token,
+// systemoauth_token_secret) with asterisks, also where the JSON sits escaped inside an
+// envelope's "data" string or deeper (a shared-file list inside a reply).
 QString MaskSecrets(const QString& Text);

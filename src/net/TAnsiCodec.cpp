@@ -1,6 +1,6 @@
 #include "TAnsiCodec.h"
 
-#include "core/DebugOutput.h"
+#include "net/NetLogging.h"
 
 #include <QSysInfo>
 #include <algorithm>
@@ -44,8 +44,8 @@ TAnsiCodec::TAnsiCodec(const QByteArray& CodePage)
 {
     if (Open(CodePage))
         return;
-    DebugOutput(QStringLiteral("[TAnsiCodec] unknown code page %1, using %2")
-                    .arg(QString::fromLatin1(CodePage), QString::fromLatin1(DefaultCodePage())));
+    qCWarning(lcNet) << "[TAnsiCodec] unknown code page" << CodePage << "using"
+                     << DefaultCodePage();
     Open(DefaultCodePage());
 }
 

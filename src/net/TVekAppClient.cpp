@@ -4,6 +4,7 @@
 #include "core/DebugOutput.h"
 #include "core/RecordJson.h"
 #include "core/TPathInfo.h"
+#include "net/NetLogging.h"
 #include "net/ProtocolData.h"
 #include "net/ProtocolNumbers.h"
 #include "net/RequestJson.h"
@@ -37,6 +38,7 @@ TVekAppClient::TVekAppClient(QObject* Parent, const QString& OptionsFile)
     FVekClient->SetOnReceiveDataSuccessEvent([this](const QString& Data) { DoReceiveData(Data); });
     FHeartbeatTimer.setInterval(DefaultHeartbeatIntervalMs);
     connect(&FHeartbeatTimer, &QTimer::timeout, this, &TVekAppClient::HeartbeatTick);
+    FSteadyClock.start();
 }
 
 TVekAppClient::~TVekAppClient()
@@ -96,6 +98,11 @@ void TVekAppClient::DisConnect()
     FVekClient->DisConnect();
 }
 
+bool TVekAppClient::FlushSendQueue(int TimeoutMs)
+{
+    return FVekClient->Flush(TimeoutMs);
+}
+
 void TVekAppClient::SendData(const QString& AData)
 {
     FVekClient->SendData(AData);
@@ -127,17 +134,32 @@ double TVekAppClient::LocalNow()
     return UnixEpochDateTimeValue + double(utc + FLocalOffsetMs) / 86400000.0;
 }
 
+void TVekAppClient::SetMonotonicClock(TMonotonicClock Clock)
+{
+    FMonotonicClock = std::move(Clock);
+    FLastHeardMs = MonotonicNowMs();
+}
+
+qint64 TVekAppClient::MonotonicNowMs() const
+{
+    return FMonotonicClock ? FMonotonicClock() : FSteadyClock.elapsed();
+}
+
+// HeartbeatDate stays the wall-clock stamp callers read; silence itself is measured on the
+// monotonic clock, so a wall clock set back cannot keep a dead link "alive".
 void TVekAppClient::StampHeartbeat()
 {
     FMeInfo.HeartbeatDate = LocalNow();
+    FLastHeardMs = MonotonicNowMs();
 }
 
 void TVekAppClient::HeartbeatTick()
 {
     FHeartbeatTimer.stop();
     SendHeartbeat();
-    const qint64 silent = qint64((LocalNow() - FMeInfo.HeartbeatDate) * 86400.0);
-    const bool alive = silent < FHeartbeatTimeoutSeconds && FVekClient->Connected();
+    const qint64 silentMs = MonotonicNowMs() - FLastHeardMs;
+    const bool alive =
+        silentMs < qint64(FHeartbeatTimeoutSeconds) * 1000 && FVekClient->Connected();
     if (auto handler = FOnHeartbeat)
         handler(alive);
     FHeartbeatTimer.start();
@@ -278,10 +300,9 @@ void TVekAppClient::FileUpEnd(int ID)
 void TVekAppClient::GetShareFileList(const QString& UserID)
 {
     // The server answers from its file table; right after a change it needs a moment, so
-    // the request waits without holding the caller.
-    QTimer::singleShot(FShareFileListDelayMs, this, [this, UserID] {
-        SendRequest(PN_ShareFileList, WriteShareFileListRequest(UserID));
-    });
+    // the request waits in the queue without holding the caller.
+    FVekClient->SendData(PackProtocolData(PN_ShareFileList, WriteShareFileListRequest(UserID)),
+                         FShareFileListDelayMs);
 }
 
 void TVekAppClient::GetCmdCms(const QString& expertid, bool IsGetCMs)
@@ -357,12 +378,24 @@ int TVekAppClient::GetOnlieUserCountByType(int AUserType) const
 // Handlers are copied before they are called: a handler may replace or clear itself (a
 // window that closes unsubscribes), which must not destroy the function while it runs.
 
+// Bodies carry private talk, so by default nothing is written; a summary line or the masked
+// body only when the area's log asks for it.
+void TVekAppClient::TraceReceived(const QString& Data, int Protocol)
+{
+    if (lcNet().isDebugEnabled())
+        qCDebug(lcNet).noquote() << QStringLiteral("收到数据：") + MaskSecrets(Data);
+    else if (lcNet().isInfoEnabled())
+        qCInfo(lcNet).noquote() << QStringLiteral("收到数据：protocol %1, %2 characters")
+                                       .arg(Protocol)
+                                       .arg(Data.size());
+}
+
 void TVekAppClient::DoReceiveData(const QString& Data)
 {
-    if (lcQuillon().isDebugEnabled())
-        DebugOutput(QStringLiteral("收到数据：") + Data);
-    if (FIsTimeOut)
+    if (FIsTimeOut) {
+        TraceReceived(Data, 0);
         return;
+    }
     StampHeartbeat();
     TJsonDocument nestedEnvelope;
     TJsonDocument nestedInner;
@@ -374,6 +407,7 @@ void TVekAppClient::DoReceiveData(const QString& Data)
     QString inner;
     const bool unpacked = UnpackProtocolData(Data, envelopeDoc, protocol, inner, version);
     envelopeDoc.Release();
+    TraceReceived(Data, protocol);
     if (!unpacked || !innerDoc.ParseObject(inner)) {
         innerDoc.Release();
         return;
@@ -701,5 +735,5 @@ void TVekAppClient::HandleCmdCms(const TJsonValue& Data)
     if (auto box = FMessageBox)
         box(QStringLiteral("提示"), text);
     else
-        DebugOutput(QStringLiteral("[TVekAppClient]") + text);
+        qCWarning(lcNet).noquote() << "[TVekAppClient]" << text;
 }

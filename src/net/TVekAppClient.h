@@ -5,6 +5,7 @@
 #include "core/json/TJsonReader.h"
 #include "net/TFriendList.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -102,6 +103,7 @@ public:
     static constexpr int DefaultHeartbeatIntervalMs = 6000;
     static constexpr int DefaultHeartbeatTimeoutSeconds = 61;
     static constexpr int DefaultShareFileListDelayMs = 1000;
+    static constexpr int DefaultFlushTimeoutMs = 2000;
     static constexpr int DefaultPort = TServerSettings::DefaultPort;
 
     // OptionsFile is the INI file whose [Server] section (TServerSettings) says where the
@@ -161,6 +163,11 @@ public:
     bool HeartbeatActive() const { return FHeartbeatTimer.isActive(); }
     void SetHeartbeatTimeoutSeconds(int Value) { FHeartbeatTimeoutSeconds = Value; }
     void SetShareFileListDelayMs(int Value) { FShareFileListDelayMs = Value; }
+    // Milliseconds from any fixed point, never going back; link silence is measured with it
+    // so a wall clock set back or forward does not change what counts as silence. Empty
+    // restores the steady clock.
+    using TMonotonicClock = std::function<qint64()>;
+    void SetMonotonicClock(TMonotonicClock Clock);
 
     void SetMessageBoxHandler(TMessageBoxHandler Handler) { FMessageBox = std::move(Handler); }
     void SetMusicStateProvider(TMusicStateProvider Provider) { FMusicState = std::move(Provider); }
@@ -172,6 +179,10 @@ public:
     // Registers the logged-in user with the room service (10001).
     void Connect();
     void DisConnect();
+    // Waits (running the event loop) until the requests already made have been written at
+    // the usual pace, at most TimeoutMs; true when none is left. Call before closing the link
+    // on purpose, so the last requests (leaving the rooms) reach the server.
+    bool FlushSendQueue(int TimeoutMs = DefaultFlushTimeoutMs);
     // Hands a ready envelope text to the transport unchanged.
     void SendData(const QString& AData);
 
@@ -208,6 +219,8 @@ public:
     void DelFileShare(int ID, const QString& SaveName);
     void FileUpEnd(int ID);
     // Sent one second later (the server needs the pause after a change); returns at once.
+    // It keeps its place in the send queue, so requests made after it follow it, and it is
+    // dropped with the queue by DisConnect and Login.
     void GetShareFileList(const QString& UserID);
     void GetCmdCms(const QString& expertid, bool IsGetCMs);
     void GetBox(int roomid, const QString& operid);
@@ -257,8 +270,8 @@ public:
     void SetOnUserState(TOnUserState H) { FOnUserState = std::move(H); }
     void SetOnPhoneSendMes(TOnPhoneSendMes H) { FOnPhoneSendMes = std::move(H); }
     void SetOnDisConnectUser(TOnDisConnectUser H) { FOnDisConnectUser = std::move(H); }
-    // From the heartbeat timer: false after HeartbeatTimeoutSeconds of silence, otherwise
-    // the transport's connected state.
+    // From the heartbeat timer: false after HeartbeatTimeoutSeconds of silence (measured on
+    // the monotonic clock), otherwise the transport's connected state.
     void SetOnHeartbeat(TOnHeartbeat H) { FOnHeartbeat = std::move(H); }
     void SetOnFileUpEnd(TOnFileUpEnd H) { FOnFileUpEnd = std::move(H); }
     void SetOnAddFileShare(TOnAddFileShare H) { FOnAddFileShare = std::move(H); }
@@ -277,6 +290,7 @@ public:
 private:
     void SendRequest(int Protocol, const QString& Inner);
     void HeartbeatTick();
+    void TraceReceived(const QString& Data, int Protocol);
     void OnTransportConnect(bool Connected);
     void Dispatch(int Protocol, const TJsonValue& Data);
     void DispatchRoom(int Protocol, const TJsonValue& Data);
@@ -286,6 +300,7 @@ private:
     void HandleCmdCms(const TJsonValue& Data);
     void StampHeartbeat();
     double LocalNow();
+    qint64 MonotonicNowMs() const;
 
     std::unique_ptr<TVekClient> FVekClient;
     // Parse buffers reused from one message to the next; a nested call gets its own.
@@ -294,6 +309,9 @@ private:
     int FDispatchDepth = 0;
     qint64 FLocalOffsetMs = 0;
     qint64 FOffsetCheckedAt = 0;
+    QElapsedTimer FSteadyClock;
+    TMonotonicClock FMonotonicClock;
+    qint64 FLastHeardMs = 0; // MonotonicNowMs() when the server was last heard
     TFriendList FFriendList;
     QTimer FHeartbeatTimer;
     QString FOptionsFile;

@@ -1,7 +1,8 @@
 #include "TVekClient.h"
 
-#include "core/DebugOutput.h"
+#include "net/NetLogging.h"
 
+#include <QEventLoop>
 #include <QTcpSocket>
 
 TVekClient::TVekClient(QObject* Parent) : QObject(Parent), FCodec(std::make_unique<TAnsiCodec>())
@@ -9,6 +10,9 @@ TVekClient::TVekClient(QObject* Parent) : QObject(Parent), FCodec(std::make_uniq
     FSendTimer.setSingleShot(true);
     FSendTimer.setInterval(DefaultSendIntervalMs);
     connect(&FSendTimer, &QTimer::timeout, this, &TVekClient::SendStep);
+    FDueTimer.setSingleShot(true);
+    connect(&FDueTimer, &QTimer::timeout, this, &TVekClient::SendStep);
+    FClock.start();
 }
 
 TVekClient::~TVekClient()
@@ -26,11 +30,11 @@ void TVekClient::SetCodePage(const QByteArray& CodePage)
 void TVekClient::Connect()
 {
     if (FSocketClient && FConnected) {
-        DebugOutput(QStringLiteral("[TVekClient.Connect]already connected"));
+        qCWarning(lcNet) << "[TVekClient.Connect] already connected";
         return;
     }
     if (FPort <= 0 || FPort > 65535) {
-        DebugOutput(QStringLiteral("[TVekClient.Connect]invalid port %1").arg(FPort));
+        qCWarning(lcNet) << "[TVekClient.Connect] invalid port" << FPort;
         return;
     }
     DropSocket();
@@ -62,30 +66,65 @@ void TVekClient::DisConnect()
     FReceiveStream.Clear();
     FSendDataList.clear();
     FSendTimer.stop();
+    FDueTimer.stop();
 }
 
 void TVekClient::ClearAllData()
 {
     FSendDataList.clear();
     FReceiveDataList.clear();
+    FDueTimer.stop();
 }
 
-void TVekClient::SendData(const QString& Str)
+void TVekClient::SendData(const QString& Str, int DelayMs)
 {
-    FSendDataList.append(Str);
+    FSendDataList.append({Str, FClock.elapsed() + std::max(DelayMs, 0)});
     SendStep();
 }
 
 // Writes the oldest queued message unless the pause after the previous one is still
-// running; the pause timer calls back here, so the queue drains one message per interval.
+// running or the message is not due yet; both timers call back here, so the queue drains
+// one message per interval.
 void TVekClient::SendStep()
 {
     if (!FConnected || !FSocketClient || FSendTimer.isActive() || FSendDataList.isEmpty())
         return;
-    const QString text = FSendDataList.takeFirst();
+    const qint64 wait = FSendDataList.first().DueMs - FClock.elapsed();
+    if (wait > 0) {
+        FDueTimer.start(int(wait));
+        return;
+    }
+    const QString text = FSendDataList.takeFirst().Text;
     if (FSocketClient->write(MakeFrame(FCodec->Encode(text))) < 0)
-        DebugOutput(QStringLiteral("[TVekClient.SendData]") + FSocketClient->errorString());
+        qCWarning(lcNet).noquote() << "[TVekClient.SendData]" << FSocketClient->errorString();
     FSendTimer.start();
+}
+
+bool TVekClient::FlushDone() const
+{
+    return !FConnected || !FSocketClient ||
+           (FSendDataList.isEmpty() && FSocketClient->bytesToWrite() == 0);
+}
+
+bool TVekClient::Flush(int TimeoutMs)
+{
+    if (!FlushDone()) {
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        const auto check = [this, &loop] {
+            if (FlushDone())
+                loop.quit();
+        };
+        QTcpSocket* socket = FSocketClient.data();
+        connect(socket, &QTcpSocket::bytesWritten, &loop, check);
+        connect(socket, &QTcpSocket::stateChanged, &loop, check);
+        connect(socket, &QObject::destroyed, &loop, &QEventLoop::quit);
+        deadline.start(std::max(TimeoutMs, 0));
+        loop.exec();
+    }
+    return FSendDataList.isEmpty() && (!FSocketClient || FSocketClient->bytesToWrite() == 0);
 }
 
 void TVekClient::OnSocketConnected()
@@ -109,7 +148,7 @@ void TVekClient::OnSocketError()
     // handles that case, so it raises exactly one OnDisConnectEvent.
     if (!FSocketClient || FSocketClient->error() == QAbstractSocket::RemoteHostClosedError)
         return;
-    DebugOutput(QStringLiteral("[TVekClient]socket error: ") + FSocketClient->errorString());
+    qCWarning(lcNet).noquote() << "[TVekClient] socket error:" << FSocketClient->errorString();
     FConnected = false;
     FSendTimer.stop();
     if (FOnConnectEvent)
@@ -139,7 +178,7 @@ void TVekClient::OnSocketReadable()
 
 void TVekClient::FailReceive(const QString& Reason)
 {
-    DebugOutput(QStringLiteral("[TVekClient.Receive]") + Reason);
+    qCWarning(lcNet).noquote() << "[TVekClient.Receive]" << Reason;
     FConnected = false;
     DropSocket();
     FReceiveStream.Clear();
@@ -163,7 +202,7 @@ void TVekClient::DeliverReceived()
             if (FOnReceiveDataSuccessEvent)
                 FOnReceiveDataSuccessEvent(text);
         } catch (const std::exception& error) {
-            DebugOutput(QStringLiteral("[TVekClient.Deliver]") + QString::fromUtf8(error.what()));
+            qCWarning(lcNet) << "[TVekClient.Deliver]" << error.what();
             if (alive && FOnReceiveDataErrorEvent)
                 FOnReceiveDataErrorEvent();
         }

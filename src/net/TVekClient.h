@@ -3,6 +3,8 @@
 #include "net/TAnsiCodec.h"
 #include "net/TFrameBuffer.h"
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -14,7 +16,9 @@ class QTcpSocket;
 
 // The one TCP link to the message server. Outgoing texts are queued and written as
 // zero-terminated byte strings in the ANSI code page, at most one every SendInterval ms, in
-// order and never interleaved; SendData only queues, so it never holds the caller. Incoming
+// order and never interleaved; SendData only queues, so it never holds the caller. A message
+// may be held back for a while (SendData's DelayMs); the messages queued after it wait behind
+// it, so the server sees them in the order they were made. Incoming
 // bytes are cut at zero bytes and each text is handed to OnReceiveDataSuccessEvent in arrival
 // order. Everything, notifications included, runs on the thread that owns the object (the
 // GUI thread); there is no worker thread.
@@ -55,9 +59,15 @@ public:
     void DisConnect();
     // Drops queued outgoing messages and undelivered incoming ones.
     void ClearAllData();
-    // Queues Str; it is written once the link is up, after everything queued before it.
-    void SendData(const QString& Str);
+    // Queues Str; it is written once the link is up, after everything queued before it, and
+    // not before DelayMs have passed.
+    void SendData(const QString& Str, int DelayMs = 0);
     qsizetype PendingSendCount() const { return FSendDataList.size(); }
+    // Runs the event loop until every queued message has been handed to the operating system
+    // at the usual pace, the link is down, or TimeoutMs have passed; true when nothing is left
+    // unsent. For closing down: what was asked for before the link closes still reaches the
+    // server.
+    bool Flush(int TimeoutMs);
 
     void SetOnConnectEvent(TOnConnectEvent Handler) { FOnConnectEvent = std::move(Handler); }
     void SetOnDisConnectEvent(TOnNotifyEvent Handler) { FOnDisConnectEvent = std::move(Handler); }
@@ -79,15 +89,25 @@ private:
     void FailReceive(const QString& Reason);
     void SendStep();
     void DeliverReceived();
+    bool FlushDone() const;
+
+    // One queued message; DueMs is a reading of FClock before which it is not written.
+    struct TOutgoing
+    {
+        QString Text;
+        qint64 DueMs = 0;
+    };
 
     int FPort = 0;
     QString FHost;
     bool FConnected = false;
-    QStringList FSendDataList;
+    QList<TOutgoing> FSendDataList;
     QStringList FReceiveDataList;
     TFrameBuffer FReceiveStream;
     std::unique_ptr<TAnsiCodec> FCodec;
-    QTimer FSendTimer;
+    QTimer FSendTimer; // the pause after each written message
+    QTimer FDueTimer;  // wakes the queue when a held-back message becomes due
+    QElapsedTimer FClock;
     QPointer<QTcpSocket> FSocketClient;
     bool FDelivering = false;
 

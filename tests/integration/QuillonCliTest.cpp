@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -55,9 +56,12 @@ protected:
         return Run;
     }
 
-    static CliRun Run(const QStringList& Args, const QByteArray& Stdin = "demo123\n")
+    static CliRun
+    Run(const QStringList& Args, const QByteArray& Stdin = "demo123\n",
+        const QProcessEnvironment& Environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess Process;
+        Process.setProcessEnvironment(Environment);
         StartCli(Process, Args, Stdin);
         return Finish(Process);
     }
@@ -150,6 +154,43 @@ TEST_F(QuillonCliTest, ContactsRoomsAndTalkPrintOneJsonLineEach)
     for (const QJsonObject& Line : Tail.Lines)
         SawTalk = SawTalk || (Line.value("event") == "talk" && Line.value("fromuser") == "kehu01");
     EXPECT_TRUE(SawTalk);
+}
+
+TEST_F(QuillonCliTest, RoomPasswordTravelsOffTheCommandLine)
+{
+    QProcessEnvironment WithVariable = QProcessEnvironment::systemEnvironment();
+    WithVariable.insert("QUILLON_ROOM_PASSWORD", "room123");
+    QProcessEnvironment Without = QProcessEnvironment::systemEnvironment();
+    Without.remove("QUILLON_ROOM_PASSWORD");
+    const std::pair<CliRun, const char*> Runs[] = {
+        {Run(Base("kehu01") << "enter"
+                            << "2",
+             "demo123\n", WithVariable),
+         "environment"},
+        {Run(Base("kehu01") << "--room-password-stdin"
+                            << "enter"
+                            << "2",
+             "demo123\nroom123\n", Without),
+         "standard input"},
+    };
+    for (const auto& [R, Way] : Runs) {
+        ASSERT_EQ(R.ExitCode, 0) << Way << "\n" << R.Err.toStdString();
+        EXPECT_TRUE(R.Lines.first().value("ok").toBool()) << Way;
+    }
+    const CliRun Wrong = Run(Base("kehu01") << "enter"
+                                            << "2",
+                             "demo123\n", Without);
+    EXPECT_EQ(Wrong.ExitCode, 6) << Wrong.Err.toStdString();
+}
+
+// Escape sequences another member sends (retitle the window, clear the screen) arrive as
+// plain text; the rest of the terminal-control set is covered where the text is cleaned.
+TEST_F(QuillonCliTest, ServerTextReachesTheTerminalWithoutControlCharacters)
+{
+    const CliRun R = Run(Base("kehu01") << "say"
+                                        << "1" << QStringLiteral("涨\x1b]0;owned\x07停\x1b[2J!"));
+    ASSERT_EQ(R.ExitCode, 0) << R.Err.toStdString();
+    EXPECT_EQ(R.Lines.last().value("content").toString(), QStringLiteral("涨]0;owned停[2J!"));
 }
 
 TEST_F(QuillonCliTest, TailEndsWithLinkLostWhenTheServerLetsGo)

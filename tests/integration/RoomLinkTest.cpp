@@ -2,6 +2,8 @@
 
 #include "core/json/TJsonReader.h"
 #include "devserver/TDevRoomService.h"
+#include "net/ProtocolData.h"
+#include "net/ProtocolNumbers.h"
 
 namespace quillon::test {
 namespace {
@@ -65,6 +67,33 @@ TEST_F(RoomLinkTest, EnteringIsSeenByMembersWithCountsAndRefusalsCarryTheReason)
                    QStringList{"kehu01"};
         },
         WaitMs));
+}
+
+// Closing down leaves every room: the leave requests queued just before the link closes are
+// written at the usual pace and all reach the server.
+TEST_F(RoomLinkTest, EveryLeaveRequestQueuedBeforeClosingReachesTheServer)
+{
+    ClientProbe& Client = InRoom("kehu01", 1);
+    ASSERT_TRUE(Client.EnterRoom(2, QStringLiteral("room123")));
+    QList<int> LeftRooms;
+    QObject Context;
+    QObject::connect(Server.get(), &TDevServer::Trace, &Context, [&](const QString& Line) {
+        if (!Line.startsWith(QLatin1String("recv ")))
+            return;
+        int Protocol = 0;
+        int Version = 0;
+        QString Inner;
+        TJsonDocument Doc;
+        if (UnpackProtocolData(Line.section(QLatin1Char(' '), 2), Protocol, Inner, Version) &&
+            Protocol == PN_ExitRoom && Doc.ParseObject(Inner))
+            LeftRooms << Doc.Root().GetInt(u"roomid");
+    });
+    Client.Client().ExitRoom(1, "zhuanjia01", "D01");
+    Client.Client().ExitRoom(2, "zhuanjia02", "D01");
+    EXPECT_TRUE(Client.Client().FlushSendQueue());
+    Client.Client().DisConnect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LeftRooms.size() == 2; }, WaitMs)) << LeftRooms.size();
+    EXPECT_EQ(LeftRooms, (QList<int>{1, 2}));
 }
 
 TEST_F(RoomLinkTest, MessageWithChineseAndEveryEscapedCharacterComesBackUnchanged)

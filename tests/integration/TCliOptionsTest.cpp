@@ -1,5 +1,7 @@
 #include "cli/TCliOptions.h"
 
+#include <QProcessEnvironment>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 namespace quillon::test {
@@ -52,6 +54,8 @@ TEST(TCliOptionsTest, RefusesWhatWouldOtherwiseFailLater)
         {{"--user", "u", "say", "1", "   "}, "empty"},
         {{"--user", "u", "enter"}, "takes 1"},
         {{"--user", "u", "login", "extra"}, "takes 0"},
+        {{"--user", "u", "--room-password", "p", "--room-password-stdin", "enter", "2"},
+         "exclude each other"},
     };
     for (const auto& [Args, Reason] : Cases) {
         QString Error;
@@ -59,6 +63,50 @@ TEST(TCliOptionsTest, RefusesWhatWouldOtherwiseFailLater)
         EXPECT_TRUE(Error.contains(QLatin1String(Reason)))
             << Args.join(' ').toStdString() << ": " << Error.toStdString();
     }
+}
+
+// The room password can stay off the process list: from standard input after the login
+// password, or from the environment; the command line still wins over the environment.
+TEST(TCliOptionsTest, PasswordsComeFromStandardInputOrTheEnvironment)
+{
+    QProcessEnvironment Env;
+    Env.insert(QString::fromLatin1(TCliOptions::RoomPasswordVariable), QStringLiteral("fromenv"));
+    const QProcessEnvironment NoEnv;
+    struct Case
+    {
+        QStringList Args;
+        QString Stdin;
+        const QProcessEnvironment* Environment;
+        QString Password;
+        QString RoomPassword;
+    };
+    const Case Cases[] = {
+        {{"--room-password-stdin"}, "login1\nroom1\n", &Env, "login1", "room1"},
+        {{"--password", "pw", "--room-password-stdin"}, "room1\n", &NoEnv, "pw", "room1"},
+        {{}, "login1\n", &Env, "login1", "fromenv"},
+        {{"--room-password=cmd"}, "login1\n", &Env, "login1", "cmd"},
+        {{}, "login1\n", &NoEnv, "login1", ""},
+        {{"--room-password-stdin"}, "login1\n\n", &NoEnv, "login1", ""},
+    };
+    for (const Case& C : Cases) {
+        const std::string Label = C.Args.join(' ').toStdString();
+        auto O = Parse(QStringList{"--user", "u"} + C.Args + QStringList{"login"});
+        ASSERT_TRUE(O) << Label;
+        QString Text = C.Stdin;
+        QTextStream In(&Text);
+        QString Error;
+        ASSERT_TRUE(O->ReadSecrets(In, *C.Environment, Error)) << Label << Error.toStdString();
+        EXPECT_EQ(O->Password, C.Password) << Label;
+        EXPECT_EQ(O->RoomPassword, C.RoomPassword) << Label;
+    }
+
+    auto Missing = Parse({"--user", "u", "--room-password-stdin", "login"});
+    ASSERT_TRUE(Missing);
+    QString Text = QStringLiteral("login1\n");
+    QTextStream In(&Text);
+    QString Error;
+    EXPECT_FALSE(Missing->ReadSecrets(In, NoEnv, Error));
+    EXPECT_TRUE(Error.contains(QStringLiteral("room password"))) << Error.toStdString();
 }
 
 } // namespace

@@ -147,6 +147,31 @@ TEST(TJsonReader, RefusesNestingBeyondTheLimitWithoutCrashing)
     EXPECT_TRUE(doc.Parse(QString(ok, QLatin1Char('[')) + QString(ok, QLatin1Char(']'))));
 }
 
+// A small text of many tiny values must not make the reader allocate without bound.
+TEST(TJsonReader, RefusesDocumentsWithMoreValuesThanTheCap)
+{
+    const auto array = [](qsizetype Values) {
+        QString text = QStringLiteral("[");
+        for (qsizetype i = 0; i < Values; ++i)
+            text += i ? QStringLiteral(",0") : QStringLiteral("0");
+        return text + QLatin1Char(']');
+    };
+    TJsonDocument doc;
+    doc.SetMaxNodes(5);
+    EXPECT_TRUE(doc.Parse(array(4))) << "the array and its four elements: exactly the cap";
+    EXPECT_FALSE(doc.Parse(array(5)));
+    EXPECT_FALSE(doc.Root().Exists());
+    const QString twoMembers = QString::fromLatin1(R"({"a":1,"b":"x"})");
+    const QString threeMembers = QString::fromLatin1(R"({"a":1,"b":"x","c":true})");
+    EXPECT_TRUE(doc.Parse(twoMembers)) << "keys count as values";
+    EXPECT_FALSE(doc.Parse(threeMembers));
+
+    TJsonDocument standard;
+    EXPECT_EQ(standard.MaxNodes(), TJsonDocument::DefaultMaxNodes);
+    EXPECT_TRUE(standard.Parse(array(TJsonDocument::DefaultMaxNodes - 1)));
+    EXPECT_FALSE(standard.Parse(array(TJsonDocument::DefaultMaxNodes)));
+}
+
 TEST(TJsonReader, ReadsBackWhatTheWriterWrites)
 {
     const QString tricky = QStringLiteral("a\"b/c\\d\r\n张") + QChar(0) + QStringLiteral("end");

@@ -1,5 +1,6 @@
 #include "core/DateTimeValue.h"
 #include "core/DebugOutput.h"
+#include "net/NetLogging.h"
 #include "net/ProtocolData.h"
 #include "net/TVekAppClient.h"
 #include "net/TVekClient.h"
@@ -483,20 +484,42 @@ void CaptureDebug(QtMsgType, const QMessageLogContext&, const QString& Message)
     GDebugLines << Message;
 }
 
-TEST_F(DispatchTest, TraceMasksSecrets)
+// Off by default because bodies carry private talk; a summary at info, the masked body at
+// debug.
+TEST_F(DispatchTest, TraceIsOffByDefaultSummarisesAtInfoAndMasksBodiesAtDebug)
 {
-    GDebugLines.clear();
+    const QString envelope = PackProtocolData(
+        10018,
+        QStringLiteral(R"({"errorid":1,"userpwd":"hunter2","ftppwd":"ftpsecret","nickname":"n"})"));
+    struct Case
+    {
+        QString Rules;
+        QString Expected; // how the one line starts; empty: no line at all
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {QStringLiteral("quillon.net.info=true"),
+         QStringLiteral("收到数据：protocol 10018, %1 characters").arg(envelope.size())},
+        {QString::fromLatin1(NetVerboseRules), QStringLiteral("收到数据：{\"protocol\":10018")},
+    };
     const QtMessageHandler previous = qInstallMessageHandler(CaptureDebug);
-    QLoggingCategory::setFilterRules(QStringLiteral("quillon.debug=true"));
-    Receive(10018, R"({"errorid":1,"userpwd":"hunter2","ftppwd":"ftpsecret","nickname":"n"})");
+    for (const Case& c : cases) {
+        QLoggingCategory::setFilterRules(c.Rules);
+        GDebugLines.clear();
+        Client.DoReceiveData(envelope);
+        if (c.Expected.isEmpty()) {
+            EXPECT_TRUE(GDebugLines.isEmpty()) << GDebugLines.join('\n').toStdString();
+            continue;
+        }
+        EXPECT_EQ(GDebugLines.size(), 1) << c.Rules.toStdString();
+        const QString line = GDebugLines.value(0);
+        EXPECT_TRUE(line.startsWith(c.Expected)) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("hunter2")));
+        EXPECT_FALSE(line.contains(QStringLiteral("ftpsecret")));
+    }
+    EXPECT_TRUE(GDebugLines.value(0).contains(QStringLiteral("nickname")));
     qInstallMessageHandler(previous);
-    ASSERT_EQ(GDebugLines.size(), 1);
-    const QString line = GDebugLines.first();
-    EXPECT_TRUE(line.startsWith(QStringLiteral("收到数据：{\"protocol\":10018")))
-        << line.toStdString();
-    EXPECT_FALSE(line.contains(QStringLiteral("hunter2")));
-    EXPECT_FALSE(line.contains(QStringLiteral("ftpsecret")));
-    EXPECT_TRUE(line.contains(QStringLiteral("nickname")));
+    QLoggingCategory::setFilterRules({});
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "net/TVekAppClient.h"
-#include "core/DateTimeValue.h"
 #include "net/ProtocolData.h"
 #include "net/TAnsiCodec.h"
 #include "net/TVekClient.h"
@@ -249,20 +248,44 @@ TEST_F(TVekAppClientTest, LoginClearsTimeOutAndDropsWhatWasQueuedBefore)
     EXPECT_EQ(Open(Server.Frames().first()).Protocol, 10018);
 }
 
-TEST_F(TVekAppClientTest, ShareFileListRequestIsDeferredWithoutBlocking)
+TEST_F(TVekAppClientTest, ShareFileListRequestIsDeferredWithoutBlockingAndKeepsItsPlace)
 {
     LoginConnected();
     Client.SetShareFileListDelayMs(200);
     QElapsedTimer timer;
     timer.start();
     Client.GetShareFileList(QStringLiteral("c1"));
+    Client.GetFriendList(); // made during the pause: must not overtake the list request
     EXPECT_LT(timer.elapsed(), 150);
-    EXPECT_EQ(Client.VekClient().PendingSendCount(), 0);
-    ASSERT_TRUE(Server.WaitForFrames(1));
+    ASSERT_TRUE(Server.WaitForFrames(2));
     EXPECT_GE(timer.elapsed(), 190);
-    const Envelope envelope = Open(Server.Frames().first());
-    EXPECT_EQ(envelope.Protocol, 10031);
-    EXPECT_EQ(envelope.Inner, QStringLiteral("{\"userid\":\"c1\"}"));
+    const Envelope list = Open(Server.Frames()[0]);
+    EXPECT_EQ(list.Protocol, 10031);
+    EXPECT_EQ(list.Inner, QStringLiteral("{\"userid\":\"c1\"}"));
+    EXPECT_EQ(Open(Server.Frames()[1]).Protocol, 10021);
+}
+
+TEST_F(TVekAppClientTest, PendingShareFileListIsDroppedWhenTheLinkClosesOrALoginStarts)
+{
+    const auto onlyLoginArrives = [&](const char* Step) {
+        ASSERT_TRUE(Server.WaitForFrames(1)) << Step;
+        QTest::qWait(300);
+        for (const QByteArray& frame : Server.Frames())
+            EXPECT_EQ(Open(frame).Protocol, 10018) << Step;
+        Server.ClearFrames();
+    };
+    LoginConnected();
+    Client.SetShareFileListDelayMs(150);
+
+    Client.GetShareFileList(QStringLiteral("c1"));
+    Client.Login(); // over the same connection
+    onlyLoginArrives("new login");
+
+    Client.GetShareFileList(QStringLiteral("c1"));
+    Client.DisConnect();
+    Client.Login();
+    ASSERT_TRUE(Server.WaitForConnection(2));
+    onlyLoginArrives("link closed, then a new connection");
 }
 
 TEST_F(TVekAppClientTest, HeartbeatStartsWithTheLoginReplyAndReportsSilence)
@@ -278,16 +301,28 @@ TEST_F(TVekAppClientTest, HeartbeatStartsWithTheLoginReplyAndReportsSilence)
     Client.DoReceiveData(PackProtocolData(10018, QStringLiteral("{\"errorid\":5}")));
     EXPECT_TRUE(Client.HeartbeatActive());
 
+    // Silence is measured on the monotonic clock; the wall-clock stamp may say anything.
+    qint64 steadyMs = 0;
+    Client.SetMonotonicClock([&] { return steadyMs; });
     struct SilenceCase
     {
-        double Seconds;
+        qint64 SilentMs;
+        double WallClockShiftSeconds; // how far the wall clock moved meanwhile
         bool Expected;
     };
-    for (const SilenceCase c : {SilenceCase{60.5, true}, SilenceCase{61.5, false}}) {
+    const SilenceCase cases[] = {
+        {60'500, 60.5, true},  {60'999, 60.999, true}, {61'000, 61.0, false},
+        {61'500, 61.5, false}, {61'000, -3600, false}, // clock set back an hour: the link is still
+                                                       // silent
+        {1'000, 7200, true}, // clock set forward: one second is one second
+    };
+    for (const SilenceCase& c : cases) {
+        Client.DoReceiveData(PackProtocolData(10000, QStringLiteral("{}")));
+        Client.MeInfo().HeartbeatDate -= c.WallClockShiftSeconds / 86400.0;
+        steadyMs += c.SilentMs;
         beats.clear();
-        Client.MeInfo().HeartbeatDate = NowDateTimeValue() - c.Seconds / 86400.0;
         ASSERT_TRUE(QTest::qWaitFor([&] { return !beats.isEmpty(); }, 15000));
-        EXPECT_EQ(beats.first(), c.Expected) << c.Seconds << " s of silence";
+        EXPECT_EQ(beats.first(), c.Expected) << c.SilentMs << " ms of silence";
     }
     // Each tick also sends a heartbeat request.
     ASSERT_TRUE(QTest::qWaitFor(

@@ -2,6 +2,7 @@
 #include "net/TAnsiCodec.h"
 #include "support/FakeMessageServer.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -114,6 +115,36 @@ TEST_F(TVekClientTest, DisConnectDropsQueuedMessages)
     EXPECT_EQ(Server.Frames(), QList<QByteArray>({"after"}));
     EXPECT_EQ(Probe.ConnectEvents, QList<bool>());
     EXPECT_EQ(Probe.DisConnects, 0);
+}
+
+TEST_F(TVekClientTest, FlushWritesTheQueueAtItsPaceAndGivesUpAtTheDeadline)
+{
+    ConnectClient();
+    Client.SetSendIntervalMs(40);
+    for (const char* text : {"one", "two", "three"})
+        Client.SendData(QString::fromLatin1(text));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(Client.Flush(2000));
+    EXPECT_GE(timer.elapsed(), 70) << "the pause between messages is kept";
+    EXPECT_EQ(Client.PendingSendCount(), 0);
+    ASSERT_TRUE(Server.WaitForFrames(3));
+    EXPECT_EQ(Server.Frames(), QList<QByteArray>({"one", "two", "three"}));
+
+    QTest::qWait(60); // the pause after "three"
+    Client.SetSendIntervalMs(60000);
+    Client.SendData(QStringLiteral("four"));
+    Client.SendData(QStringLiteral("five"));
+    timer.restart();
+    EXPECT_FALSE(Client.Flush(200));
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(Client.PendingSendCount(), 1);
+
+    Client.DisConnect();
+    Client.SendData(QStringLiteral("six"));
+    timer.restart();
+    EXPECT_FALSE(Client.Flush(2000)) << "nothing can leave while the link is down";
+    EXPECT_LT(timer.elapsed(), 100);
 }
 
 TEST_F(TVekClientTest, ServerClosingRaisesExactlyOneDisConnect)

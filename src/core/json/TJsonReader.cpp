@@ -8,9 +8,9 @@
 class TJsonParser
 {
 public:
-    TJsonParser(const QString& Text, std::vector<TJsonDocument::TNode>& Nodes)
+    TJsonParser(const QString& Text, std::vector<TJsonDocument::TNode>& Nodes, qsizetype MaxNodes)
         : FData(reinterpret_cast<const char16_t*>(Text.constData())), FSize(qint32(Text.size())),
-          FNodes(Nodes)
+          FMaxNodes(size_t(MaxNodes)), FNodes(Nodes)
     {}
 
     bool Run()
@@ -55,8 +55,11 @@ private:
         }
     }
 
+    // -1 once the document holds its cap of values.
     qint32 AddNode(TJsonType Type)
     {
+        if (FNodes.size() >= FMaxNodes)
+            return -1;
         TNode node;
         node.Type = Type;
         node.Begin = FPos;
@@ -76,6 +79,8 @@ private:
         if (Depth >= TJsonDocument::MaxDepth)
             return false;
         const qint32 index = AddNode(Type);
+        if (index < 0)
+            return false;
         ++FPos;
         SkipSpace();
         qint32 count = 0;
@@ -130,6 +135,8 @@ private:
     {
         ++FPos;
         const qint32 index = AddNode(TJsonType::String);
+        if (index < 0)
+            return false;
         bool escaped = false;
         const char16_t* p = FData + FPos;
         const char16_t* const end = FData + FSize;
@@ -169,6 +176,8 @@ private:
             std::u16string_view(FData + FPos, Word.size()) != Word)
             return false;
         const qint32 index = AddNode(Type);
+        if (index < 0)
+            return false;
         FNodes[index].Int = Value;
         FNodes[index].Dbl = double(Value);
         FPos += qint32(Word.size());
@@ -180,6 +189,8 @@ private:
     {
         const qint32 start = FPos;
         const qint32 index = AddNode(TJsonType::Number);
+        if (index < 0)
+            return false;
         bool negative = false;
         if (FData[FPos] == u'-') {
             negative = true;
@@ -265,6 +276,7 @@ private:
     const char16_t* FData;
     qint32 FSize;
     qint32 FPos = 0;
+    size_t FMaxNodes;
     std::vector<TJsonDocument::TNode>& FNodes;
 };
 
@@ -279,8 +291,8 @@ bool TJsonDocument::Parse(const QString& Text)
     }
     // About one value per eight characters in the server's objects; a guess that saves
     // most regrowth without holding much memory for long texts.
-    FNodes.reserve(size_t(Text.size() / 8 + 8));
-    TJsonParser parser(FText, FNodes);
+    FNodes.reserve(size_t(std::min<qsizetype>(Text.size() / 8 + 8, FMaxNodes)));
+    TJsonParser parser(FText, FNodes, FMaxNodes);
     if (!parser.Run()) {
         FNodes.clear();
         return false;

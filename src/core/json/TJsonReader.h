@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <vector>
 
 // A lenient JSON reader for the message protocol. It accepts raw control characters and any
@@ -106,6 +107,10 @@ class TJsonDocument
 public:
     // Deepest nesting accepted; deeper input is refused rather than risking the stack.
     static constexpr int MaxDepth = 256;
+    // Values (keys included) one document may hold; a text with more is refused rather than
+    // letting a peer make the reader allocate without bound (each value costs 48 bytes). The
+    // default holds a 15,000-contact list with room to spare.
+    static constexpr qsizetype DefaultMaxNodes = 256 * 1024;
 
     TJsonDocument() = default;
     TJsonDocument(const TJsonDocument&) = delete;
@@ -118,6 +123,10 @@ public:
     bool ParseObject(const QString& Text) { return Parse(Text) && Root().IsObject(); }
 
     TJsonValue Root() const;
+
+    // Applies from the next Parse on; at least 1.
+    void SetMaxNodes(qsizetype Value) { FMaxNodes = std::max<qsizetype>(Value, 1); }
+    qsizetype MaxNodes() const { return FMaxNodes; }
 
     // Drops the parsed text; the node buffer is kept for the next parse unless it grew large.
     void Release();
@@ -142,6 +151,7 @@ private:
 
     QString FText;
     std::vector<TNode> FNodes;
+    qsizetype FMaxNodes = DefaultMaxNodes;
 };
 
 // Decodes the inside of a JSON string literal (without its quotes). Unknown escapes keep the

@@ -823,6 +823,9 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
     FPictureUploads->InterruptAll();
     if (FRoomHall)
         FRoomHall->DoEventOnFree();
+    // One leave request per room waits in the paced queue; the link closes when the window
+    // goes, so let them all reach the server first (bounded, so a dead link cannot hold us).
+    FClient->FlushSendQueue();
     QCoreApplication::processEvents();
     hide();
     KillProcessByName(QStringLiteral("RIDederoVid.exe"));
