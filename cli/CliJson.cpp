@@ -1,6 +1,6 @@
 #include "cli/CliJson.h"
 
-#include "core/json/TJsonReader.h"
+#include "core/RecordJson.h"
 
 #include <QJsonArray>
 
@@ -31,12 +31,7 @@ QJsonValue TerminalSafeValue(const QJsonValue& Value)
 
 QJsonArray ImageNames(const QString& ImgData)
 {
-    QJsonArray Names;
-    TJsonDocument Doc;
-    if (Doc.ParseObject(ImgData))
-        for (const TJsonValue Image : Doc.Root()[u"imagelist"])
-            Names.append(Image.GetString(u"filename"));
-    return Names;
+    return QJsonArray::fromStringList(ReadImageList(ImgData));
 }
 
 } // namespace
@@ -77,15 +72,15 @@ QJsonObject LoginJson(int ErrorId, const TMeInfo& Me)
     return O;
 }
 
-QJsonObject ContactJson(const TJsonValue& C)
+QJsonObject ContactJson(const TMeInfo& C)
 {
-    return EventJson("contact", {{"userid", C.GetString(u"userid")},
-                                 {"nickname", C.GetString(u"nickname")},
-                                 {"usertype", C.GetInt(u"usertype")},
-                                 {"deptid", C.GetString(u"deptid")},
-                                 {"sex", C.GetInt(u"sex")},
-                                 {"phonenum", C.GetString(u"phonenum")},
-                                 {"isonline", C.GetBool(u"isonline")}});
+    return EventJson("contact", {{"userid", C.UserId},
+                                 {"nickname", C.NickName},
+                                 {"usertype", C.UserType},
+                                 {"deptid", C.Deptid},
+                                 {"sex", C.Sex},
+                                 {"phonenum", C.PhoneNum},
+                                 {"isonline", C.IsOnline}});
 }
 
 QJsonObject RoomJson(const TRoomItem& Room)
@@ -119,12 +114,10 @@ QJsonObject EnterJson(const TMeInfo* User, const TRoomItem& Room, bool IsOk, con
 QJsonObject MembersJson(int RoomID, bool IsOk, const QString& UserInfoList)
 {
     QJsonArray Members;
-    TJsonDocument Doc;
-    if (IsOk && Doc.ParseObject(UserInfoList))
-        for (const TJsonValue U : Doc.Root()[u"userlist"])
-            Members.append(QJsonObject{{"userid", U.GetString(u"userid")},
-                                       {"nickname", U.GetString(u"username")},
-                                       {"usertype", U.GetInt(u"usertype")}});
+    if (IsOk)
+        for (const TMeInfo& U : ReadRoomUserList(UserInfoList))
+            Members.append(QJsonObject{
+                {"userid", U.UserId}, {"nickname", U.NickName}, {"usertype", U.UserType}});
     return EventJson("members", {{"roomid", RoomID}, {"ok", IsOk}, {"members", Members}});
 }
 

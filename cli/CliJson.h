@@ -4,12 +4,10 @@
 
 #include <QJsonObject>
 
-class TJsonValue;
-
 // Received events as the JSON objects quillon-cli prints, one per line. Output is strict
 // JSON (control characters escaped), unlike the wire, so any JSON tool can read it.
 QJsonObject LoginJson(int ErrorId, const TMeInfo& Me);
-QJsonObject ContactJson(const TJsonValue& Contact);
+QJsonObject ContactJson(const TMeInfo& Contact);
 QJsonObject RoomJson(const TRoomItem& Room);
 QJsonObject EnterJson(const TMeInfo* User, const TRoomItem& Room, bool IsOk, const QString& Info);
 QJsonObject MembersJson(int RoomID, bool IsOk, const QString& UserInfoList);

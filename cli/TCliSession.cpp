@@ -1,7 +1,7 @@
 #include "cli/TCliSession.h"
 
 #include "cli/CliJson.h"
-#include "core/json/TJsonReader.h"
+#include "core/RecordJson.h"
 #include "format/ChatHtml.h"
 #include "format/FontDescriptor.h"
 #include "net/LoginErrorText.h"
@@ -171,10 +171,8 @@ void TCliSession::OnContactList(const QString& FriendList)
     const TCliOptions::TCommand Command = FOptions.Command;
     Print(LoginJson(0, FClient->MeInfo()), Command == TCliOptions::Login);
     if (Command == TCliOptions::Contacts || Command == TCliOptions::Tail) {
-        TJsonDocument Doc;
-        if (Doc.ParseObject(FriendList))
-            for (const TJsonValue Contact : Doc.Root()[u"userlist"])
-                Print(ContactJson(Contact), Command == TCliOptions::Contacts);
+        for (const auto& Contact : ReadContactList(FriendList))
+            Print(ContactJson(*Contact), Command == TCliOptions::Contacts);
     }
     if (Command == TCliOptions::Login || Command == TCliOptions::Contacts) {
         Finish(CE_Ok);
@@ -258,21 +256,19 @@ void TCliSession::SendRoomMessage()
 void TCliSession::SendTalk(const QString& FriendList)
 {
     // Same rules as the talk window: only contacts, and only while they are online.
-    TJsonDocument Doc;
-    Doc.ParseObject(FriendList);
-    for (const TJsonValue Contact : Doc.Root()[u"userlist"]) {
-        if (Contact.GetString(u"userid").compare(FOptions.Target, Qt::CaseInsensitive) != 0)
+    for (const auto& Contact : ReadContactList(FriendList)) {
+        if (Contact->UserId.compare(FOptions.Target, Qt::CaseInsensitive) != 0)
             continue;
-        if (!Contact.GetBool(u"isonline")) {
+        if (!Contact->IsOnline) {
             Finish(CE_Refused,
                    QStringLiteral("该用户不在线不能对其发送即时消息，请选择发送短信功能！"));
             return;
         }
         FStage = TStage::Sending;
         TMessageItem Item;
-        Item.ToUser = Contact.GetString(u"userid");
-        Item.TouserType = Contact.GetInt(u"usertype");
-        Item.Deptid = Contact.GetString(u"deptid");
+        Item.ToUser = Contact->UserId;
+        Item.TouserType = Contact->UserType;
+        Item.Deptid = Contact->Deptid;
         Item.Content = TextToHtml(FOptions.Text.trimmed(), true);
         Item.FontString = SenderFont();
         Item.ImgData = NoImages;

@@ -1,8 +1,36 @@
 #include "RecordJson.h"
 
+#include "DebugOutput.h"
 #include "json/TJsonWriter.h"
 
+#include <limits>
+
 namespace {
+
+// Calls Read for each object of Root's array Key, up to MaxEntries of them. Anything that is
+// not an array yields nothing; a list cut short leaves a line on the debug output.
+template <typename TRead>
+void ReadObjectArray(const TJsonValue& Root, QStringView Key, int MaxEntries, const char* What,
+                     TRead Read)
+{
+    const TJsonValue list = Root[Key];
+    if (!list.IsArray())
+        return;
+    int taken = 0;
+    for (const TJsonValue entry : list) {
+        if (!entry.IsObject())
+            continue;
+        if (taken == MaxEntries) {
+            DebugOutput(QStringLiteral("%1 cut to its first %2 of %3 entries")
+                            .arg(QLatin1String(What))
+                            .arg(MaxEntries)
+                            .arg(list.Size()));
+            return;
+        }
+        Read(entry);
+        ++taken;
+    }
+}
 
 void ReadChatCommon(const TJsonValue& Data, TBaseInfoItem& Item)
 {
@@ -149,44 +177,51 @@ TRoomItem ReadEditedRoom(const TJsonValue& Data)
 TMeInfo ReadContact(const TJsonValue& Data)
 {
     TMeInfo user;
-    user.UserId = Data.GetString(u"userid");
-    user.Deptid = Data.GetString(u"deptid");
-    user.NickName = Data.GetString(u"nickname");
-    user.Sex = Data.GetInt(u"sex");
-    user.UserType = Data.GetInt(u"usertype");
-    user.PhoneNum = Data.GetString(u"phonenum");
-    user.IsOnline = Data.GetBool(u"isonline");
+    ReadContactInto(Data, user);
     return user;
 }
 
-std::vector<std::unique_ptr<TMeInfo>> ReadContactList(const QString& Text)
+void ReadContactInto(const TJsonValue& Data, TMeInfo& Contact)
+{
+    Contact.UserId = Data.GetString(u"userid");
+    Contact.Deptid = Data.GetString(u"deptid");
+    Contact.NickName = Data.GetString(u"nickname");
+    Contact.Sex = Data.GetInt(u"sex");
+    Contact.UserType = Data.GetInt(u"usertype");
+    Contact.PhoneNum = Data.GetString(u"phonenum");
+    Contact.IsOnline = Data.GetBool(u"isonline");
+}
+
+std::vector<std::unique_ptr<TMeInfo>> ReadContactList(const QString& Text, int MaxEntries)
 {
     std::vector<std::unique_ptr<TMeInfo>> list;
     TJsonDocument doc;
     if (!doc.ParseObject(Text))
         return list;
-    for (const TJsonValue entry : doc.Root()[u"userlist"]) {
-        auto user = std::make_unique<TMeInfo>(ReadContact(entry));
-        user->IsGetCms = entry.GetBool(u"getcms");
-        list.push_back(std::move(user));
-    }
+    ReadObjectArray(doc.Root(), u"userlist", MaxEntries, "contact list",
+                    [&](const TJsonValue& entry) {
+                        auto user = std::make_unique<TMeInfo>(ReadContact(entry));
+                        user->IsGetCms = entry.GetBool(u"getcms");
+                        list.push_back(std::move(user));
+                    });
     return list;
 }
 
-QList<TMeInfo> ReadRoomUserList(const QString& Text)
+QList<TMeInfo> ReadRoomUserList(const QString& Text, int MaxEntries)
 {
     QList<TMeInfo> list;
     TJsonDocument doc;
     if (!doc.ParseObject(Text))
         return list;
-    for (const TJsonValue entry : doc.Root()[u"userlist"]) {
-        TMeInfo user;
-        user.UserId = entry.GetString(u"userid");
-        user.UserType = entry.GetInt(u"usertype");
-        user.Sex = entry.GetInt(u"sex");
-        user.NickName = entry.GetString(u"username");
-        list.append(user);
-    }
+    ReadObjectArray(doc.Root(), u"userlist", MaxEntries, "room member list",
+                    [&](const TJsonValue& entry) {
+                        TMeInfo user;
+                        user.UserId = entry.GetString(u"userid");
+                        user.UserType = entry.GetInt(u"usertype");
+                        user.Sex = entry.GetInt(u"sex");
+                        user.NickName = entry.GetString(u"username");
+                        list.append(user);
+                    });
     return list;
 }
 
@@ -196,8 +231,12 @@ QStringList ReadImageList(const QString& ImgData)
     TJsonDocument doc;
     if (!doc.ParseObject(ImgData))
         return names;
-    for (const TJsonValue entry : doc.Root()[u"imagelist"])
-        names.append(entry.GetString(u"filename"));
+    ReadObjectArray(doc.Root(), u"imagelist", std::numeric_limits<int>::max(), "picture list",
+                    [&](const TJsonValue& entry) {
+                        QString name = entry.GetString(u"filename");
+                        if (!name.isEmpty())
+                            names.append(std::move(name));
+                    });
     return names;
 }
 

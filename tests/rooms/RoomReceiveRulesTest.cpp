@@ -5,26 +5,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(ParseImageList, AnythingButAnImageListObjectIsEmpty)
-{
-    const struct
-    {
-        QString imgData;
-        QStringList expected;
-    } cases[] = {
-        {QStringLiteral(R"({"imagelist":[{"filename":"x.jpg"},{"filename":"y.png"}]})"),
-         {QStringLiteral("x.jpg"), QStringLiteral("y.png")}},
-        {QStringLiteral(R"({"imagelist":[]})"), {}},
-        {QString(), {}},
-        {QStringLiteral("not json"), {}},
-        {QStringLiteral(R"([{"filename":"x.jpg"}])"), {}},
-        {QStringLiteral(R"({"imagelist":"x.jpg"})"), {}},
-        {QStringLiteral(R"({"imagelist":[{"name":"x.jpg"},5]})"), {}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ParseImageList(c.imgData), c.expected) << c.imgData.toStdString();
-}
-
 TEST(PrepareReceivedContent, ShowsWaitingPicturesAndStoresWebAddresses)
 {
     const QString md5 = QStringLiteral("0123456789abcdef0123456789abcdef");

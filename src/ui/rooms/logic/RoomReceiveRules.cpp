@@ -1,5 +1,6 @@
 #include "RoomReceiveRules.h"
 
+#include "core/RecordJson.h"
 #include "core/TBaseInfoItem.h"
 #include "core/TPathInfo.h"
 #include "core/UserType.h"
@@ -7,26 +8,6 @@
 #include "format/InlineTokens.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-QStringList ParseImageList(const QString& ImgData)
-{
-    QStringList names;
-    const QJsonDocument doc = QJsonDocument::fromJson(ImgData.toUtf8());
-    if (!doc.isObject())
-        return names;
-    const QJsonValue list = doc.object().value(QStringLiteral("imagelist"));
-    if (!list.isArray())
-        return names;
-    for (const QJsonValue& entry : list.toArray()) {
-        const QString name = entry.toObject().value(QStringLiteral("filename")).toString();
-        if (!name.isEmpty())
-            names.append(name);
-    }
-    return names;
-}
 
 TReceivedContent PrepareReceivedContent(const QString& Content, const QString& ImgData,
                                         const QString& WaitImgSrc, const QString& ImageWebRoot)
@@ -34,7 +15,7 @@ TReceivedContent PrepareReceivedContent(const QString& Content, const QString& I
     TReceivedContent result;
     result.Display = ReplaceFaceTokens(Content);
     result.History = result.Display;
-    for (const QString& name : ParseImageList(ImgData)) {
+    for (const QString& name : ReadImageList(ImgData)) {
         const QString id = QFileInfo(name).completeBaseName();
         const QString token = MakeImageToken(id);
         result.Display.replace(token, MakeImageTag(id, WaitImgSrc), Qt::CaseInsensitive);

@@ -7,10 +7,6 @@
 
 struct TBaseInfoItem;
 
-// Stored names listed in a message's picture list. Anything that is not an object with an
-// "imagelist" array counts as no pictures.
-QStringList ParseImageList(const QString& ImgData);
-
 // A received room message's content twice over: for the view, with faces expanded and each
 // listed picture shown as the waiting picture under the picture's id; for the history, with
 // the pictures pointing at their web addresses.

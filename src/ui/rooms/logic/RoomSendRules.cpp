@@ -1,12 +1,10 @@
 #include "RoomSendRules.h"
 
+#include "core/RecordJson.h"
 #include "format/ChatHtml.h"
 #include "format/InlineTokens.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
 
@@ -30,17 +28,15 @@ QString StoredImageName(const TImageItem& Image)
 TPictureSelection SelectPicturesToSend(const QList<TImageItem>& Images, const QString& MemoText)
 {
     TPictureSelection selection;
-    QJsonArray list;
+    QStringList names;
     for (const TImageItem& image : Images) {
         if (!QFileInfo::exists(image.ImgFile) || !MemoText.contains(MakeImageToken(image.Md5)))
             continue;
         const QString stored = StoredImageName(image);
-        list.append(QJsonObject{{QStringLiteral("filename"), stored}});
+        names.append(stored);
         selection.Uploads.append({stored, image.ImgFile});
     }
-    selection.ImgData =
-        QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("imagelist"), list}})
-                              .toJson(QJsonDocument::Compact));
+    selection.ImgData = WriteImageList(names);
     return selection;
 }
 
