@@ -54,7 +54,13 @@ void SetHandlers(TVekAppClient& C)
     C.SetOnKickUser([](int, const QString&, const QString&) {});
     C.SetOnImageUploadEnd([](int, const QString&) {});
     C.SetOnLogin([&C](int) { ReadNested(C.MeInfo().UserList); });
-    C.SetOnImFriendList([](const QString& List) { ReadContactList(List); });
+    // What the contact tree does with the list: the directory is emptied and refilled, one
+    // record per user ID.
+    C.SetOnImFriendList([&C](const QString& List) {
+        C.ClearFriendList();
+        for (auto& contact : ReadContactList(List))
+            C.AddFriendInfo(std::move(contact));
+    });
     C.SetOnRecPhoneMes([](TPhoneMesItem&) {});
     C.SetOnRecImSendMes([](TMessageItem& Item) { ReadImageList(Item.ImgData); });
     C.SetOnIMImageUploadEnd([](const QString&, const QString&, const QString&) {});

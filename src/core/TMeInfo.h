@@ -27,7 +27,6 @@ struct TMeInfo
     bool IsGetCms = false;
     bool IsWaitGetCms = false;
     double HeartbeatDate = 0; // days since 1899-12-30, local time
-    void* UserNode = nullptr; // non-owning link to the contact tree's entry
     QString oauth_token;
     QString oauth_token_secret;
 };

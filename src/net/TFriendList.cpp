@@ -1,5 +1,7 @@
 #include "TFriendList.h"
 
+#include "core/UserIdKey.h"
+
 #include <QMutexLocker>
 
 bool SameTextAscii(const QString& A, const QString& B)
@@ -23,25 +25,29 @@ TMeInfo* TFriendList::Add(std::unique_ptr<TMeInfo> UserInfo)
 {
     if (!UserInfo)
         return nullptr;
+    const QString key = UserIdKey(UserInfo->UserId);
     QMutexLocker lock(&FLock);
-    FItems.push_back(std::move(UserInfo));
-    return FItems.back().get();
+    TMeInfo*& stored = FById[key];
+    if (stored) {
+        *stored = std::move(*UserInfo);
+    } else {
+        FItems.push_back(std::move(UserInfo));
+        stored = FItems.back().get();
+    }
+    return stored;
 }
 
 void TFriendList::Clear()
 {
     QMutexLocker lock(&FLock);
+    FById.clear();
     FItems.clear();
 }
 
 TMeInfo* TFriendList::FindByID(const QString& UserID) const
 {
     QMutexLocker lock(&FLock);
-    for (auto it = FItems.rbegin(); it != FItems.rend(); ++it) {
-        if (SameTextAscii((*it)->UserId, UserID))
-            return it->get();
-    }
-    return nullptr;
+    return FById.value(UserIdKey(UserID));
 }
 
 TMeInfo* TFriendList::FindByNum(const QString& PhoneNum) const

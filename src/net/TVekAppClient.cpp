@@ -640,7 +640,11 @@ void TVekAppClient::DispatchContact(int Protocol, const TJsonValue& Data)
         break;
     case PN_AddUserToImUserList:
         if (auto handler = FOnAddUserToImUserList) {
-            TMeInfo* contact = AddFriendInfo(std::make_unique<TMeInfo>(ReadContact(Data)));
+            TMeInfo* contact = FindFriendInfoByID(Data.GetString(u"userid"));
+            if (contact)
+                ReadContactInto(Data, *contact);
+            else
+                contact = AddFriendInfo(std::make_unique<TMeInfo>(ReadContact(Data)));
             handler(*contact);
         }
         break;

@@ -36,7 +36,8 @@ struct TMusicState
 //  - passed by reference (TMessageItem&, ...): the record lives only for the call; copy what
 //    you keep;
 //  - passed as std::unique_ptr: the handler owns the record;
-//  - OnAddUserToImUserList: a record of the contact directory, which keeps owning it.
+//  - OnAddUserToImUserList: a record of the contact directory, which keeps owning it; for a
+//    user already listed it is that contact's record, updated with the values sent.
 // Unless noted, a message whose event has no handler is skipped entirely (nothing parsed,
 // no state changed).
 //
@@ -230,6 +231,7 @@ public:
     void Updateoauth_token(const QString& oauth_token, const QString& oauth_token_secret);
 
     // --- contact directory -----------------------------------------------------------------
+    TFriendList& FriendList() { return FFriendList; }
     TMeInfo* AddFriendInfo(std::unique_ptr<TMeInfo> UserInfo);
     void ClearFriendList();
     TMeInfo* FindFriendInfoByID(const QString& UserID) const;

@@ -23,18 +23,26 @@ protected:
     TVekAppClient Client{nullptr, Dir.file(QStringLiteral("TVOption.ini"))};
 };
 
-TEST_F(ContactDirectoryTest, LookupsIgnoreAsciiCaseAndPreferTheLatestRecord)
+TEST_F(ContactDirectoryTest, OneRecordPerIdIgnoringAsciiCaseWithTheLatestValues)
 {
     TMeInfo* first = Client.AddFriendInfo(Contact("abc", UT_Customer, false, "138"));
+    Client.AddFriendInfo(Contact("b"));
     EXPECT_EQ(Client.FindFriendInfoByID(QStringLiteral("ABC")), first);
-    TMeInfo* second = Client.AddFriendInfo(Contact("ABC", UT_Customer, false, "138"));
-    EXPECT_EQ(Client.FindFriendInfoByID(QStringLiteral("abc")), second);
-    EXPECT_EQ(Client.FindFriendInfoByNum(QStringLiteral("138")), second);
-    EXPECT_EQ(Client.FindFriendInfoByID(QStringLiteral("abd")), nullptr);
+    // The same user again: the listed record takes the new values where it stands.
+    TMeInfo* again = Client.AddFriendInfo(Contact("ABC", UT_Expert, true, "139"));
+    EXPECT_EQ(again, first);
     EXPECT_EQ(Client.FriendCount(), 2);
+    EXPECT_EQ(Client.GetFriend(0), first);
+    EXPECT_EQ(first->UserId, QStringLiteral("ABC"));
+    EXPECT_EQ(first->UserType, UT_Expert);
+    EXPECT_EQ(Client.GetOnlieUserCountByType(UT_Expert), 1);
+    EXPECT_EQ(Client.FindFriendInfoByNum(QStringLiteral("139")), first);
+    EXPECT_EQ(Client.FindFriendInfoByNum(QStringLiteral("138")), nullptr);
+    EXPECT_EQ(Client.FindFriendInfoByID(QStringLiteral("abd")), nullptr);
     // Only ASCII letters fold: a fullwidth letter is a different ID.
     Client.AddFriendInfo(Contact("ｘ"));
     EXPECT_EQ(Client.FindFriendInfoByID(QStringLiteral("Ｘ")), nullptr);
+    EXPECT_NE(Client.FindFriendInfoByID(QStringLiteral("ｘ")), nullptr);
 }
 
 TEST_F(ContactDirectoryTest, EmptyPhoneNumberFindsTheLastContactWithoutOne)

@@ -421,6 +421,16 @@ TEST_F(DispatchTest, ContactFlagsAndPushedContacts)
     EXPECT_EQ(raised->UserType, 3);
     EXPECT_TRUE(raised->IsOnline);
     EXPECT_EQ(raised->PhoneNum, QStringLiteral("137"));
+
+    // A contact already listed is updated where it stands, keeping what 10034 does not carry.
+    raised->IsGetCms = true;
+    TMeInfo* before = raised;
+    Receive(10034, R"({"userid":"N1","nickname":"改","usertype":3,"isonline":false})");
+    EXPECT_EQ(Client.FriendCount(), 2);
+    EXPECT_EQ(raised, before);
+    EXPECT_EQ(raised->NickName, QStringLiteral("改"));
+    EXPECT_FALSE(raised->IsOnline);
+    EXPECT_TRUE(raised->IsGetCms);
 }
 
 TEST_F(DispatchTest, EverythingIsDroppedWhileTimedOut)

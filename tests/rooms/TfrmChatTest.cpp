@@ -100,6 +100,41 @@ TEST_F(RoomWindowTest, StaffSeeEveryMemberAndLeaversGoAgain)
     EXPECT_EQ(form->CbbUserList()->count(), 1);
 }
 
+// Members are known by ID with ASCII case ignored, whichever way they arrive: a join repeated
+// in other case, or a member list naming someone twice, lists the user once. A numeric ID is
+// the number's text, and a list over the window's limit is cut.
+TEST_F(RoomWindowTest, MembersAreListedOncePerIdAndLongListsAreCut)
+{
+    TfrmChat* form = EnterAs(QStringLiteral("kf"), 3);
+    ASSERT_NE(form, nullptr);
+    form->SetMaxMembers(4);
+    Receive(10011, {{"ok", true},
+                    {"roomid", 1},
+                    {"data", QStringLiteral(R"({"userlist":[{"userid":10086,"usertype":1,)"
+                                            R"("username":"数字"},{"userid":"c2","usertype":1,)"
+                                            R"("username":"客户乙"},{"userid":"C2","usertype":1,)"
+                                            R"("username":"重复"},{"userid":"x","usertype":"2"},)"
+                                            R"({"userid":"cut","usertype":1}]})")}});
+    QStringList rows;
+    for (int i = 0; i < form->ListViewUser()->count(); ++i)
+        rows << form->ListViewUser()->item(i)->text();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("数字[10086]"), QStringLiteral("客户乙[c2]"),
+                                 QStringLiteral("[x]")}));
+    EXPECT_EQ(Entries(form->CbbUserList()).last(), QStringLiteral("[专家]"));
+    EXPECT_EQ(form->FindNickName(QStringLiteral("10086")), QStringLiteral("数字"));
+
+    Receive(10005, {{"ok", true}, {"roomid", 1}, {"userid", "X"}, {"usertype", 2}});
+    Receive(10005, {{"ok", true}, {"roomid", 1}, {"userid", "new"}, {"username", "新人"},
+                    {"usertype", 1}});
+    EXPECT_EQ(form->OnlineUserCount(), 4);
+    EXPECT_EQ(form->UserListGroup()->title(), QStringLiteral("在线用户(4)"));
+    form->DeleteUserItem(QStringLiteral("C2"));
+    form->DeleteUserItem(QStringLiteral("nobody"));
+    EXPECT_EQ(form->OnlineUserCount(), 3);
+    EXPECT_EQ(form->FindNickName(QStringLiteral("c2")), QStringLiteral("c2"));
+    EXPECT_EQ(form->CbbUserList()->count(), 4);
+}
+
 TEST_F(RoomWindowTest, SendingBuildsTheMessageAndUploadsOnlyPicturesStillInTheText)
 {
     TfrmChat* form = EnterAs(QStringLiteral("kf"), 3);

@@ -1,3 +1,4 @@
+#include "net/TFriendList.h"
 #include "ui/main/TContactTreeModel.h"
 
 #include <QJsonArray>
@@ -24,42 +25,21 @@ QString List(const QJsonArray& Users)
     return QString::fromUtf8(QJsonDocument(QJsonObject{{"userlist", Users}}).toJson());
 }
 
-// A stand-in for the service client's contact directory.
-struct Directory
-{
-    std::vector<std::unique_ptr<TMeInfo>> Records;
-    int OnlineCount(int Type) const
-    {
-        int N = 0;
-        for (const auto& R : Records)
-            N += (R->IsOnline && R->UserType == Type) ? 1 : 0;
-        return N;
-    }
-    TMeInfo* Find(const QString& Id) const
-    {
-        for (const auto& R : Records)
-            if (R->UserId == Id)
-                return R.get();
-        return nullptr;
-    }
-};
-
 struct ContactTreeModelTest : ::testing::Test
 {
-    Directory Dir;
-    TContactTreeModel Model{[this](int Type) { return Dir.OnlineCount(Type); }};
+    TFriendList Dir;
+    TContactTreeModel Model{Dir};
 
-    void Build(int LoginType, const QString& UserList)
+    void Build(int LoginType, const QString& UserList, int Max = DefaultMaxListEntries)
     {
-        Dir.Records.clear();
-        Model.Build(LoginType, QStringLiteral("me"), UserList,
-                    [this](std::unique_ptr<TMeInfo> R) { Dir.Records.push_back(std::move(R)); });
+        Model.Build(LoginType, QStringLiteral("Me"), UserList, Max);
     }
+    // The contacts of a group as the directory spells their IDs.
     QStringList Ids(int GroupId) const
     {
         QStringList Result;
-        for (TMeInfo* C : Model.FindGroup(GroupId)->Contacts)
-            Result << C->UserId;
+        for (const QString& Key : Model.FindGroup(GroupId)->Contacts)
+            Result << (Dir.FindByID(Key) ? Dir.FindByID(Key)->UserId : QStringLiteral("?"));
         return Result;
     }
     QStringList Captions() const
@@ -67,6 +47,14 @@ struct ContactTreeModelTest : ::testing::Test
         QStringList Result;
         for (const auto& G : Model.Groups())
             Result << G->Caption;
+        return Result;
+    }
+    // Every contact of the tree once, in tree order, as a view would draw it after each move.
+    QStringList Tree() const
+    {
+        QStringList Result;
+        for (const auto& G : Model.Groups())
+            Result << G->Label + QLatin1Char(':') + Ids(G->GroupId).join(u',');
         return Result;
     }
 };
@@ -112,33 +100,105 @@ TEST_F(ContactTreeModelTest, OnlineNewestFirstOfflineInArrivalOrderAndCaptions)
     EXPECT_EQ(Ids(2), (QStringList{"C", "B", "A", "off1", "off2"}));
     EXPECT_EQ(Captions(), (QStringList{"Talvero客服[0/0]", "我的客户[0/1]", "我的财富顾问[0/0]",
                                        "我的专家[3/5]"}));
-    // The administrator has no node but is in the directory; the user himself is in neither.
-    EXPECT_NE(Dir.Find("admin"), nullptr);
-    EXPECT_EQ(Dir.Find("admin")->UserNode, nullptr);
-    EXPECT_EQ(Dir.Find("me"), nullptr);
-    EXPECT_EQ(Dir.Records.size(), 7u);
+    // The administrator has no entry but is in the directory; the user himself (whatever the
+    // case of his ID) is in neither.
+    EXPECT_NE(Dir.FindByID("admin"), nullptr);
+    EXPECT_EQ(Model.Search("admin"), QStringList());
+    EXPECT_EQ(Dir.FindByID("me"), nullptr);
+    EXPECT_EQ(Dir.Count(), 7);
 }
 
-TEST_F(ContactTreeModelTest, EmptyOrUnreadableListsLeaveNoContacts)
+TEST_F(ContactTreeModelTest, EmptyUnreadableOrOverlongLists)
 {
     Build(1, QStringLiteral("  "));
     EXPECT_TRUE(Model.Groups().empty());
     Build(1, QStringLiteral("{not json"));
     EXPECT_EQ(Model.Groups().size(), 2u);
-    EXPECT_TRUE(Dir.Records.empty());
+    EXPECT_EQ(Dir.Count(), 0);
+    Build(1, List({User("k1", 3, false), User("k2", 3, false), User("k3", 3, false)}), 2);
+    EXPECT_EQ(Ids(3), (QStringList{"k1", "k2"}));
+    EXPECT_EQ(Dir.Count(), 2);
 }
 
-TEST_F(ContactTreeModelTest, PresenceMovesTheContactAndRecountsOnRefresh)
+// Every reconnect rebuilds the directory under the tree. The tree keeps IDs only, so a second
+// build, and every change after it, reads live records (under AddressSanitizer a tree that
+// kept the old records would fail here on freed memory).
+TEST_F(ContactTreeModelTest, RebuildingKeepsNothingOfTheOldDirectory)
 {
-    Build(4, List({User("a", 1, true), User("b", 1, false), User("c", 1, false)}));
-    Model.SetOnline(Dir.Find("c"), true);
-    EXPECT_EQ(Ids(1), (QStringList{"c", "a", "b"}));
-    Model.SetOnline(Dir.Find("a"), false);
-    EXPECT_EQ(Ids(1), (QStringList{"c", "b", "a"}));
+    const QString Users = List({User("a", 1, true), User("b", 1, false)});
+    Build(4, Users);
+    const TMeInfo* OldA = Dir.FindByID("a");
+    ASSERT_NE(OldA, nullptr);
+    Build(4, List({User("a", 1, false, "新A"), User("b", 1, true)}));
+    EXPECT_EQ(Ids(1), (QStringList{"b", "a"}));
+    EXPECT_EQ(Model.Find("A")->NickName, QStringLiteral("新A"));
+    Model.SetOnline("a", true);
+    EXPECT_EQ(Ids(1), (QStringList{"a", "b"}));
+    EXPECT_EQ(Model.Search("新"), QStringList{"a"});
+    Model.RefreshCaptions();
+    EXPECT_EQ(Model.FindGroup(1)->Caption, QStringLiteral("我的客户[2/2]"));
+}
+
+TEST_F(ContactTreeModelTest, PresenceMovesTheContactInPlaceAndRecountsOnRefresh)
+{
+    Build(4, List({User("a", 1, true), User("b", 1, false), User("c", 1, false),
+                   User("x", 3, false)}));
+    struct Step
+    {
+        const char* Id;
+        bool Online;
+        TContactPlace From, To;
+        QStringList Customers;
+    };
+    const Step Steps[] = {
+        {"C", true, {1, 2}, {1, 0}, {"c", "a", "b"}},
+        {"a", false, {1, 1}, {1, 2}, {"c", "b", "a"}},
+        {"a", false, {1, 2}, {1, 2}, {"c", "b", "a"}},
+        {"nobody", true, {}, {}, {"c", "b", "a"}},
+    };
+    for (const Step& S : Steps) {
+        const TContactMove Move = Model.SetOnline(QString::fromUtf8(S.Id), S.Online);
+        EXPECT_EQ(Move.From.GroupId, S.From.GroupId) << S.Id;
+        EXPECT_EQ(Move.From.Index, S.From.Index) << S.Id;
+        EXPECT_EQ(Move.To.GroupId, S.To.GroupId) << S.Id;
+        EXPECT_EQ(Move.To.Index, S.To.Index) << S.Id;
+        EXPECT_EQ(Ids(1), S.Customers) << S.Id;
+    }
     Model.RefreshCaptions();
     EXPECT_EQ(Model.FindGroup(1)->Caption, QStringLiteral("我的客户[1/3]"));
-    EXPECT_EQ(TContactTreeModel::ContactImage(*Dir.Find("a")), 3);
-    EXPECT_EQ(TContactTreeModel::ContactImage(*Dir.Find("c")), 1);
+    EXPECT_EQ(TContactTreeModel::ContactImage(*Dir.FindByID("a")), 3);
+    EXPECT_EQ(TContactTreeModel::ContactImage(*Dir.FindByID("c")), 1);
+}
+
+// A contact pushed singly (10034) that is already listed moves instead of appearing twice,
+// also into another group when its type changed.
+TEST_F(ContactTreeModelTest, AddingAListedContactMovesIt)
+{
+    Build(3, List({User("a", 1, true), User("b", 1, false)}));
+    auto Again = std::make_unique<TMeInfo>(*Dir.FindByID("b"));
+    Again->UserId = QStringLiteral("B");
+    Again->IsOnline = true;
+    Dir.Add(std::move(Again));
+    TContactMove Move = Model.AddContact("B");
+    EXPECT_EQ(Move.From.Index, 1);
+    EXPECT_EQ(Move.To.Index, 0);
+    EXPECT_EQ(Ids(1), (QStringList{"B", "a"}));
+
+    auto Expert = std::make_unique<TMeInfo>(*Dir.FindByID("a"));
+    Expert->UserType = 2;
+    Dir.Add(std::move(Expert));
+    Move = Model.AddContact("a");
+    EXPECT_EQ(Move.From.GroupId, 1);
+    EXPECT_EQ(Move.To.GroupId, 2);
+    EXPECT_EQ(Tree(), (QStringList{"Talvero客服:", "我的客户:B", "我的财富顾问:", "我的专家:a"}));
+
+    auto Admin = std::make_unique<TMeInfo>(*Dir.FindByID("a"));
+    Admin->UserType = 99;
+    Dir.Add(std::move(Admin));
+    Move = Model.AddContact("a");
+    EXPECT_TRUE(Move.From.IsValid());
+    EXPECT_FALSE(Move.To.IsValid()) << "an administrator has no entry";
+    EXPECT_FALSE(Model.AddContact("nobody").To.IsValid());
 }
 
 TEST_F(ContactTreeModelTest, CaptionsAndSearch)
@@ -146,14 +206,14 @@ TEST_F(ContactTreeModelTest, CaptionsAndSearch)
     auto Advisor = User("zh001", 4, true, "ZhangSan");
     Advisor["phonenum"] = "13800";
     Build(1, List({Advisor, User("k2", 3, true, "李四"), User("k3", 3, true, "Bob")}));
-    TMeInfo* Zs = Dir.Find("zh001");
+    const TMeInfo* Zs = Dir.FindByID("zh001");
     EXPECT_EQ(Model.ContactCaption(*Zs), QStringLiteral("ZhangSan[zh001]电话:13800"));
-    EXPECT_EQ(Model.Search(QStringLiteral("zh")), QList<TMeInfo*>{Zs});
+    EXPECT_EQ(Model.Search(QStringLiteral("zh")), QStringList{"zh001"});
     EXPECT_EQ(Model.Search(QStringLiteral("K")).size(), 2);
     EXPECT_TRUE(Model.Search(QStringLiteral("   ")).isEmpty());
 
     Build(99, List({User("e1", 2, true, "Ex")}));
-    EXPECT_EQ(Model.ContactCaption(*Dir.Find("e1")), QStringLiteral("(d1)Ex[e1]"));
+    EXPECT_EQ(Model.ContactCaption(*Dir.FindByID("e1")), QStringLiteral("(d1)Ex[e1]"));
 }
 
 TEST(ContactPresenceTest, WhoHearsAboutWhom)

@@ -2,6 +2,7 @@
 
 #include "format/ChatHtml.h"
 #include "history/TDataManage.h"
+#include "net/ProtocolData.h"
 #include "net/TVekAppClient.h"
 #include "core/TIniFile.h"
 #include "ui/main/TContactTreeView.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QInputMethodEvent>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -129,6 +131,61 @@ TEST_F(MainWindowTest, PresenceMovesTheContactAndRemindsStaff)
         },
         20000));
     EXPECT_EQ(Notices.size(), 2);
+}
+
+// Every reconnect brings the contact list again and the directory is rebuilt under the tree.
+// Entries and search rows name users by ID, so whatever was on screen keeps working on the new
+// records (the sanitizer run reports any read of the old ones), and a presence change after it
+// moves the one entry without redrawing the others.
+TEST_F(MainWindowTest, ContactListAgainRebuildsTheTreeAndEntriesFollowByUserId)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("kefu01")));
+    Main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+    TContactTreeView* View = Main->ContactView();
+    QTest::mouseClick(View->edtSearch, Qt::LeftButton);
+    QTest::keyClicks(View->edtSearch, QStringLiteral("kehu"));
+    ASSERT_GT(View->ListBoxSearch->count(), 1);
+    QTreeWidgetItem* Customers = Group(QStringLiteral("我的客户"));
+    ASSERT_NE(Customers, nullptr);
+
+    QJsonObject Reply{{QStringLiteral("friendlist"), Main->Client().MeInfo().UserList}};
+    for (int Round = 0; Round < 2; ++Round)
+        Main->Client().DoReceiveData(PackProtocolData(
+            10021, QString::fromUtf8(QJsonDocument(Reply).toJson(QJsonDocument::Compact))));
+
+    EXPECT_TRUE(View->ListBoxSearch->isVisible()) << "the search ran again on the new tree";
+    ASSERT_GT(View->ListBoxSearch->count(), 1);
+    const QString Row = View->ListBoxSearch->item(0)->text();
+    const QString RowId = Row.section(QLatin1Char('['), 1).section(QLatin1Char(']'), 0, 0);
+    QTest::mouseDClick(View->ListBoxSearch->viewport(), Qt::LeftButton, {},
+                       View->ListBoxSearch->visualItemRect(View->ListBoxSearch->item(0)).center());
+    EXPECT_NE(Main->FindTalkForm(RowId), nullptr) << RowId.toStdString();
+
+    Customers = Group(QStringLiteral("我的客户"));
+    ASSERT_NE(Customers, nullptr);
+    ASSERT_GE(Customers->childCount(), 2);
+    const int Count = Customers->childCount();
+    // kehu02 comes on line: its entry moves to the top, the others stay the very same items.
+    QTreeWidgetItem* Last = Customers->child(Count - 1);
+    Last->setData(0, Qt::UserRole + 50, QStringLiteral("kept"));
+    QTreeWidgetItem* Kehu02 = nullptr;
+    for (int I = 0; I < Count; ++I)
+        if (Customers->child(I)->text(0).endsWith(QStringLiteral("[kehu02]")))
+            Kehu02 = Customers->child(I);
+    ASSERT_NE(Kehu02, nullptr);
+    View->TreeUserList->setCurrentItem(Kehu02);
+    auto Customer = OtherClient(QStringLiteral("kehu02"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Customers->child(0)->text(0) == QStringLiteral("陈丽华[kehu02]"); }, 20000));
+    EXPECT_EQ(Customers->childCount(), Count);
+    EXPECT_EQ(View->SelectedContact()->UserId, QStringLiteral("kehu02")) << "selection follows";
+    bool Kept = false;
+    for (int I = 0; I < Count; ++I)
+        Kept = Kept || Customers->child(I)->data(0, Qt::UserRole + 50).toString() == "kept";
+    EXPECT_TRUE(Kept) << "the other entries were not redrawn";
+    EXPECT_TRUE(Customers->text(0).startsWith(QStringLiteral("我的客户[1/")));
 }
 
 TEST_F(MainWindowTest, SearchListsMatchesByNickNameOrId)

@@ -1,10 +1,8 @@
 #include "ui/main/TContactTreeModel.h"
 
+#include "core/UserIdKey.h"
 #include "core/UserType.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "net/TFriendList.h"
 
 namespace {
 
@@ -47,16 +45,12 @@ QList<int> ExpandedGroupsFor(int LoginUserType)
 
 } // namespace
 
-TContactTreeModel::TContactTreeModel(TOnlineCount OnlineCountByType)
-    : FOnlineCount(std::move(OnlineCountByType))
-{}
+TContactTreeModel::TContactTreeModel(TFriendList& Directory) : FDirectory(Directory) {}
 
 void TContactTreeModel::Clear()
 {
-    for (const auto& Group : FGroups)
-        for (TMeInfo* Contact : Group->Contacts)
-            Contact->UserNode = nullptr;
     FGroups.clear();
+    FGroupOf.clear();
 }
 
 void TContactTreeModel::CreateGroups()
@@ -73,18 +67,22 @@ void TContactTreeModel::CreateGroups()
 }
 
 void TContactTreeModel::Build(int LoginUserType, const QString& LoginUserId,
-                              const QString& UserList, const TAddToDirectory& AddToDirectory)
+                              const QString& UserList, int MaxContacts)
 {
+    // The tree goes first: it must never outlive the records it names.
     Clear();
+    FDirectory.Clear();
     FLoginUserType = LoginUserType;
     if (UserList.trimmed().isEmpty())
         return;
     CreateGroups();
-    for (auto& Contact : ParseContactList(UserList)) {
-        if (Contact->UserId.compare(LoginUserId, Qt::CaseInsensitive) == 0)
+    const QString LoginKey = UserIdKey(LoginUserId);
+    for (auto& Contact : ReadContactList(UserList, MaxContacts)) {
+        const QString Key = UserIdKey(Contact->UserId);
+        if (Key == LoginKey)
             continue;
-        AddContact(Contact.get());
-        AddToDirectory(std::move(Contact));
+        FDirectory.Add(std::move(Contact));
+        AddContact(Key);
     }
     RefreshCaptions();
 }
@@ -97,31 +95,63 @@ TContactGroup* TContactTreeModel::FindGroup(int GroupId) const
     return nullptr;
 }
 
-bool TContactTreeModel::AddContact(TMeInfo* Contact)
+const TMeInfo* TContactTreeModel::Find(const QString& UserID) const
 {
-    if (Contact->UserType == UT_SuperAdmin)
-        return false;
-    TContactGroup* Group = FindGroup(Contact->UserType);
-    if (!Group)
-        return false;
-    if (Contact->IsOnline)
-        Group->Contacts.prepend(Contact);
-    else
-        Group->Contacts.append(Contact);
-    Contact->UserNode = Group;
-    return true;
+    return FDirectory.FindByID(UserID);
 }
 
-void TContactTreeModel::SetOnline(TMeInfo* Contact, bool Online)
+TContactPlace TContactTreeModel::Unplace(const QString& Key)
 {
+    const auto It = FGroupOf.constFind(Key);
+    if (It == FGroupOf.constEnd())
+        return {};
+    TContactGroup* Group = FindGroup(*It);
+    FGroupOf.erase(It);
+    const int Index = Group ? int(Group->Contacts.indexOf(Key)) : -1;
+    if (Index < 0)
+        return {};
+    Group->Contacts.removeAt(Index);
+    return {Group->GroupId, Index};
+}
+
+TContactPlace TContactTreeModel::Place(const QString& Key, int GroupId, bool Online)
+{
+    TContactGroup* Group = GroupId == UT_SuperAdmin ? nullptr : FindGroup(GroupId);
+    if (!Group)
+        return {};
+    FGroupOf.insert(Key, GroupId);
+    if (Online) {
+        Group->Contacts.prepend(Key);
+        return {GroupId, 0};
+    }
+    Group->Contacts.append(Key);
+    return {GroupId, int(Group->Contacts.size()) - 1};
+}
+
+TContactMove TContactTreeModel::AddContact(const QString& UserID)
+{
+    const TMeInfo* Contact = FDirectory.FindByID(UserID);
+    if (!Contact)
+        return {};
+    const QString Key = UserIdKey(UserID);
+    TContactMove Move;
+    Move.From = Unplace(Key);
+    Move.To = Place(Key, Contact->UserType, Contact->IsOnline);
+    return Move;
+}
+
+TContactMove TContactTreeModel::SetOnline(const QString& UserID, bool Online)
+{
+    TMeInfo* Contact = FDirectory.FindByID(UserID);
+    if (!Contact)
+        return {};
     Contact->IsOnline = Online;
-    auto* Group = static_cast<TContactGroup*>(Contact->UserNode);
-    if (!Group || !Group->Contacts.removeOne(Contact))
-        return;
-    if (Online)
-        Group->Contacts.prepend(Contact);
-    else
-        Group->Contacts.append(Contact);
+    const QString Key = UserIdKey(UserID);
+    TContactMove Move;
+    Move.From = Unplace(Key);
+    if (Move.From.IsValid())
+        Move.To = Place(Key, Move.From.GroupId, Online);
+    return Move;
 }
 
 void TContactTreeModel::RefreshCaptions()
@@ -129,7 +159,7 @@ void TContactTreeModel::RefreshCaptions()
     for (const auto& Group : FGroups) {
         const QString Label = Group->Caption.section(QLatin1Char('['), 0, 0);
         Group->Caption = Label + QStringLiteral("[%1/%2]")
-                                     .arg(FOnlineCount ? FOnlineCount(Group->GroupId) : 0)
+                                     .arg(FDirectory.OnlineCountByType(Group->GroupId))
                                      .arg(Group->Contacts.size());
     }
 }
@@ -145,17 +175,19 @@ QString TContactTreeModel::ContactCaption(const TMeInfo& Contact) const
     return Caption;
 }
 
-QList<TMeInfo*> TContactTreeModel::Search(const QString& Text) const
+QStringList TContactTreeModel::Search(const QString& Text) const
 {
-    QList<TMeInfo*> Found;
+    QStringList Found;
     const QString Wanted = Text.trimmed().toUpper();
     if (Wanted.isEmpty())
         return Found;
     for (const auto& Group : FGroups)
-        for (TMeInfo* Contact : Group->Contacts)
-            if (Contact->NickName.toUpper().contains(Wanted) ||
-                Contact->UserId.toUpper().contains(Wanted))
-                Found << Contact;
+        for (const QString& Key : Group->Contacts) {
+            const TMeInfo* Contact = FDirectory.FindByID(Key);
+            if (Contact && (Contact->NickName.toUpper().contains(Wanted) ||
+                            Contact->UserId.toUpper().contains(Wanted)))
+                Found << Contact->UserId;
+        }
     return Found;
 }
 
@@ -163,27 +195,6 @@ int TContactTreeModel::ContactImage(const TMeInfo& Contact)
 {
     const int Sex = Contact.Sex == 0 ? 0 : 1;
     return Contact.IsOnline ? Sex : Sex + 2;
-}
-
-std::vector<std::unique_ptr<TMeInfo>> ParseContactList(const QString& UserList)
-{
-    std::vector<std::unique_ptr<TMeInfo>> Result;
-    const QJsonDocument Doc = QJsonDocument::fromJson(UserList.toUtf8());
-    const QJsonArray Users = Doc.object().value(QStringLiteral("userlist")).toArray();
-    for (const QJsonValue& Value : Users) {
-        const QJsonObject User = Value.toObject();
-        auto Info = std::make_unique<TMeInfo>();
-        Info->Deptid = User.value(QStringLiteral("deptid")).toVariant().toString();
-        Info->UserId = User.value(QStringLiteral("userid")).toVariant().toString();
-        Info->UserType = User.value(QStringLiteral("usertype")).toVariant().toInt();
-        Info->Sex = User.value(QStringLiteral("sex")).toVariant().toInt();
-        Info->NickName = User.value(QStringLiteral("nickname")).toString();
-        Info->PhoneNum = User.value(QStringLiteral("phonenum")).toVariant().toString();
-        Info->IsOnline = User.value(QStringLiteral("isonline")).toVariant().toBool();
-        Info->IsGetCms = User.value(QStringLiteral("getcms")).toVariant().toBool();
-        Result.push_back(std::move(Info));
-    }
-    return Result;
 }
 
 bool ShouldAnnouncePresence(int LoginUserType, int ContactType, bool Online)

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "core/RecordJson.h"
 #include "core/TMeInfo.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
-#include <functional>
+#include <QStringList>
 #include <memory>
 #include <vector>
+
+class TFriendList;
 
 // A group of the contact tree: the contacts of one user type, online ones first.
 struct TContactGroup
@@ -15,39 +19,57 @@ struct TContactGroup
     QString Label;
     QString Caption; // label + "[online/total]", recounted by RefreshCaptions
     bool ExpandAfterBuild = false;
-    QList<TMeInfo*> Contacts;
+    QStringList Contacts; // UserIdKey of each contact, in tree order
 };
 
-// The contact tree without its widget. Which groups exist follows the logged-in user's type;
-// contacts are the records of the service client's contact directory, which owns them, so the
-// model keeps plain pointers that stay valid until the directory is cleared, which the next
-// Build does first.
+// Where a contact's entry stands: a group and the position in it, or nowhere.
+struct TContactPlace
+{
+    int GroupId = -1;
+    int Index = -1;
+    bool IsValid() const { return Index >= 0; }
+};
+
+// What one change did to the tree, for a view to follow in place: the entry left From (if it
+// stood anywhere) and now stands at To (if anywhere). Positions are taken in that order.
+struct TContactMove
+{
+    TContactPlace From;
+    TContactPlace To;
+};
+
+// The contact tree without its widget. Which groups exist follows the logged-in user's type.
+// The contacts themselves are the records of the service client's contact directory; the
+// tree keeps only their user IDs and looks each record up when it needs it, so rebuilding the
+// directory can never leave the tree pointing at a freed record.
 class TContactTreeModel
 {
 public:
-    using TAddToDirectory = std::function<void(std::unique_ptr<TMeInfo>)>;
-    using TOnlineCount = std::function<int(int UserType)>;
+    explicit TContactTreeModel(TFriendList& Directory);
 
-    explicit TContactTreeModel(TOnlineCount OnlineCountByType);
-
-    // Rebuilds from the contact list JSON. Every parsed contact but the logged-in user goes to
-    // AddToDirectory, whether or not the tree has a group for it.
+    // Empties the tree and then the directory, and fills both again from the contact list
+    // JSON: every contact but the logged-in user goes into the directory, whether or not the
+    // tree has a group for it. A list longer than MaxContacts is cut.
     void Build(int LoginUserType, const QString& LoginUserId, const QString& UserList,
-               const TAddToDirectory& AddToDirectory);
+               int MaxContacts = DefaultMaxListEntries);
+    // Empties the tree only.
     void Clear();
 
-    // Adds the contact's entry to the group of its type; false when there is none. Captions are
-    // not recounted.
-    bool AddContact(TMeInfo* Contact);
+    // Places the directory's contact with this ID in the group of its type, online first; a
+    // contact placed before leaves its old place. Captions are not recounted.
+    TContactMove AddContact(const QString& UserID);
     // Records the new state and moves the contact to the front (online) or end of its group.
-    void SetOnline(TMeInfo* Contact, bool Online);
+    // Nothing changes for an ID the directory does not hold.
+    TContactMove SetOnline(const QString& UserID, bool Online);
     void RefreshCaptions();
 
     const std::vector<std::unique_ptr<TContactGroup>>& Groups() const { return FGroups; }
     TContactGroup* FindGroup(int GroupId) const;
+    // The directory's record, valid until the directory changes; copy what you keep.
+    const TMeInfo* Find(const QString& UserID) const;
     QString ContactCaption(const TMeInfo& Contact) const;
-    // Contacts whose nickname or id contains Text (upper-cased), in tree order.
-    QList<TMeInfo*> Search(const QString& Text) const;
+    // User IDs of the contacts whose nickname or id contains Text (upper-cased), in tree order.
+    QStringList Search(const QString& Text) const;
 
     int LoginUserType() const { return FLoginUserType; }
 
@@ -57,14 +79,14 @@ public:
 
 private:
     void CreateGroups();
+    TContactPlace Unplace(const QString& Key);
+    TContactPlace Place(const QString& Key, int GroupId, bool Online);
 
-    TOnlineCount FOnlineCount;
+    TFriendList& FDirectory;
     int FLoginUserType = 0;
     std::vector<std::unique_ptr<TContactGroup>> FGroups;
+    QHash<QString, int> FGroupOf; // UserIdKey → group id, for contacts with an entry
 };
-
-// Parses the contact list text ({"userlist": [...]}); an unreadable text yields no contacts.
-std::vector<std::unique_ptr<TMeInfo>> ParseContactList(const QString& UserList);
 
 // Whether a presence change of a contact of ContactType is announced to the logged-in user.
 bool ShouldAnnouncePresence(int LoginUserType, int ContactType, bool Online);

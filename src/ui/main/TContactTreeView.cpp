@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -15,7 +14,7 @@ namespace {
 
 enum TRole
 {
-    ContactRole = Qt::UserRole,
+    ContactRole = Qt::UserRole, // the contact's user ID
     GroupRole
 };
 
@@ -38,10 +37,9 @@ QIcon HeadIcon(int Index)
     return QIcon(Pixmap);
 }
 
-TMeInfo* ContactOf(const QTreeWidgetItem* Item)
+QString ContactIdOf(const QTreeWidgetItem* Item)
 {
-    return Item ? reinterpret_cast<TMeInfo*>(Item->data(0, ContactRole).value<quintptr>())
-                : nullptr;
+    return Item ? Item->data(0, ContactRole).toString() : QString();
 }
 
 } // namespace
@@ -49,6 +47,8 @@ TMeInfo* ContactOf(const QTreeWidgetItem* Item)
 TContactTreeView::TContactTreeView(TContactTreeModel& Model, QWidget* Parent)
     : QGroupBox(QStringLiteral("在 线 咨 询"), Parent), FModel(Model)
 {
+    for (int Index = 0; Index <= TContactTreeModel::GroupImage; ++Index)
+        FHeadIcons[Index] = HeadIcon(Index);
     edtSearch = new QLineEdit(this);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     TreeUserList = new QTreeWidget(this);
@@ -58,6 +58,9 @@ TContactTreeView::TContactTreeView(TContactTreeModel& Model, QWidget* Parent)
     TreeUserList->setSelectionBehavior(QAbstractItemView::SelectRows);
     TreeUserList->setMouseTracking(true);
     TreeUserList->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Every row is one line of text beside a 16-pixel picture; a uniform height spares the
+    // view measuring thousands of rows after each move.
+    TreeUserList->setUniformRowHeights(true);
     ListBoxSearch = new QListWidget(this);
     ListBoxSearch->setObjectName(QStringLiteral("ListBoxSearch"));
     ListBoxSearch->hide();
@@ -71,63 +74,104 @@ TContactTreeView::TContactTreeView(TContactTreeModel& Model, QWidget* Parent)
     connect(edtSearch, &QLineEdit::textEdited, this,
             [this](const QString& Text) { RunSearch(Text.trimmed()); });
     connect(TreeUserList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* Item) {
-        if (TMeInfo* Contact = ContactOf(Item))
-            Q_EMIT ContactActivated(Contact);
+        const QString UserID = ContactIdOf(Item);
+        if (!UserID.isEmpty())
+            Q_EMIT ContactActivated(UserID);
     });
     connect(TreeUserList, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
         TreeUserList->setCurrentItem(TreeUserList->itemAt(Pos));
         Q_EMIT ContextMenuRequested(TreeUserList->viewport()->mapToGlobal(Pos));
     });
     connect(ListBoxSearch, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* Item) {
-        auto* Contact = reinterpret_cast<TMeInfo*>(Item->data(ContactRole).value<quintptr>());
+        const QString UserID = Item->data(ContactRole).toString();
         ListBoxSearch->hide();
-        Q_EMIT SearchResultActivated(Contact);
+        Q_EMIT SearchResultActivated(UserID);
     });
 }
 
-QTreeWidgetItem* TContactTreeView::MakeContactItem(TMeInfo* Contact) const
+void TContactTreeView::DrawContactItem(QTreeWidgetItem* Item, const TMeInfo& Contact) const
 {
-    auto* Item = new QTreeWidgetItem({FModel.ContactCaption(*Contact)});
-    Item->setIcon(0, HeadIcon(TContactTreeModel::ContactImage(*Contact)));
-    Item->setData(0, ContactRole, QVariant::fromValue(reinterpret_cast<quintptr>(Contact)));
+    Item->setText(0, FModel.ContactCaption(Contact));
+    Item->setIcon(0, FHeadIcons[TContactTreeModel::ContactImage(Contact)]);
+}
+
+QTreeWidgetItem* TContactTreeView::MakeContactItem(const TMeInfo& Contact) const
+{
+    auto* Item = new QTreeWidgetItem;
+    Item->setData(0, ContactRole, Contact.UserId);
+    DrawContactItem(Item, Contact);
     return Item;
 }
 
-void TContactTreeView::Render(bool Fresh)
+QTreeWidgetItem* TContactTreeView::GroupItem(int GroupId) const
 {
-    QSet<int> Expanded;
     for (int I = 0; I < TreeUserList->topLevelItemCount(); ++I)
-        if (TreeUserList->topLevelItem(I)->isExpanded())
-            Expanded << TreeUserList->topLevelItem(I)->data(0, GroupRole).toInt();
-    const TMeInfo* Selected = SelectedContact();
-    const int SelectedGroupId = SelectedGroup();
+        if (TreeUserList->topLevelItem(I)->data(0, GroupRole).toInt() == GroupId)
+            return TreeUserList->topLevelItem(I);
+    return nullptr;
+}
 
+void TContactTreeView::Render()
+{
     TreeUserList->setUpdatesEnabled(false);
     TreeUserList->clear();
     for (const auto& Group : FModel.Groups()) {
-        auto* GroupItem = new QTreeWidgetItem({Group->Caption});
-        GroupItem->setIcon(0, HeadIcon(TContactTreeModel::GroupImage));
-        GroupItem->setData(0, GroupRole, Group->GroupId);
-        TreeUserList->addTopLevelItem(GroupItem);
-        for (TMeInfo* Contact : Group->Contacts) {
-            QTreeWidgetItem* Item = MakeContactItem(Contact);
-            GroupItem->addChild(Item);
-            if (!Fresh && Contact == Selected)
-                TreeUserList->setCurrentItem(Item);
-        }
-        GroupItem->setExpanded(Fresh ? Group->ExpandAfterBuild : Expanded.contains(Group->GroupId));
-        if (!Fresh && !Selected && SelectedGroupId == Group->GroupId)
-            TreeUserList->setCurrentItem(GroupItem);
+        auto* Item = new QTreeWidgetItem({Group->Caption});
+        Item->setIcon(0, FHeadIcons[TContactTreeModel::GroupImage]);
+        Item->setData(0, GroupRole, Group->GroupId);
+        QList<QTreeWidgetItem*> Children;
+        Children.reserve(Group->Contacts.size());
+        for (const QString& Key : Group->Contacts)
+            if (const TMeInfo* Contact = FModel.Find(Key))
+                Children << MakeContactItem(*Contact);
+        Item->addChildren(Children);
+        TreeUserList->addTopLevelItem(Item);
+        Item->setExpanded(Group->ExpandAfterBuild);
     }
     TreeUserList->setUpdatesEnabled(true);
+    if (ListBoxSearch->isVisible())
+        RunSearch(edtSearch->text().trimmed());
+}
+
+void TContactTreeView::ApplyMove(const QString& UserID, const TContactMove& Move)
+{
+    QTreeWidgetItem* Item = nullptr;
+    bool WasCurrent = false;
+    if (Move.From.IsValid()) {
+        if (QTreeWidgetItem* From = GroupItem(Move.From.GroupId)) {
+            WasCurrent = TreeUserList->currentItem() == From->child(Move.From.Index);
+            Item = From->takeChild(Move.From.Index);
+        }
+    }
+    const TMeInfo* Contact = FModel.Find(UserID);
+    QTreeWidgetItem* To = Move.To.IsValid() ? GroupItem(Move.To.GroupId) : nullptr;
+    if (!To || !Contact) {
+        delete Item;
+        return;
+    }
+    if (Item)
+        DrawContactItem(Item, *Contact);
+    else
+        Item = MakeContactItem(*Contact);
+    To->insertChild(Move.To.Index, Item);
+    if (WasCurrent)
+        TreeUserList->setCurrentItem(Item);
+}
+
+void TContactTreeView::RefreshCaptions()
+{
+    for (const auto& Group : FModel.Groups())
+        if (QTreeWidgetItem* Item = GroupItem(Group->GroupId))
+            Item->setText(0, Group->Caption);
 }
 
 void TContactTreeView::RunSearch(const QString& Text)
 {
     ListBoxSearch->clear();
-    for (TMeInfo* Contact : FModel.Search(Text)) {
+    for (const QString& UserID : FModel.Search(Text)) {
+        const TMeInfo* Contact = FModel.Find(UserID);
         auto* Item = new QListWidgetItem(FModel.ContactCaption(*Contact), ListBoxSearch);
-        Item->setData(ContactRole, QVariant::fromValue(reinterpret_cast<quintptr>(Contact)));
+        Item->setData(ContactRole, UserID);
     }
     if (ListBoxSearch->count() == 0) {
         ListBoxSearch->hide();
@@ -162,9 +206,13 @@ bool TContactTreeView::eventFilter(QObject* Watched, QEvent* Event)
     return QGroupBox::eventFilter(Watched, Event);
 }
 
-TMeInfo* TContactTreeView::SelectedContact() const
+std::optional<TMeInfo> TContactTreeView::SelectedContact() const
 {
-    return ContactOf(TreeUserList->currentItem());
+    const QString UserID = ContactIdOf(TreeUserList->currentItem());
+    if (UserID.isEmpty())
+        return std::nullopt;
+    const TMeInfo* Contact = FModel.Find(UserID);
+    return Contact ? std::optional<TMeInfo>(*Contact) : std::nullopt;
 }
 
 int TContactTreeView::SelectedGroup() const

@@ -3,6 +3,8 @@
 #include "ui/main/TContactTreeModel.h"
 
 #include <QGroupBox>
+#include <QIcon>
+#include <optional>
 
 class QLineEdit;
 class QListWidget;
@@ -10,7 +12,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // The left side of the main window: the group box "在 线 咨 询" with the search box, the
-// contact tree drawn from a TContactTreeModel, and the search result list.
+// contact tree drawn from a TContactTreeModel, and the search result list. Entries and result
+// rows carry user IDs, never records: the directory behind the model is rebuilt on every
+// reconnect.
 class TContactTreeView : public QGroupBox
 {
     Q_OBJECT
@@ -18,12 +22,19 @@ class TContactTreeView : public QGroupBox
 public:
     explicit TContactTreeView(TContactTreeModel& Model, QWidget* Parent = nullptr);
 
-    // Redraws from the model. Fresh applies the groups' expand-after-build flags; otherwise
-    // the groups keep their expanded state and the selection stays on its contact.
-    void Render(bool Fresh);
+    // Draws the whole tree anew after the model was built, with the groups expanded as the
+    // model says; a search result list on screen is run again.
+    void Render();
+    // Follows one change of the model in place: the contact's entry moves, its caption and
+    // picture are redrawn, the selection and the groups' expanded state stay as they were.
+    void ApplyMove(const QString& UserID, const TContactMove& Move);
+    // Redraws the group captions from the model.
+    void RefreshCaptions();
     void RunSearch(const QString& Text);
 
-    TMeInfo* SelectedContact() const;
+    // A copy of the selected contact's record; nothing when no contact is selected or the
+    // contact has left the directory.
+    std::optional<TMeInfo> SelectedContact() const;
     // The group id of the selected group node, or -1.
     int SelectedGroup() const;
     QString SelectedCaption() const;
@@ -36,8 +47,8 @@ public:
     static const QString SearchPrompt;
 
 Q_SIGNALS:
-    void ContactActivated(TMeInfo* Contact);      // double-click on the tree
-    void SearchResultActivated(TMeInfo* Contact); // double-click on a result
+    void ContactActivated(const QString& UserID);      // double-click on the tree
+    void SearchResultActivated(const QString& UserID); // double-click on a result
     void ContextMenuRequested(const QPoint& GlobalPos);
 
 protected:
@@ -45,7 +56,10 @@ protected:
 
 private:
     void SetPromptStyle(bool Prompt);
-    QTreeWidgetItem* MakeContactItem(TMeInfo* Contact) const;
+    QTreeWidgetItem* MakeContactItem(const TMeInfo& Contact) const;
+    void DrawContactItem(QTreeWidgetItem* Item, const TMeInfo& Contact) const;
+    QTreeWidgetItem* GroupItem(int GroupId) const;
 
     TContactTreeModel& FModel;
+    QIcon FHeadIcons[TContactTreeModel::GroupImage + 1]; // by image index
 };

@@ -44,6 +44,9 @@ TServiceSettings TServiceSettings::Load(const TPathInfo& Paths)
                                       Paths.BinPath() + QStringLiteral("Update"));
     S.PasswordScrambleKey =
         Ini.ReadString(QStringLiteral("Security"), QStringLiteral("PasswordScrambleKey"));
+    const int MaxList = Ini.ReadInteger(QStringLiteral("Limits"), QStringLiteral("MaxListEntries"),
+                                        DefaultMaxListEntries);
+    S.MaxListEntries = MaxList > 0 ? MaxList : DefaultMaxListEntries;
     S.BackOfficeFtpUser = Ini.ReadString(QStringLiteral("BackOfficeFtp"), QStringLiteral("User"));
     S.BackOfficeFtpPassword =
         Ini.ReadString(QStringLiteral("BackOfficeFtp"), QStringLiteral("Password"));

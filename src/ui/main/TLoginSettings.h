@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/RecordJson.h"
+
 #include <QString>
 
 class TPathInfo;
 class TSecretStore;
 
 // Deployment settings from TVOption.ini that the login and the main window need. None has a
-// built-in value apart from the updater, which defaults to the program folder's "Update".
+// built-in value apart from the updater, which defaults to the program folder's "Update", and
+// the list limit.
 struct TServiceSettings
 {
     QString ServerHost;          // TServerSettings::Host, as written
@@ -18,6 +21,7 @@ struct TServiceSettings
     QString BackOfficeFtpUser;   // [BackOfficeFtp] User
     QString BackOfficeFtpPassword;
     int BackOfficeFtpPort = 21;
+    int MaxListEntries = DefaultMaxListEntries; // [Limits] MaxListEntries: contacts or members
 
     static TServiceSettings Load(const TPathInfo& Paths);
 };

@@ -66,7 +66,7 @@ TfrmMain::TfrmMain(TDeps Deps)
       FClient(Deps.Client ? std::move(Deps.Client)
                           : std::make_unique<TVekAppClient>(nullptr, FPaths.ConfigFile())),
       FDataManage(std::make_unique<TDataManage>(FPaths)),
-      FContactModel([this](int Type) { return FClient->GetOnlieUserCountByType(Type); }),
+      FContactModel(FClient->FriendList()),
       FPictureUploads(std::make_unique<TPictureUploads>(*FClient))
 {
     if (!FExitProcess)
@@ -150,7 +150,7 @@ void TfrmMain::BuildWindow()
     connect(FContactView, &TContactTreeView::ContactActivated, this,
             [this] { SendImMessageToSelected(); });
     connect(FContactView, &TContactTreeView::SearchResultActivated, this,
-            [this](TMeInfo* Contact) { ShowTalkForm(Contact->UserId, false); });
+            [this](const QString& UserID) { ShowTalkForm(UserID, false); });
     connect(FContactView, &TContactTreeView::ContextMenuRequested, this,
             [this](const QPoint& Pos) { FMenuImUser->popup(Pos); });
 }
@@ -308,15 +308,15 @@ void TfrmMain::BuildContactMenu()
     Add(QStringLiteral("发送即时消息"), [this] { SendImMessageToSelected(); });
     Add(QStringLiteral("发送手机短信"), [this] { SendSmsToSelected(); });
     Add(QStringLiteral("查看共享文件"), [this] {
-        if (TMeInfo* Contact = FContactView->SelectedContact())
+        if (const auto Contact = FContactView->SelectedContact())
             ShowFileShareForm(Contact->UserId);
     });
     Add(QStringLiteral("查看聊天记录"), [this] {
-        if (TMeInfo* Contact = FContactView->SelectedContact())
+        if (const auto Contact = FContactView->SelectedContact())
             TfrmViewHistory::ShowTalkHistory(FLogin.LoginUserID, Contact->UserId, HT_ImMes, this);
     });
     Add(QStringLiteral("强制对方下线"), [this] {
-        if (TMeInfo* Contact = FContactView->SelectedContact())
+        if (const auto Contact = FContactView->SelectedContact())
             ForceUserOffline(Contact->UserId, FContactView->SelectedCaption());
     });
     Add(QStringLiteral("查看上线记录"), [this] {
@@ -332,7 +332,7 @@ void TfrmMain::BuildContactMenu()
 
 void TfrmMain::UpdateContactMenu()
 {
-    const TMeInfo* Contact = FContactView->SelectedContact();
+    const auto Contact = FContactView->SelectedContact();
     const TContactMenuState S = ContactMenuState(FLogin.LoginUserType, FContactView->SelectedKind(),
                                                  Contact ? Contact->UserType : 0);
     const QList<std::pair<QString, bool>> Items = {{QStringLiteral("发送即时消息"), S.SendMessage},
@@ -350,7 +350,7 @@ void TfrmMain::UpdateContactMenu()
 
 void TfrmMain::SendImMessageToSelected()
 {
-    const TMeInfo* Contact = FContactView->SelectedContact();
+    const auto Contact = FContactView->SelectedContact();
     if (!Contact)
         return;
     if (Contact->UserType == UT_Customer && FLogin.LoginUserType == UT_Expert) {
@@ -462,11 +462,9 @@ void TfrmMain::OnImFriendList(const QString& FriendList)
     if (FLoginForm)
         FLoginForm->HandleContactList();
     AfterLogin();
-    FClient->ClearFriendList();
-    FContactModel.Build(
-        FClient->MeInfo().UserType, FClient->MeInfo().UserId, FriendList,
-        [this](std::unique_ptr<TMeInfo> Contact) { FClient->AddFriendInfo(std::move(Contact)); });
-    FContactView->Render(true);
+    FContactModel.Build(FClient->MeInfo().UserType, FClient->MeInfo().UserId, FriendList,
+                        FService.MaxListEntries);
+    FContactView->Render();
     if (FLoggedIn)
         return;
     FLoggedIn = true;
@@ -561,19 +559,18 @@ void TfrmMain::SaveUserSettings()
 
 void TfrmMain::OnAddUserToImUserList(TMeInfo& UserInfo)
 {
-    if (FContactModel.AddContact(&UserInfo))
-        FContactView->Render(false);
+    const QString UserID = UserInfo.UserId;
+    FContactView->ApplyMove(UserID, FContactModel.AddContact(UserID));
 }
 
 void TfrmMain::OnUserState(int UserType, const QString& UserID, const QString& NickName,
                            bool IsOnline)
 {
-    TMeInfo* Contact = FClient->FindFriendInfoByID(UserID);
-    if (!Contact)
+    if (!FClient->FindFriendInfoByID(UserID))
         return;
-    FContactModel.SetOnline(Contact, IsOnline);
+    FContactView->ApplyMove(UserID, FContactModel.SetOnline(UserID, IsOnline));
     FContactModel.RefreshCaptions();
-    FContactView->Render(false);
+    FContactView->RefreshCaptions();
     const bool Self = UserID.compare(FLogin.LoginUserID, Qt::CaseInsensitive) == 0;
     if (Self || !ItemChecked(QStringLiteral("开启上下线提示")) ||
         !ShouldAnnouncePresence(FLogin.LoginUserType, UserType, IsOnline))
@@ -784,6 +781,7 @@ void TfrmMain::OpenRoomHall()
     // The hall announces the user to the room service itself.
     ShowChildForm(RoomHallCaption, [this] {
         FRoomHall = new TfrmChatMain(*FClient, *this);
+        FRoomHall->SetMaxMembers(FService.MaxListEntries);
         return FRoomHall.data();
     });
 }

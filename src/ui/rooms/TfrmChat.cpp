@@ -32,9 +32,6 @@
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -569,10 +566,8 @@ void TfrmChat::LoadCustomImage(const QString& vMd5FileName)
 
 QString TfrmChat::FindNickName(const QString& AUserID) const
 {
-    for (const TMeInfo& user : FUserInfoList)
-        if (user.UserId.compare(AUserID, Qt::CaseInsensitive) == 0)
-            return user.NickName;
-    return AUserID;
+    const TMeInfo* user = FMembers.Find(AUserID);
+    return user ? user->NickName : AUserID;
 }
 
 // --- members --------------------------------------------------------------------------------
@@ -583,24 +578,36 @@ bool TfrmChat::SeesEveryone() const
                               IsRoomStaff(Me().UserType, Me().UserId, FCreateUser, FAssistantList));
 }
 
-void TfrmChat::AddUserItem(const TMeInfo& UserInfo)
+QIcon TfrmChat::HeadIcon(int Sex)
 {
-    for (const TMeInfo& user : FUserInfoList)
-        if (user.UserId.compare(UserInfo.UserId, Qt::CaseInsensitive) == 0)
-            return;
+    QIcon& icon = FHeadIcons[Sex != 0 ? 1 : 0];
+    if (icon.isNull())
+        icon = QIcon(Sex != 0 ? PathInfo().GetWomanHeadFile(true) : PathInfo().GetManHeadFile(true));
+    return icon;
+}
+
+bool TfrmChat::AddMemberRow(const TMeInfo& UserInfo)
+{
+    if (FMembers.Contains(UserInfo.UserId))
+        return false;
     const bool assisting = InBarList(FAssistantList, UserInfo.UserId);
     if (!IsMemberListed(SeesEveryone(), UserInfo.UserType, assisting))
-        return;
-    FUserInfoList.push_back(UserInfo);
-    const QString head =
-        UserInfo.Sex != 0 ? PathInfo().GetWomanHeadFile(true) : PathInfo().GetManHeadFile(true);
-    auto* row = new QListWidgetItem(QIcon(head), UserInfo.NickName + QLatin1Char('[') +
-                                                     UserInfo.UserId + QLatin1Char(']'));
+        return false;
+    FMembers.Add(UserInfo);
+    auto* row = new QListWidgetItem(HeadIcon(UserInfo.Sex), UserInfo.NickName + QLatin1Char('[') +
+                                                                UserInfo.UserId + QLatin1Char(']'));
     row->setData(UserIdRole, UserInfo.UserId);
     FListViewUser->addItem(row);
     FCbbUserList->addItem(QLatin1Char('[') + RoomRoleLabel(UserInfo.UserType, assisting) +
                               QLatin1Char(']') + UserInfo.NickName,
                           UserInfo.UserId);
+    return true;
+}
+
+void TfrmChat::AddUserItem(const TMeInfo& UserInfo)
+{
+    if (!AddMemberRow(UserInfo))
+        return;
     UpdateUserGroupCaption();
     if (SameUserId(UserInfo.UserId, FCreateUser))
         SetIsCreateUserOnline(true);
@@ -608,25 +615,29 @@ void TfrmChat::AddUserItem(const TMeInfo& UserInfo)
 
 void TfrmChat::DeleteUserItem(const QString& UserID)
 {
-    const auto same = [&](const QString& id) {
-        return id.compare(UserID, Qt::CaseInsensitive) == 0;
-    };
-    for (int i = FListViewUser->count() - 1; i >= 0; --i)
-        if (same(FListViewUser->item(i)->data(UserIdRole).toString()))
-            delete FListViewUser->takeItem(i);
-    bool chosenGone = false;
-    for (int i = FCbbUserList->count() - 1; i >= 1; --i)
-        if (same(FCbbUserList->itemData(i).toString())) {
-            chosenGone = chosenGone || i == FCbbUserList->currentIndex();
-            FCbbUserList->removeItem(i);
-        }
-    std::erase_if(FUserInfoList, [&](const TMeInfo& user) { return same(user.UserId); });
-    // The box would move on to a neighbour; the user chose the one who left, so nobody is
-    // chosen any more.
-    if (chosenGone || FCbbUserList->currentIndex() < 0)
+    // Only listed members have rows; anyone else leaving costs no scan of the list.
+    if (FMembers.Remove(UserID)) {
+        const auto same = [&](const QString& id) {
+            return id.compare(UserID, Qt::CaseInsensitive) == 0;
+        };
+        for (int i = FListViewUser->count() - 1; i >= 0; --i)
+            if (same(FListViewUser->item(i)->data(UserIdRole).toString()))
+                delete FListViewUser->takeItem(i);
+        bool chosenGone = false;
+        for (int i = FCbbUserList->count() - 1; i >= 1; --i)
+            if (same(FCbbUserList->itemData(i).toString())) {
+                chosenGone = chosenGone || i == FCbbUserList->currentIndex();
+                FCbbUserList->removeItem(i);
+            }
+        // The box would move on to a neighbour; the user chose the one who left, so nobody is
+        // chosen any more.
+        if (chosenGone)
+            FCbbUserList->setCurrentIndex(0);
+    }
+    if (FCbbUserList->currentIndex() < 0)
         FCbbUserList->setCurrentIndex(0);
     UpdateUserGroupCaption();
-    if (same(FCreateUser))
+    if (UserID.compare(FCreateUser, Qt::CaseInsensitive) == 0)
         SetIsCreateUserOnline(false);
 }
 
@@ -635,23 +646,18 @@ void TfrmChat::SetUserInfoList(const QString& Json)
     FListViewUser->clear();
     while (FCbbUserList->count() > 1)
         FCbbUserList->removeItem(1);
-    FUserInfoList.clear();
-    if (Json.trimmed().isEmpty()) {
-        UpdateUserGroupCaption();
-        return;
-    }
-    const QJsonArray list =
-        QJsonDocument::fromJson(Json.toUtf8()).object().value(QStringLiteral("userlist")).toArray();
-    for (const QJsonValue& value : list) {
-        const QJsonObject o = value.toObject();
-        TMeInfo user;
-        user.UserId = o.value(QStringLiteral("userid")).toString();
-        user.UserType = o.value(QStringLiteral("usertype")).toInt();
-        user.Sex = o.value(QStringLiteral("sex")).toInt();
-        user.NickName = o.value(QStringLiteral("username")).toString();
-        AddUserItem(user);
+    FMembers.Clear();
+    bool creatorListed = false;
+    if (!Json.trimmed().isEmpty()) {
+        FListViewUser->setUpdatesEnabled(false);
+        for (const TMeInfo& user : ReadRoomUserList(Json, FMaxMembers))
+            if (AddMemberRow(user) && user.UserId == FCreateUser)
+                creatorListed = true;
+        FListViewUser->setUpdatesEnabled(true);
     }
     UpdateUserGroupCaption();
+    if (creatorListed)
+        SetIsCreateUserOnline(true);
 }
 
 int TfrmChat::OnlineUserCount() const

@@ -2,8 +2,11 @@
 
 #include "core/ChatEnums.h"
 #include "core/DataUnit.h"
+#include "core/RecordJson.h"
 #include "ui/rooms/TRoomConfig.h"
+#include "ui/rooms/logic/TRoomMemberList.h"
 
+#include <QIcon>
 #include <QList>
 #include <QWidget>
 #include <memory>
@@ -73,8 +76,11 @@ public:
     // --- members ------------------------------------------------------------------------
     void AddUserItem(const TMeInfo& UserInfo);
     void DeleteUserItem(const QString& UserID);
+    // Replaces the list from the member list text; a list over MaxMembers() is cut.
     void SetUserInfoList(const QString& Json);
     int OnlineUserCount() const;
+    int MaxMembers() const { return FMaxMembers; }
+    void SetMaxMembers(int Value) { FMaxMembers = Value; }
 
     // --- settings -----------------------------------------------------------------------
     void LoadRoomConfig();
@@ -123,6 +129,8 @@ private:
     void ShowFacePicker();
     void NotYetAvailable();
     void UpdateUserGroupCaption();
+    bool AddMemberRow(const TMeInfo& UserInfo);
+    QIcon HeadIcon(int Sex);
     void OnUserChosen(int Index);
     void OnUserClicked(QListWidgetItem* Item);
     void OnPrivateTalk();
@@ -141,7 +149,9 @@ private:
     QString FAssistantList;
     QString FBackList;
     bool FIsCreateUserOnline = false;
-    std::vector<TMeInfo> FUserInfoList;
+    TRoomMemberList FMembers;
+    int FMaxMembers = DefaultMaxListEntries;
+    QIcon FHeadIcons[2]; // by sex code, loaded on first use
     TRoomItem FRoomItem;
     bool FInBox = false;
     QString FBoxEdate;

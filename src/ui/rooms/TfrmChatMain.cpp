@@ -369,6 +369,7 @@ int TfrmChatMain::ShowNewChatRoom(const TRoomItem& RoomItem)
     }
     const TMeInfo& me = FClient.MeInfo();
     auto* form = new TfrmChat(FClient, FHost);
+    form->SetMaxMembers(FMaxMembers);
     form->SetRoomName(RoomItem.RoomName);
     form->SetRoomID(RoomItem.RoomID);
     form->SetRoomdeptid(RoomItem.Deptid);

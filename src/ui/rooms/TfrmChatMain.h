@@ -2,6 +2,7 @@
 
 #include "core/ChatEnums.h"
 #include "core/DataUnit.h"
+#include "core/RecordJson.h"
 
 #include <QList>
 #include <QWidget>
@@ -36,6 +37,8 @@ public:
 
     void SetSoundPlayer(TSoundPlayer Player) { FSoundPlayer = std::move(Player); }
     void SetPasswordPrompt(TPasswordPrompt Prompt) { FPasswordPrompt = std::move(Prompt); }
+    // Most members a room window lists, handed to each window opened afterwards.
+    void SetMaxMembers(int Value) { FMaxMembers = Value; }
 
     // --- operations other windows use ---------------------------------------------------
     void DoAddRoomItem(std::unique_ptr<TRoomItem> RoomItem);
@@ -83,6 +86,7 @@ private:
     TSoundPlayer FSoundPlayer;
     TPasswordPrompt FPasswordPrompt;
     bool FFreed = false;
+    int FMaxMembers = DefaultMaxListEntries;
 
     QTabWidget* FPages = nullptr;
     QWidget* FTsSystem = nullptr;
