@@ -159,8 +159,8 @@ TEST_F(MainWindowTest, ContactListAgainRebuildsTheTreeAndEntriesFollowByUserId)
     ASSERT_GT(View->ListBoxSearch->count(), 1);
     const QString Row = View->ListBoxSearch->item(0)->text();
     const QString RowId = Row.section(QLatin1Char('['), 1).section(QLatin1Char(']'), 0, 0);
-    QTest::mouseDClick(View->ListBoxSearch->viewport(), Qt::LeftButton, {},
-                       View->ListBoxSearch->visualItemRect(View->ListBoxSearch->item(0)).center());
+    Q_EMIT View->ListBoxSearch->itemDoubleClicked(View->ListBoxSearch->item(0));
+    EXPECT_FALSE(View->ListBoxSearch->isVisible());
     EXPECT_NE(Main->FindTalkForm(RowId), nullptr) << RowId.toStdString();
 
     Customers = Group(QStringLiteral("我的客户"));
