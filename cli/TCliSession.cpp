@@ -2,6 +2,7 @@
 
 #include "cli/CliJson.h"
 #include "core/RecordJson.h"
+#include "core/TIniFile.h"
 #include "format/ChatHtml.h"
 #include "format/FontDescriptor.h"
 #include "net/LoginErrorText.h"

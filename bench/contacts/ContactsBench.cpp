@@ -34,8 +34,8 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTreeWidget>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
 
@@ -120,8 +120,7 @@ class BenchHost : public IRoomHost
 {
 public:
     void ShowChildForm(const QString&, const std::function<QWidget*()>&) override {}
-    void CreateSendImgThread(int, int, const QString&, const QString&, const QString&) override
-    {}
+    void CreateSendImgThread(int, int, const QString&, const QString&, const QString&) override {}
     void FlashMainWindow() override {}
     TDataManage* DataManage() override { return nullptr; }
     bool RoomSoundEnabled() const override { return false; }
@@ -163,8 +162,7 @@ public:
         FBox->addItem(QLatin1Char('[') + RoomRoleLabel(UserInfo.UserType, assisting) +
                           QLatin1Char(']') + UserInfo.NickName,
                       UserInfo.UserId);
-        setTitle(QStringLiteral("在线用户(") + QString::number(FList->count()) +
-                 QLatin1Char(')'));
+        setTitle(QStringLiteral("在线用户(") + QString::number(FList->count()) + QLatin1Char(')'));
     }
 
 private:

@@ -39,8 +39,8 @@ TEST(RecordJson, ConversionRulesForEveryList)
         {R"({"userid":"c1","usertype":1,"sex":0,"nickname":"客","username":"客","isonline":true})",
          "c1", 1, 0, "客", true},
         // numbers where text is expected read as their text
-        {R"({"userid":10086,"usertype":2,"sex":1,"nickname":123,"username":123})", "10086", 2,
-         1, "123", false},
+        {R"({"userid":10086,"usertype":2,"sex":1,"nickname":123,"username":123})", "10086", 2, 1,
+         "123", false},
         // numbers and flags sent as text read as their values
         {R"({"userid":"e1","usertype":"2","sex":"1","isonline":"true"})", "e1", 2, 1, "", true},
         {R"({"userid":"e2","usertype":" 4 ","isonline":"0"})", "e2", 4, 0, "", false},
@@ -67,8 +67,12 @@ TEST(RecordJson, ConversionRulesForEveryList)
     }
 
     // Lists are arrays of objects: other shapes give nothing, other elements are skipped.
-    const char* NoList[] = {"", "garbage", R"([{"userid":"a"}])", R"({"userlist":{"a":{"userid":"a"}}})",
-                            R"({"userlist":"a"})", R"({"userlist":[1,"a",null,[]]})"};
+    const char* NoList[] = {"",
+                            "garbage",
+                            R"([{"userid":"a"}])",
+                            R"({"userlist":{"a":{"userid":"a"}}})",
+                            R"({"userlist":"a"})",
+                            R"({"userlist":[1,"a",null,[]]})"};
     for (const char* Text : NoList) {
         EXPECT_TRUE(ReadContactList(QString::fromUtf8(Text)).empty()) << Text;
         EXPECT_TRUE(ReadRoomUserList(QString::fromUtf8(Text)).isEmpty()) << Text;
@@ -82,8 +86,7 @@ TEST(RecordJson, ConversionRulesForEveryList)
         QStringList Names;
     } Pictures[] = {
         {R"({"imagelist":[{"filename":"x.jpg"},{"filename":"y.png"}]})", {"x.jpg", "y.png"}},
-        {R"({"imagelist":[{"filename":""},{"filename":"y.png"},{"name":"z.jpg"},5]})",
-         {"y.png"}},
+        {R"({"imagelist":[{"filename":""},{"filename":"y.png"},{"name":"z.jpg"},5]})", {"y.png"}},
         {R"({"imagelist":[{"filename":12}]})", {"12"}},
         {R"({"imagelist":[]})", {}},
         {"", {}},

@@ -124,8 +124,9 @@ TEST_F(RoomWindowTest, MembersAreListedOncePerIdAndLongListsAreCut)
     EXPECT_EQ(form->FindNickName(QStringLiteral("10086")), QStringLiteral("数字"));
 
     Receive(10005, {{"ok", true}, {"roomid", 1}, {"userid", "X"}, {"usertype", 2}});
-    Receive(10005, {{"ok", true}, {"roomid", 1}, {"userid", "new"}, {"username", "新人"},
-                    {"usertype", 1}});
+    Receive(
+        10005,
+        {{"ok", true}, {"roomid", 1}, {"userid", "new"}, {"username", "新人"}, {"usertype", 1}});
     EXPECT_EQ(form->OnlineUserCount(), 4);
     EXPECT_EQ(form->UserListGroup()->title(), QStringLiteral("在线用户(4)"));
     form->DeleteUserItem(QStringLiteral("C2"));

@@ -1,5 +1,5 @@
-#include "net/TFriendList.h"
 #include "ui/main/TContactTreeModel.h"
+#include "net/TFriendList.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

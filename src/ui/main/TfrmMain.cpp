@@ -65,8 +65,7 @@ TfrmMain::TfrmMain(TDeps Deps)
       FShowHintNotice(std::move(Deps.ShowHintNotice)), FExitProcess(std::move(Deps.ExitProcess)),
       FClient(Deps.Client ? std::move(Deps.Client)
                           : std::make_unique<TVekAppClient>(nullptr, FPaths.ConfigFile())),
-      FDataManage(std::make_unique<TDataManage>(FPaths)),
-      FContactModel(FClient->FriendList()),
+      FDataManage(std::make_unique<TDataManage>(FPaths)), FContactModel(FClient->FriendList()),
       FPictureUploads(std::make_unique<TPictureUploads>(*FClient))
 {
     if (!FExitProcess)

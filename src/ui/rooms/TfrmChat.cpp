@@ -304,6 +304,9 @@ QWidget* TfrmChat::BuildRight()
     auto* users = new QVBoxLayout;
     FListViewUser = new QListWidget;
     FListViewUser->setContextMenuPolicy(Qt::CustomContextMenu);
+    // One line and one head picture per member: rows of one size spare the view measuring
+    // thousands of them after every join.
+    FListViewUser->setUniformItemSizes(true);
     FGbUserList = Group(QStringLiteral("在线人员列表"), FListViewUser);
     users->addWidget(FGbUserList, 1);
     FWebZhuanJia = new RichHtmlView;
