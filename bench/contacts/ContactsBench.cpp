@@ -127,6 +127,7 @@ public:
     QString ModuleList() const override { return {}; }
     void ShowTalkForm(const QString&) override {}
     void ShowCmdStr(const QString&, const QString&) override {}
+    QString CoursePluginPath() const override { return {}; }
 };
 
 // The member list as the old window kept it: a list of records scanned for every join, a row
