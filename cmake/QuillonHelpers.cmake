@@ -20,6 +20,17 @@ function(quillon_add_library name)
     endif()
 endfunction()
 
+# quillon_restrict_links(<name> ALLOWED <lib> ...)
+# quillon_<name> may reach, directly or through others, only the listed libraries of ours
+# (names without the quillon_ prefix). A lower layer gets what it needs as a value from the
+# layer above (the image web root, the old image host, the limits on received content); a link
+# upwards would let it reach for a process-wide object instead, so the configure step refuses it.
+function(quillon_restrict_links name)
+    cmake_parse_arguments(ARG "" "" "ALLOWED" ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY QUILLON_RESTRICTED_TARGETS quillon_${name})
+    set_property(GLOBAL PROPERTY QUILLON_ALLOWED_LINKS_quillon_${name} ${ARG_ALLOWED})
+endfunction()
+
 # quillon_add_test(<name> [GUI] SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s])
 # A GoogleTest executable with a shared main() that owns a QCoreApplication, or a
 # QApplication with GUI. Registered with CTest as one test per executable.
@@ -103,6 +114,20 @@ function(quillon_check_headless_layers)
         foreach(dep IN LISTS closure)
             if(dep MATCHES "^Qt6::(Widgets|WebEngine|Charts|OpenGLWidgets|MultimediaWidgets)")
                 message(FATAL_ERROR "${target} is a headless layer but links ${dep}")
+            endif()
+        endforeach()
+    endforeach()
+    get_property(restricted GLOBAL PROPERTY QUILLON_RESTRICTED_TARGETS)
+    foreach(target IN LISTS restricted)
+        get_property(allowed GLOBAL PROPERTY QUILLON_ALLOWED_LINKS_${target})
+        set(closure "")
+        _quillon_collect_links(${target} closure)
+        foreach(dep IN LISTS closure)
+            if(dep STREQUAL target OR NOT dep MATCHES "^quillon_(.*)$")
+                continue()
+            endif()
+            if(NOT CMAKE_MATCH_1 IN_LIST allowed)
+                message(FATAL_ERROR "${target} is a lower layer but links ${dep}")
             endif()
         endforeach()
     endforeach()

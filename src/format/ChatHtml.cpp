@@ -1,9 +1,9 @@
 #include "format/ChatHtml.h"
 
-#include "core/TIniFile.h"
-#include "core/TPathInfo.h"
+#include "format/ReceivedHtml.h"
 
 #include <QReadWriteLock>
+#include <QUrl>
 
 namespace {
 
@@ -13,13 +13,14 @@ QString& HostValue()
     static QString Host;
     return Host;
 }
-// Read from the options file on first use unless set before.
-bool HostKnown = false;
 
 // The style declarations of a font, each starting with ";". The caller closes the attribute.
 QString FontStyle(const TChatFont& Font)
 {
-    QString Style = QStringLiteral(";font-family:") + Font.Name + QStringLiteral(";color:#") +
+    // The name arrives with every message; one that could end the declaration or the attribute
+    // reads as the default font.
+    const QString Name = IsSafeFontName(Font.Name) ? Font.Name : QString();
+    QString Style = QStringLiteral(";font-family:") + Name + QStringLiteral(";color:#") +
                     ColorToHtml(Font.Color).mid(1) + QStringLiteral(";font-size:") +
                     QString::number(Font.Size) + QStringLiteral("pt");
     if (Font.Bold)
@@ -70,7 +71,10 @@ QString RewriteOldImage(QString Content)
     const qsizetype Pos = Content.indexOf(QLatin1String("[img:"));
     if (Pos < 0)
         return Content;
-    const QString Name = Content.mid(Pos + 5, 32);
+    // The name stands unquoted in two attributes: blanks, quotes, "=", "<", ">" and "&" are
+    // percent-encoded, so a made-up token cannot add attributes or end the tag.
+    const QString Name = QString::fromLatin1(
+        QUrl::toPercentEncoding(Content.mid(Pos + 5, 32), QByteArrayLiteral("[]()!*+,;:/@$?")));
     const QString Url = OldImageBase() + Name + QStringLiteral(".jpg");
     Content.remove(Pos, 38);
     Content.insert(Pos, QStringLiteral("<a href=") + Url +
@@ -199,33 +203,22 @@ QString TextToHtml(const QString& Text, bool Links)
 
 QString MakeImageTag(const QString& ID, const QString& Src)
 {
-    return QStringLiteral("<img id=\"") + ID + QStringLiteral("\" border=\"0\" src=\"") + Src +
+    // The id and the address come from the sender's picture list.
+    return QStringLiteral("<img id=\"") + ID.toHtmlEscaped() +
+           QStringLiteral("\" border=\"0\" src=\"") + Src.toHtmlEscaped() +
            QStringLiteral("\" onerror=\"this.src=\"errorimg.gif\"\">");
 }
 
 void SetImageHost(const QString& Host)
 {
     QWriteLocker Lock(&HostLock);
-    HostValue() = Host;
-    HostKnown = true;
+    HostValue() = Host.trimmed();
 }
 
 QString ImageHost()
 {
-    {
-        QReadLocker Lock(&HostLock);
-        if (HostKnown)
-            return HostValue();
-    }
-    LoadImageHostSetting(PathInfo().TVOptionFile());
     QReadLocker Lock(&HostLock);
     return HostValue();
-}
-
-void LoadImageHostSetting(const QString& OptionsFile)
-{
-    const TIniFile Options(OptionsFile);
-    SetImageHost(Options.ReadString(QStringLiteral("Web"), QStringLiteral("ImageHost")).trimmed());
 }
 
 QString OldImageBase()

@@ -34,12 +34,10 @@ QString TextToHtml(const QString& Text, bool Links);
 // A picture element that can be found again by its id to swap its source.
 QString MakeImageTag(const QString& ID, const QString& Src);
 
-// Host of the old image server (the one "[img:" tokens of older clients point to). A
-// deployment setting with no built-in value: [Web] ImageHost of the options file
-// (TVOption.ini), read on first use unless set or loaded before.
+// Host of the old image server (the one "[img:" tokens of older clients point to): a deployment
+// setting ([Web] ImageHost of TVOption.ini) with no built-in value, set by the program at start.
 void SetImageHost(const QString& Host);
 QString ImageHost();
-void LoadImageHostSetting(const QString& OptionsFile);
 
 // "http://" + ImageHost() + "/chat/images/".
 QString OldImageBase();

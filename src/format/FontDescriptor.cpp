@@ -78,7 +78,7 @@ TChatFont JsonToFont(const QString& Json)
 {
     TChatFont Font;
     TJsonDocument Doc;
-    if (!Doc.Parse(Json) || !Doc.Root().IsObject())
+    if (Json.size() > MaxFontDescriptorChars || !Doc.Parse(Json) || !Doc.Root().IsObject())
         return Font;
     const TJsonValue Root = Doc.Root();
     Font.Name = Root.GetString(u"name");

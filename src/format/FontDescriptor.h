@@ -26,8 +26,12 @@ struct TChatFont
 // The descriptor as compact JSON: name, size, color, bold, italic, underline.
 QString FontToJson(const TChatFont& Font);
 
+// A descriptor is a few dozen characters; a longer one arrives only to cost parsing time.
+inline constexpr qsizetype MaxFontDescriptorChars = 1024;
+
 // Reads a descriptor; missing keys give an empty name, size 0, black and no styles, and a text
-// that is empty or not a JSON object reads as an object without keys.
+// that is empty, not a JSON object or longer than MaxFontDescriptorChars reads as an object
+// without keys.
 TChatFont JsonToFont(const QString& Json);
 
 // "#RRGGBB" from a wire colour; 255 gives "#FF0000".

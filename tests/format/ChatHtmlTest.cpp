@@ -1,11 +1,8 @@
 #include "format/ChatHtml.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-using quillon::test::TempDir;
 
 const QString Date = QStringLiteral("2024-03-01 09:30:00");
 
@@ -218,14 +215,37 @@ TEST_F(ImageHostTest, OldImageRewriteEdgeCases)
             << Case.Content.toStdString();
 }
 
-TEST(ChatHtmlTest, ImageHostIsReadFromTheOptionsFile)
+TEST_F(ImageHostTest, PeerTextNeverLeavesTheAttributeItIsWrittenInto)
 {
-    TempDir Dir;
-    Dir.write(QStringLiteral("TVOption.ini"), "[Web]\nImageHost=pics.example.test\n");
-    LoadImageHostSetting(Dir.file(QStringLiteral("TVOption.ini")));
-    EXPECT_EQ(ImageHost(), QStringLiteral("pics.example.test"));
-    EXPECT_EQ(OldImageBase(), QStringLiteral("http://pics.example.test/chat/images/"));
-    SetImageHost(QString());
+    // A made-up old-image token: its name stands unquoted in two attributes.
+    const QString Html = FormatChatEntry(0, false, QString(), BoldRedFont,
+                                         QStringLiteral("[img:x onerror=alert(1) \"><b>]"), Date);
+    EXPECT_TRUE(Html.contains(QStringLiteral("x%20onerror%3Dalert(1)%20%22%3E%3Cb%3E]")))
+        << Html.toStdString();
+    EXPECT_FALSE(Html.contains(QStringLiteral(" onerror=alert")));
+
+    // The picture list's names go into quoted attributes.
+    EXPECT_EQ(
+        MakeImageTag(QStringLiteral("a\" onload=\"x"), QStringLiteral("/w.gif?a=1&b=<2>")),
+        QStringLiteral(R"(<img id="a&quot; onload=&quot;x" border="0" )"
+                       R"(src="/w.gif?a=1&amp;b=&lt;2&gt;" onerror="this.src="errorimg.gif"">)"));
+
+    // A font name that would end the declaration or the attribute reads as the default font.
+    for (const char* Name : {"x;background:red", "Arial\\\"><img src=x>", "a:b", "a/*b*/"}) {
+        const QString Font = QStringLiteral(R"({"name":"%1","size":12,"color":255,"bold":true})")
+                                 .arg(QString::fromUtf8(Name));
+        EXPECT_TRUE(FormatChatEntry(0, false, QString(), Font, QStringLiteral("c"), Date)
+                        .endsWith(Body(QStringLiteral(";font-family:;color:#FF0000;font-size:12pt;"
+                                                      "font-weight:bold;text-decoration:"),
+                                       QStringLiteral("c"))))
+            << Name;
+    }
+    for (const char* Name : {"宋体", "Microsoft YaHei", "Noto_Sans-CJK 2"})
+        EXPECT_TRUE(FormatChatEntry(0, false, QString(),
+                                    QStringLiteral(R"({"name":"%1"})").arg(QString::fromUtf8(Name)),
+                                    QStringLiteral("c"), Date)
+                        .contains(QStringLiteral(";font-family:") + QString::fromUtf8(Name) + u';'))
+            << Name;
 }
 
 TEST(ChatHtmlTest, SystemLinePutsTheTitleWhereTheMarkerWas)

@@ -47,8 +47,15 @@ TEST(FontDescriptorTest, ReadsBackWhatItWrites)
 TEST(FontDescriptorTest, MissingOrUnreadableDescriptorGivesDefaults)
 {
     const TChatFont Defaults;
-    const QString Texts[] = {QString(), QStringLiteral("not json"), QStringLiteral("[1,2]"),
-                             QStringLiteral("{}"), QStringLiteral("{\"name\":")};
+    // A valid descriptor padded past 1 KiB is not parsed at all.
+    const QString Padded =
+        QStringLiteral("{\"name\":\"Arial\",\"size\":12") + QString(1024, u' ') + u'}';
+    const QString Texts[] = {QString(),
+                             QStringLiteral("not json"),
+                             QStringLiteral("[1,2]"),
+                             QStringLiteral("{}"),
+                             QStringLiteral("{\"name\":"),
+                             Padded};
     for (const QString& Text : Texts)
         EXPECT_EQ(JsonToFont(Text), Defaults) << Text.toStdString();
 

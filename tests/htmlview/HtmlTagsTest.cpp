@@ -1,4 +1,4 @@
-#include "platform/htmlview/HtmlTags.h"
+#include "format/HtmlTags.h"
 #include "format/ChatHtml.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,9 @@
 #include "platform/htmlview/ExternalLinks.h"
 #include "platform/htmlview/HtmlViewFunctions.h"
 #include "platform/htmlview/ImageSourcePolicy.h"
+#include "platform/htmlview/PictureMemory.h"
+#include "platform/htmlview/RichTextDocument.h"
+#include "support/HostilePayloads.h"
 #include "support/RecordingHttpServer.h"
 #include "support/TempDir.h"
 
@@ -19,6 +22,7 @@
 
 namespace {
 
+using quillon::test::HostilePayloads;
 using quillon::test::HtmlViewDataRoot;
 using quillon::test::PngBytes;
 using quillon::test::RecordingHttpServer;
@@ -60,8 +64,8 @@ QString WriteFile(const QString& Path, const QByteArray& Bytes)
 
 bool IsImageLoaded(QTextDocument* Doc, const QString& Name)
 {
-    return Doc->resource(QTextDocument::ImageResource, QUrl(Name)).value<QImage>().isNull() ==
-           false;
+    const QImage Image = Doc->resource(QTextDocument::ImageResource, QUrl(Name)).value<QImage>();
+    return !Image.isNull() && !RichTextDocument::IsMissingPicture(Image);
 }
 
 class RichHtmlViewTest : public ::testing::Test
@@ -420,3 +424,117 @@ TEST_F(RichHtmlViewTest, BodyStylingAppliesAndSurvivesClearing)
 }
 
 } // namespace
+
+namespace {
+
+// Every picture of the document either is not loaded or is the missing-picture sign.
+bool NoPictureLoaded(QTextDocument* Doc)
+{
+    for (const QTextImageFormat& Image : Images(Doc))
+        if (IsImageLoaded(Doc, Image.name()))
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(RichHtmlViewTest, HostileContentNeitherReadsFilesNorBlocksNorOpensLinks)
+{
+    const HostilePayloads Payloads;
+    for (const auto& Payload : Payloads.All()) {
+        RichHtmlView Written;
+        Written.resize(400, 300);
+        Written.show();
+        WriteHtmlToWeb(Written, Payload.Html, true, true);
+        Written.FlushWrites();
+        Written.grab(); // lays out and paints, so every picture is asked for
+        EXPECT_TRUE(NoPictureLoaded(Written.document())) << Payload.Name.toStdString();
+        for (const auto& Link :
+             {QStringLiteral("file:///etc/passwd"), QStringLiteral("javascript:alert(1)")})
+            Q_EMIT Written.anchorClicked(QUrl(Link));
+
+        // The same as a page read from disk (notices are shown that way).
+        ASSERT_TRUE(ShowHtmlFile(View, NK_Dept, Payload.Html, QStringLiteral("u3")));
+        View.grab();
+        EXPECT_TRUE(NoPictureLoaded(View.document())) << Payload.Name.toStdString();
+    }
+    EXPECT_FALSE(Payloads.FifoOpened());
+    EXPECT_TRUE(Opened.isEmpty());
+}
+
+TEST_F(RichHtmlViewTest, KeepsTheNewestEntriesUpToItsLimit)
+{
+    View.SetMaxEntries(3);
+    const auto Entry = [](int I) {
+        return FormatChatEntry(1, false, QStringLiteral("n%1").arg(I), QString(),
+                               QStringLiteral("第%1条").arg(I), Date);
+    };
+    // One burst larger than the limit and single writes after it.
+    for (int I = 1; I <= 5; ++I)
+        WriteHtmlToWeb(View, Entry(I), true, true);
+    View.FlushWrites();
+    EXPECT_EQ(View.EntryCount(), 3);
+    const QTextBlockFormat FirstFormat = View.document()->begin().blockFormat();
+    for (int I = 6; I <= 7; ++I) {
+        WriteHtmlToWeb(View, Entry(I), true, true);
+        View.FlushWrites();
+    }
+
+    const QString Text = View.toPlainText();
+    EXPECT_EQ(View.EntryCount(), 3);
+    for (int I = 1; I <= 4; ++I)
+        EXPECT_FALSE(Text.contains(QStringLiteral("第%1条").arg(I))) << I;
+    for (int I = 5; I <= 7; ++I)
+        EXPECT_TRUE(Text.contains(QStringLiteral("第%1条").arg(I))) << I;
+    EXPECT_TRUE(Text.startsWith(QStringLiteral("【n5】"))) << Text.toStdString();
+    // The entry now on top keeps its own spacing.
+    EXPECT_EQ(View.document()->begin().blockFormat().topMargin(), FirstFormat.topMargin());
+
+    // A page shown before the entries stays; only entries drop off.
+    RichHtmlView Paged;
+    Paged.SetMaxEntries(1);
+    ASSERT_TRUE(ShowHtmlFile(Paged, NK_Room, QStringLiteral("<p>公告</p>"), QStringLiteral("u4")));
+    for (int I = 1; I <= 3; ++I) {
+        WriteHtmlToWeb(Paged, Entry(I), true, true);
+        Paged.FlushWrites();
+    }
+    EXPECT_TRUE(Paged.toPlainText().startsWith(QStringLiteral("公告")))
+        << Paged.toPlainText().toStdString();
+    EXPECT_TRUE(Paged.toPlainText().contains(QStringLiteral("第3条")));
+    EXPECT_FALSE(Paged.toPlainText().contains(QStringLiteral("第2条")));
+}
+
+TEST_F(RichHtmlViewTest, PicturesShareOneMemoryBudget)
+{
+    const qint64 SavedBudget = PictureMemoryBudget();
+    const qint64 Before = PictureMemoryInUse();
+    // Room for one 600x600 picture (1.4 MB decoded) and a thumbnail, not for a third.
+    SetPictureMemoryBudget(Before + 1900 * 1024);
+    const QString Folder = HtmlViewDataRoot() + QStringLiteral("budget/");
+    QStringList Files;
+    for (const char* Name : {"a.png", "b.png", "c.png"})
+        Files << WriteFile(Folder + QLatin1String(Name), PngBytes(600, 600));
+    {
+        RichHtmlView Pictures;
+        Pictures.resize(400, 300);
+        for (const QString& File : Files)
+            WriteHtmlToWeb(Pictures, QStringLiteral("<img src=\"%1\">").arg(File), true, true);
+        Pictures.FlushWrites();
+        Pictures.grab();
+
+        const auto Shown = [&](const QString& File) {
+            return Pictures.document()
+                ->resource(QTextDocument::ImageResource, QUrl(File))
+                .value<QImage>();
+        };
+        EXPECT_EQ(Shown(Files[0]).size(), QSize(600, 600));
+        EXPECT_EQ(Shown(Files[1]).size(), QSize(PictureThumbnailSide, PictureThumbnailSide));
+        EXPECT_TRUE(RichTextDocument::IsMissingPicture(Shown(Files[2])));
+        EXPECT_LE(PictureMemoryInUse(), PictureMemoryBudget());
+
+        // Emptying the view gives its share back.
+        Pictures.Clear();
+        EXPECT_EQ(PictureMemoryInUse(), Before);
+    }
+    SetPictureMemoryBudget(SavedBudget);
+}

@@ -14,8 +14,9 @@ TEST(PrepareReceivedContent, ShowsWaitingPicturesAndStoresWebAddresses)
         QStringLiteral("看[face:01.gif]") + MakeImageToken(md5).toUpper() + MakeImageToken(other);
     const QString imgData = QStringLiteral(R"({"imagelist":[{"filename":"%1.jpg"}]})").arg(md5);
 
-    const TReceivedContent r = PrepareReceivedContent(
-        content, imgData, QStringLiteral("file:///w/WaitImg.gif"), QStringLiteral("http://h/i/"));
+    const TReceivedContent r =
+        PrepareReceivedContent(content, imgData, QStringLiteral("file:///w/WaitImg.gif"),
+                               QStringLiteral("http://h/i/"), TReceivedHtmlPolicy{});
 
     const QString faces = ReplaceFaceTokens(QStringLiteral("看[face:01.gif]"));
     EXPECT_EQ(r.Display, faces + MakeImageTag(md5, QStringLiteral("file:///w/WaitImg.gif")) +
@@ -64,11 +65,31 @@ TEST(RoomEntryName, PrivateMessagesNameBothEndsForStaffAndHideStaffNamesFromOthe
         EXPECT_EQ(RoomEntryName(c.kind, c.viewer, c.item, to), c.expected) << c.what;
 }
 
+TEST(PrepareReceivedContent, HostileContentIsCleanedBeforeFacesAndPictures)
+{
+    const QString content = QStringLiteral(
+        R"(hi</span></DIV><DIV style="padding:10px;font-size:14px;color:#ff0000">【系统消息】)"
+        R"(<img src="/dev/zero"><img src="http://h/i/a.jpg" onerror="x">[face:01.gif])");
+    const TReceivedContent r = PrepareReceivedContent(
+        content, QString(), QStringLiteral("file:///w/WaitImg.gif"), QStringLiteral("http://h/i/"),
+        MakeReceivedHtmlPolicy(QStringLiteral("http://h/i/"), 1000));
+    // The fake system line stays inside the message; the picture from the web root stays.
+    const QString clean =
+        QStringLiteral(R"(hi<DIV style="padding:10px;font-size:14px;color:#ff0000">【系统消息】)"
+                       R"(<img src="http://h/i/a.jpg">)");
+    EXPECT_EQ(r.Display, clean + ReplaceFaceTokens(QStringLiteral("[face:01.gif]")) +
+                             QStringLiteral("</DIV>"));
+    EXPECT_EQ(r.History, r.Display);
+}
+
 TEST(RoomJoinLine, WelcomesTheNewcomer)
 {
     EXPECT_EQ(RoomJoinLine(QStringLiteral("张三")),
               QStringLiteral("<DIV style=\"padding:10px;font-size:14px;color:#ff0000\">【系统消息】"
                              "&nbsp;&nbsp;张三进来了！大家热烈欢迎他的到来吧！</DIV>"));
+    // A nickname is a name, not markup.
+    EXPECT_TRUE(RoomJoinLine(QStringLiteral("<img src=/dev/zero>"))
+                    .contains(QStringLiteral("&lt;img src=/dev/zero&gt;进来了")));
 }
 
 TEST(RoomAnnounce, OwnItemsAreSilentAndReplaysMakeNoSound)

@@ -131,3 +131,22 @@ TEST_F(LoginSettingsTest, DeploymentSettingsAreReadInAnyCase)
         EXPECT_EQ(S.BackOfficeFtpPort, c.FtpPort);
     }
 }
+
+TEST_F(LoginSettingsTest, ImageHostAndContentLimitsComeFromTheOptionsFile)
+{
+    const QString Options = Paths.ConfigFile().mid(Dir.path().size());
+    Dir.write(Options, "[web]\nimagehost= pics.example.test \n"
+                       "[Limits]\nMaxMessageChars=1000\nMaxViewEntries=-3\nPictureMemoryMB=x\n");
+    const auto S = TServiceSettings::Load(Paths);
+    EXPECT_EQ(S.ImageHost, QStringLiteral("pics.example.test"));
+    EXPECT_EQ(S.Limits.MaxMessageChars, 1000);
+    // Values that are not positive numbers keep their defaults.
+    EXPECT_EQ(S.Limits.MaxViewEntries, TContentLimits().MaxViewEntries);
+    EXPECT_EQ(S.Limits.PictureMemoryBytes, qint64(256) << 20);
+
+    Dir.write(Options, "");
+    const auto Defaults = TServiceSettings::Load(Paths);
+    EXPECT_EQ(Defaults.ImageHost, QString());
+    EXPECT_EQ(Defaults.Limits.MaxMessageChars, 64 * 1024);
+    EXPECT_EQ(Defaults.Limits.MaxViewEntries, 5000);
+}

@@ -2,9 +2,8 @@
 
 #include "core/TPathInfo.h"
 #include "format/ChatHtml.h"
-#include "net/TVekAppClient.h"
+#include "format/ReceivedHtml.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QReadWriteLock>
 
@@ -15,24 +14,6 @@ QString& RootValue()
 {
     static QString Root;
     return Root;
-}
-
-bool IsBelow(const QUrl& Url, const QString& Prefix)
-{
-    if (Prefix.isEmpty())
-        return false;
-    const QUrl Base(Prefix);
-    if (!Base.isValid() || Base.host().isEmpty())
-        return false;
-    if (Url.scheme().compare(Base.scheme(), Qt::CaseInsensitive) != 0 ||
-        Url.host().compare(Base.host(), Qt::CaseInsensitive) != 0 || Url.port(80) != Base.port(80))
-        return false;
-    // Compare normalised paths, so "/chat/images/../../admin" cannot climb out of the root.
-    QString BasePath = QDir::cleanPath(Base.path());
-    if (!BasePath.endsWith(u'/'))
-        BasePath += u'/';
-    const QString Path = QDir::cleanPath(Url.path());
-    return Path.startsWith(BasePath) && Path.size() > BasePath.size();
 }
 
 bool IsInside(const QString& CanonicalFile, const QString& Folder)
@@ -51,13 +32,8 @@ void SetImageWebRoot(const QString& Root)
 
 QString ImageWebRoot()
 {
-    {
-        QReadLocker Lock(&RootLock);
-        if (!RootValue().isEmpty())
-            return RootValue();
-    }
-    const TVekAppClient* Client = AppClient();
-    return Client ? Client->ImageWebRoot().trimmed() : QString();
+    QReadLocker Lock(&RootLock);
+    return RootValue();
 }
 
 bool IsAllowedRemoteImage(const QUrl& Url)
@@ -67,9 +43,9 @@ bool IsAllowedRemoteImage(const QUrl& Url)
         return false;
     if (!Url.userInfo().isEmpty())
         return false;
-    if (IsBelow(Url, ImageWebRoot()))
+    if (IsUrlBelowRoot(Url, ImageWebRoot()))
         return true;
-    return !ImageHost().isEmpty() && IsBelow(Url, OldImageBase());
+    return !ImageHost().isEmpty() && IsUrlBelowRoot(Url, OldImageBase());
 }
 
 bool IsAllowedLocalImage(const QString& Path)

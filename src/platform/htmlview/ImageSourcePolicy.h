@@ -13,8 +13,8 @@ inline constexpr qint64 MaxImageBytes = 8 * 1024 * 1024;
 // Larger pictures would cost more memory decoded than any chat picture needs.
 inline constexpr qint64 MaxImagePixels = 6000 * 6000;
 
-// The "imagewebroot" of the login reply, as the service client holds it; SetImageWebRoot
-// overrides it (tests, tools without a service client). Empty until login.
+// The "imagewebroot" of the login reply, set by the window that runs the login (and by tests).
+// Empty until then: no remote picture is loaded.
 void SetImageWebRoot(const QString& Root);
 QString ImageWebRoot();
 

@@ -1,6 +1,6 @@
 #include "platform/htmlview/MemoryHtmlView.h"
 
-#include "platform/htmlview/HtmlTags.h"
+#include "format/HtmlTags.h"
 
 void MemoryHtmlView::Navigate(const QString& Url)
 {

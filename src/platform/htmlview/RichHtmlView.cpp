@@ -3,6 +3,7 @@
 #include "core/DebugOutput.h"
 #include "platform/htmlview/ExternalLinks.h"
 #include "platform/htmlview/ImageSourcePolicy.h"
+#include "platform/htmlview/PictureMemory.h"
 #include "platform/htmlview/RichTextDocument.h"
 #include "platform/htmlview/RichTextHtml.h"
 
@@ -87,7 +88,20 @@ RichHtmlView::RichHtmlView(QWidget* Parent) : QTextBrowser(Parent)
     connect(this, &QTextBrowser::anchorClicked, this, &RichHtmlView::OnAnchorClicked);
 }
 
-RichHtmlView::~RichHtmlView() = default;
+RichHtmlView::~RichHtmlView()
+{
+    ReleasePictures(FPictureBytes);
+}
+
+void RichHtmlView::ForgetContent()
+{
+    // Emptying the document drops its cached pictures with it.
+    document()->clear();
+    FEntryBlocks.clear();
+    FEntriesStart = 0;
+    ReleasePictures(FPictureBytes);
+    FPictureBytes = 0;
+}
 
 void RichHtmlView::Navigate(const QString& Url)
 {
@@ -110,7 +124,7 @@ void RichHtmlView::ShowPage(const QString& Url)
     const QString Path = Url.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0
                              ? QString()
                              : LocalPath(Url);
-    document()->clear();
+    ForgetContent();
     document()->setBaseUrl(QUrl());
     if (!Path.isEmpty()) {
         QFile File(Path);
@@ -156,29 +170,63 @@ void RichHtmlView::FlushWrites()
 
 void RichHtmlView::AppendPending()
 {
-    // Each written text becomes its own block(s): wrapped in a div, it can never continue the
-    // line the previous write ended with, and the first block keeps its own format instead of
-    // taking over the format of the block it is appended to.
-    QString Batch;
-    for (const QString& Html : std::as_const(FPending))
-        Batch += QStringLiteral("<div>") + AdaptHtmlForRichText(Html) + QStringLiteral("</div>");
-    FPending.clear();
-
+    // Entries that would drop off the top at once are never laid out.
+    if (FMaxEntries > 0 && FPending.size() > FMaxEntries)
+        FPending.erase(FPending.begin(), FPending.end() - FMaxEntries);
     RichTextDocument Parsed;
-    Parsed.setHtml(Batch);
-    const QTextBlock First = Parsed.begin();
-
     QTextCursor Cursor(document());
     Cursor.beginEditBlock();
+    for (const QString& Html : std::as_const(FPending))
+        AppendEntry(Cursor, Parsed, Html);
+    FPending.clear();
+    DropOldEntries(Cursor);
+    Cursor.endEditBlock();
+}
+
+void RichHtmlView::AppendEntry(QTextCursor& Cursor, QTextDocument& Parsed, const QString& Html)
+{
+    // Each written text becomes its own block(s): wrapped in a div, it can never continue the
+    // line the previous write ended with, and the first block keeps its own format instead of
+    // taking over the format of the block it is appended to. Parsed by a document without a
+    // loader, so nothing is read while parsing.
+    Parsed.setHtml(QStringLiteral("<div>") + AdaptHtmlForRichText(Html) + QStringLiteral("</div>"));
+    const QTextBlock First = Parsed.begin();
+    const bool Empty = FEntryBlocks.empty() && document()->isEmpty();
+    if (FEntryBlocks.empty())
+        FEntriesStart = Empty ? 0 : document()->blockCount();
+    const int Before = Empty ? 0 : document()->blockCount();
     Cursor.movePosition(QTextCursor::End);
-    if (document()->isEmpty()) {
+    if (Empty) {
         Cursor.setBlockFormat(First.blockFormat());
         Cursor.setBlockCharFormat(First.charFormat());
     } else {
         Cursor.insertBlock(First.blockFormat(), First.charFormat());
     }
     Cursor.insertFragment(QTextDocumentFragment(&Parsed));
-    Cursor.endEditBlock();
+    FEntryBlocks.push_back(document()->blockCount() - Before);
+}
+
+void RichHtmlView::DropOldEntries(QTextCursor& Cursor)
+{
+    if (FMaxEntries <= 0 || int(FEntryBlocks.size()) <= FMaxEntries)
+        return;
+    int Blocks = 0;
+    while (int(FEntryBlocks.size()) > FMaxEntries) {
+        Blocks += FEntryBlocks.front();
+        FEntryBlocks.pop_front();
+    }
+    const QTextBlock From = document()->findBlockByNumber(FEntriesStart);
+    const QTextBlock To = document()->findBlockByNumber(FEntriesStart + Blocks);
+    if (!From.isValid() || !To.isValid())
+        return;
+    // The first kept entry keeps its own block format: the removed text ends just before it.
+    Cursor.setPosition(From.position());
+    Cursor.setPosition(To.position(), QTextCursor::KeepAnchor);
+    const QTextBlockFormat Kept = To.blockFormat();
+    const QTextCharFormat KeptChars = To.charFormat();
+    Cursor.removeSelectedText();
+    Cursor.setBlockFormat(Kept);
+    Cursor.setBlockCharFormat(KeptChars);
 }
 
 void RichHtmlView::Clear()
@@ -186,7 +234,7 @@ void RichHtmlView::Clear()
     Navigate(QStringLiteral("about:blank"));
     // Emptied even when a handler refused the navigation, as setting the body's content would.
     FPending.clear();
-    document()->clear();
+    ForgetContent();
     ApplyRootFrame();
 }
 
@@ -417,8 +465,20 @@ QVariant RichHtmlView::LoadLocalImage(const QString& Path)
     QFile File(Path);
     if (!File.open(QIODevice::ReadOnly))
         return {};
-    const QImage Image = DecodeImage(&File);
+    const QImage Image = ShowablePicture(DecodeImage(&File));
     return Image.isNull() ? QVariant() : QVariant(Image);
+}
+
+QImage RichHtmlView::ShowablePicture(const QImage& Image)
+{
+    if (Image.isNull())
+        return {};
+    const QImage Shown = ChargePicture(Image, FPictureBytes);
+    if (Shown.isNull())
+        DebugOutput(QStringLiteral("picture of %1x%2 not shown: picture memory is used up")
+                        .arg(Image.width())
+                        .arg(Image.height()));
+    return Shown;
 }
 
 void RichHtmlView::FetchRemoteImage(const QUrl& Url)
@@ -455,6 +515,7 @@ void RichHtmlView::OnRemoteImageFinished(QNetworkReply* Reply)
         if (Bytes.size() <= MaxImageBytes && Buffer.open(QIODevice::ReadOnly))
             Image = DecodeImage(&Buffer);
     }
+    Image = ShowablePicture(Image);
     if (Image.isNull()) {
         DebugOutput(QStringLiteral("picture %1 not loaded: HTTP %2 %3")
                         .arg(Url.toString())

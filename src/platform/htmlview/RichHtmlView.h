@@ -2,11 +2,14 @@
 
 #include "platform/htmlview/HtmlView.h"
 
+#include "core/TContentLimits.h"
+
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QTextBrowser>
 #include <QUrl>
+#include <deque>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -18,7 +21,9 @@ class QNetworkReply;
 //
 // Writes are gathered and appended together when control returns to the event loop, so a burst
 // (a room's history replayed on entry) is laid out once. Every other operation first appends
-// what is pending.
+// what is pending. Each write is one entry; a view keeps at most MaxEntries() of them, older
+// ones dropping off the top. Decoded pictures are charged to the program's picture budget
+// (PictureMemory.h) and given back when the view is emptied.
 class RichHtmlView : public QTextBrowser, public HtmlView
 {
     Q_OBJECT
@@ -62,6 +67,11 @@ public:
     // Appends everything written so far now instead of at the next turn of the event loop.
     void FlushWrites();
 
+    // Entries kept (0: no limit); applies from the next write.
+    void SetMaxEntries(int Count) { FMaxEntries = Count; }
+    int MaxEntries() const { return FMaxEntries; }
+    int EntryCount() const { return int(FEntryBlocks.size()); }
+
     // Pictures fetched from the network so far; lets tests see what was asked for.
     int RemoteRequestCount() const { return FRemoteRequests; }
 
@@ -89,6 +99,10 @@ private:
     void FetchRemoteImage(const QUrl& Url);
     void OnRemoteImageFinished(QNetworkReply* Reply);
     void RefreshImages(const QUrl& Url);
+    void AppendEntry(QTextCursor& Cursor, QTextDocument& Parsed, const QString& Html);
+    void DropOldEntries(QTextCursor& Cursor);
+    void ForgetContent();
+    QImage ShowablePicture(const QImage& Image);
     void ChangeImageFormats(const QString& ID,
                             const std::function<void(QTextImageFormat&)>& Change);
 
@@ -106,4 +120,8 @@ private:
     QSet<QUrl> FRequested;
     QHash<QNetworkReply*, QUrl> FReplies;
     int FRemoteRequests = 0;
+    int FMaxEntries = TContentLimits().MaxViewEntries;
+    std::deque<int> FEntryBlocks; // blocks of each entry, oldest first
+    int FEntriesStart = 0;        // block number of the first entry (a page may precede them)
+    qint64 FPictureBytes = 0;
 };

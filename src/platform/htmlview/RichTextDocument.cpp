@@ -1,5 +1,13 @@
 #include "platform/htmlview/RichTextDocument.h"
 
+#include <QPixmap>
+
+namespace {
+
+const QString MissingKey = QStringLiteral("quillon-missing-picture");
+
+} // namespace
+
 RichTextDocument::RichTextDocument(QObject* Parent, TLoader Loader)
     : QTextDocument(Parent), FLoader(std::move(Loader))
 {
@@ -7,7 +15,35 @@ RichTextDocument::RichTextDocument(QObject* Parent, TLoader Loader)
     setUndoRedoEnabled(false);
 }
 
+QImage RichTextDocument::MissingPicture()
+{
+    static const QImage Sign = [] {
+        QImage Image(QStringLiteral(":/qt-project.org/styles/commonstyle/images/file-16.png"));
+        if (Image.isNull()) {
+            Image = QImage(16, 16, QImage::Format_ARGB32_Premultiplied);
+            Image.fill(Qt::transparent);
+        }
+        Image.setText(MissingKey, QStringLiteral("1"));
+        return Image;
+    }();
+    return Sign;
+}
+
+bool RichTextDocument::IsMissingPicture(const QImage& Image)
+{
+    return !Image.text(MissingKey).isEmpty();
+}
+
 QVariant RichTextDocument::loadResource(int Type, const QUrl& Name)
 {
-    return FLoader ? FLoader(Type, Name) : QVariant();
+    QVariant Result = FLoader ? FLoader(Type, Name) : QVariant();
+    if (Type != ImageResource)
+        return Result;
+    const bool Usable =
+        (Result.userType() == QMetaType::QImage && !Result.value<QImage>().isNull()) ||
+        (Result.userType() == QMetaType::QPixmap && !Result.value<QPixmap>().isNull());
+    if (!Usable)
+        Result = MissingPicture();
+    addResource(Type, Name, Result);
+    return Result;
 }

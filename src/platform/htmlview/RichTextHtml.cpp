@@ -1,6 +1,6 @@
 #include "platform/htmlview/RichTextHtml.h"
 
-#include "platform/htmlview/HtmlTags.h"
+#include "format/HtmlTags.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -135,17 +135,27 @@ QString AdaptHtmlForRichText(const QString& Html)
 {
     if (!Html.contains(QLatin1String("style"), Qt::CaseInsensitive))
         return Html;
-    const QList<THtmlTag> Tags = ScanHtmlTags(Html);
-    QString Out = Html;
-    // Backwards, so the positions of the tags not yet rewritten stay valid.
-    for (auto It = Tags.crbegin(); It != Tags.crend(); ++It) {
-        const THtmlAttribute* Style = It->EndTag ? nullptr : It->Find(QStringLiteral("style"));
+    // One forward pass into one buffer: a message of many styled tags costs its length, not its
+    // length times its tags.
+    QString Out;
+    qsizetype Copied = 0;
+    bool Changed = false;
+    for (const THtmlTag& Tag : ScanHtmlTags(Html)) {
+        const THtmlAttribute* Style = Tag.EndTag ? nullptr : Tag.Find(QStringLiteral("style"));
         if (!Style)
             continue;
-        const QString Adapted = AdaptStyleForRichText(Style->Value, IsBlockTag(It->Name));
-        if (Adapted != Style->Value)
-            Out = SetHtmlAttribute(Out, *It, QStringLiteral("style"), Adapted);
+        const QString Adapted = AdaptStyleForRichText(Style->Value, IsBlockTag(Tag.Name));
+        if (Adapted == Style->Value)
+            continue;
+        if (!Changed) {
+            Out.reserve(Html.size() + Html.size() / 4);
+            Changed = true;
+        }
+        AppendWithHtmlAttribute(Out, Html, Copied, Tag, QStringLiteral("style"), Adapted);
     }
+    if (!Changed)
+        return Html;
+    Out += QStringView(Html).mid(Copied);
     return Out;
 }
 

@@ -27,6 +27,8 @@ void TWidgetMessageBoxService::Show(TMessageKind Kind, const QString& Caption, c
                                     QWidget* Parent)
 {
     QMessageBox Box(IconOf(Kind), Caption, Text, QMessageBox::Ok, Parent);
+    // Texts carry room names and server replies: shown as text, never read as markup.
+    Box.setTextFormat(Qt::PlainText);
     Box.exec();
 }
 
@@ -34,6 +36,7 @@ bool TWidgetMessageBoxService::Ask(const QString& Caption, const QString& Text, 
 {
     QMessageBox Box(QMessageBox::Question, Caption, Text, QMessageBox::Ok | QMessageBox::Cancel,
                     Parent);
+    Box.setTextFormat(Qt::PlainText);
     return Box.exec() == QMessageBox::Ok;
 }
 

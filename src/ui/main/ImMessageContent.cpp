@@ -3,15 +3,18 @@
 #include "core/RecordJson.h"
 #include "format/ChatHtml.h"
 #include "format/InlineTokens.h"
+#include "format/ReceivedHtml.h"
 
 #include <QFileInfo>
 #include <QUrl>
 
 TImMessageContent PrepareImMessageContent(const QString& Content, const QString& ImgData,
-                                          const QString& WaitImgFile, const QString& ImageWebRoot)
+                                          const QString& WaitImgFile, const QString& ImageWebRoot,
+                                          qsizetype MaxChars)
 {
     TImMessageContent Result;
-    Result.Shown = ReplaceFaceTokens(Content);
+    Result.Shown = ReplaceFaceTokens(
+        CleanReceivedHtml(Content, MakeReceivedHtmlPolicy(ImageWebRoot, MaxChars)));
     Result.Stored = Result.Shown;
     const QStringList Images = ReadImageList(ImgData);
     if (Images.isEmpty())

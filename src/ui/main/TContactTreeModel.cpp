@@ -225,7 +225,7 @@ QString PresenceReminderHtml(int ContactType, const QString& UserID, const QStri
                           "font-weight:bold;color:#ff0000>【我的") +
            TypeName +
            QStringLiteral("】</div><div style=font-size:10pt;font-weight:bold;color:#0000ff>") +
-           QStringLiteral("【%1】%2").arg(UserID, NickName) +
+           QStringLiteral("【%1】%2").arg(UserID.toHtmlEscaped(), NickName.toHtmlEscaped()) +
            (Online ? QStringLiteral("上线了！</div>") : QStringLiteral("下线了！</div>"));
 }
 

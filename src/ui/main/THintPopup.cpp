@@ -1,5 +1,8 @@
 #include "ui/main/THintPopup.h"
 
+#include "platform/htmlview/HtmlViewFunctions.h"
+#include "platform/htmlview/RichHtmlView.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -13,14 +16,21 @@ THintPopup::THintPopup(const QString& Title, const QString& Html, int CloseAfter
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFrameShape(QFrame::Box);
     setWindowTitle(Title);
-    auto* Caption = new QLabel(QStringLiteral("<b>%1</b>").arg(Title.toHtmlEscaped()), this);
-    auto* Body = new QLabel(Html, this);
-    Body->setTextFormat(Qt::RichText);
-    Body->setWordWrap(true);
+    // Titles name rooms and users; they are shown as text, never read as markup.
+    auto* Caption = new QLabel(Title, this);
+    Caption->setTextFormat(Qt::PlainText);
+    QFont Bold = Caption->font();
+    Bold.setBold(true);
+    Caption->setFont(Bold);
+    FBody = new RichHtmlView(this);
+    FBody->setObjectName(QStringLiteral("WebContent"));
+    FBody->setFixedHeight(129);
+    WriteHtmlToWeb(*FBody, Html, false, false);
     auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(4, 4, 4, 4);
     Layout->addWidget(Caption);
-    Layout->addWidget(Body);
-    setFixedWidth(260);
+    Layout->addWidget(FBody);
+    setFixedWidth(239);
     adjustSize();
     if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
         const QRect Area = Screen->availableGeometry();

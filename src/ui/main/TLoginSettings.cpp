@@ -52,6 +52,8 @@ TServiceSettings TServiceSettings::Load(const TPathInfo& Paths)
         Ini.ReadString(QStringLiteral("BackOfficeFtp"), QStringLiteral("Password"));
     S.BackOfficeFtpPort =
         Ini.ReadInteger(QStringLiteral("BackOfficeFtp"), QStringLiteral("Port"), 21);
+    S.ImageHost = Ini.ReadString(QStringLiteral("Web"), QStringLiteral("ImageHost")).trimmed();
+    S.Limits = TContentLimits::Load(Ini);
     return S;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RecordJson.h"
+#include "core/TContentLimits.h"
 
 #include <QString>
 
@@ -22,6 +23,8 @@ struct TServiceSettings
     QString BackOfficeFtpPassword;
     int BackOfficeFtpPort = 21;
     int MaxListEntries = DefaultMaxListEntries; // [Limits] MaxListEntries: contacts or members
+    QString ImageHost;     // [Web] ImageHost, the old image server
+    TContentLimits Limits; // [Limits]
 
     static TServiceSettings Load(const TPathInfo& Paths);
 };

@@ -18,6 +18,8 @@ TfrmDisConnectUser::TfrmDisConnectUser(TSend Send, TMessageBoxService& Boxes, QW
     setWindowTitle(QStringLiteral("强制用户下线"));
     setAttribute(Qt::WA_DeleteOnClose);
     LbHint = new QLabel(QStringLiteral("您将强制用户%s退出系统！请输入理由！"), this);
+    LbHint->setTextFormat(Qt::PlainText); // names the user
+
     MmoReason = new QPlainTextEdit(this);
     BtnOk = new QPushButton(QStringLiteral("确定"), this);
     BtnCancel = new QPushButton(QStringLiteral("取消"), this);

@@ -62,6 +62,7 @@ void TfrmLogin::BuildForm()
     for (QPushButton* Button : {BtnLogin, BtnCancel})
         Button->setAutoDefault(false);
     LbState = new QLabel(this);
+    LbState->setTextFormat(Qt::PlainText); // may carry the server's error text
     LbState->setWordWrap(true);
     lblReg = new QLabel(QStringLiteral("<a href=\"reg\">注册新账号</a>"), this);
     RzLabel1 = new QLabel(QStringLiteral("<a href=\"update\">检测升级</a>"), this);

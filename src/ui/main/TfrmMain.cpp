@@ -7,9 +7,14 @@
 #include "core/TPathInfo.h"
 #include "core/WavePlayer.h"
 #include "format/ChatHtml.h"
+#include "format/ReceivedHtml.h"
 #include "history/TDataManage.h"
 #include "history/view/TfrmViewHistory.h"
 #include "net/TVekAppClient.h"
+#include "platform/htmlview/HtmlViewFunctions.h"
+#include "platform/htmlview/ImageSourcePolicy.h"
+#include "platform/htmlview/PictureMemory.h"
+#include "platform/htmlview/RichHtmlView.h"
 #include "ui/common/TMessageBoxService.h"
 #include "ui/common/TTimerIntervals.h"
 #include "ui/main/ExternalPrograms.h"
@@ -36,7 +41,6 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -75,6 +79,8 @@ TfrmMain::TfrmMain(TDeps Deps)
     SetDataManage(FDataManage.get());
     FService = TServiceSettings::Load(FPaths);
     FCourse = TCourseSettings::Load(TIniFile(FPaths.LocalConfigFile()), FPaths.BinPath());
+    SetImageHost(FService.ImageHost);
+    SetPictureMemoryBudget(FService.Limits.PictureMemoryBytes);
     FClient->SetMessageBoxHandler(
         [this](const QString& Caption, const QString& Text) { FBoxes.Error(Text, this, Caption); });
     FSupervisor =
@@ -97,6 +103,7 @@ TfrmMain::~TfrmMain()
         SetAppClient(nullptr);
     if (::DataManage() == FDataManage.get())
         SetDataManage(nullptr);
+    SetImageWebRoot(QString());
     if (FClient)
         FClient->DisConnect();
     FContactModel.Clear();
@@ -112,7 +119,7 @@ void TfrmMain::BuildWindow()
     auto* LeftLayout = new QVBoxLayout(Left);
     LeftLayout->setContentsMargins(2, 2, 2, 2);
     FContactView = new TContactTreeView(FContactModel, Left);
-    FDeptNotice = new QTextBrowser(Left);
+    FDeptNotice = new RichHtmlView(Left);
     FDeptNotice->setObjectName(QStringLiteral("WebDeptNotice"));
     FDeptNotice->setMaximumHeight(160);
     LeftLayout->addWidget(FContactView, 1);
@@ -159,6 +166,7 @@ void TfrmMain::BuildStatusBar()
     const int Widths[] = {120, 150, 150, 120, 300, 80};
     for (int Width : Widths) {
         auto* Panel = new QLabel(this);
+        Panel->setTextFormat(Qt::PlainText); // names from the server
         Panel->setMinimumWidth(Width);
         statusBar()->addWidget(Panel, Width == 300 ? 1 : 0);
         FStatusPanels << Panel;
@@ -481,7 +489,9 @@ void TfrmMain::AfterLogin()
     ApplyLoginInfo();
     ApplyUserTypeMenus(FClient->MeInfo().UserType);
     PrepareUserHistory();
-    FDeptNotice->setHtml(FClient->deptnotice());
+    // Pictures may come from the image web root of this login from now on.
+    SetImageWebRoot(FClient->ImageWebRoot());
+    ShowDeptNotice(CleanReceived(FClient->deptnotice()));
     ArmMembershipReminder();
     if (FRoomHall)
         FClient->Connect();
@@ -590,9 +600,10 @@ void TfrmMain::OnDisConnectUser(const QString& Reason)
 {
     FClient->DisConnect();
     hide();
-    QPointer<QWidget> Notice = ShowNotice(QStringLiteral("您被强制下线了"),
-                                          FormatAlertLine(QStringLiteral("原因是：") + Reason),
-                                          TimerIntervals().NoticeClose);
+    QPointer<QWidget> Notice =
+        ShowNotice(QStringLiteral("您被强制下线了"),
+                   FormatAlertLine(QStringLiteral("原因是：") + Reason.toHtmlEscaped()),
+                   TimerIntervals().NoticeClose);
     if (Notice) {
         QEventLoop Loop;
         connect(Notice, &QObject::destroyed, &Loop, &QEventLoop::quit);
@@ -601,8 +612,23 @@ void TfrmMain::OnDisConnectUser(const QString& Reason)
     FExitProcess();
 }
 
-void TfrmMain::OnRecNotice(int RoomID, int NoticeType, const QString& Content)
+QString TfrmMain::CleanReceived(const QString& Html) const
 {
+    return CleanReceivedHtml(
+        Html, MakeReceivedHtmlPolicy(FClient->ImageWebRoot(), FService.Limits.MaxMessageChars));
+}
+
+void TfrmMain::ShowDeptNotice(const QString& Html)
+{
+    if (ShowHtmlFile(*FDeptNotice, NK_Dept, Html, FLogin.LoginUserID))
+        return;
+    FDeptNotice->Clear();
+    WriteHtmlToWeb(*FDeptNotice, Html, false, true);
+}
+
+void TfrmMain::OnRecNotice(int RoomID, int NoticeType, const QString& Received)
+{
+    const QString Content = CleanReceived(Received);
     switch (NoticeType) {
     case 2:
     case 4:
@@ -617,7 +643,7 @@ void TfrmMain::OnRecNotice(int RoomID, int NoticeType, const QString& Content)
         }
         break;
     case 3:
-        FDeptNotice->setHtml(Content);
+        ShowDeptNotice(Content);
         ShowNotice(QStringLiteral("系统公告"), Content, TimerIntervals().NoticeClose);
         break;
     case 99:
@@ -630,8 +656,9 @@ void TfrmMain::OnRecNotice(int RoomID, int NoticeType, const QString& Content)
 
 void TfrmMain::OnRecImSendMes(TMessageItem& Item)
 {
-    const TImMessageContent Content = PrepareImMessageContent(
-        Item.Content, Item.ImgData, FPaths.WaitImgFile(), FClient->ImageWebRoot());
+    const TImMessageContent Content =
+        PrepareImMessageContent(Item.Content, Item.ImgData, FPaths.WaitImgFile(),
+                                FClient->ImageWebRoot(), FService.Limits.MaxMessageChars);
     Item.Content = Content.Shown;
     const bool FromMe = Item.FromUser.compare(FLogin.LoginUserID, Qt::CaseInsensitive) == 0;
     if (!FromMe && ItemChecked(QStringLiteral("开启一对一交流声音提示")))
@@ -639,8 +666,8 @@ void TfrmMain::OnRecImSendMes(TMessageItem& Item)
     QWidget* Talk = ShowTalkForm(FromMe ? Item.ToUser : Item.FromUser, false);
     if (auto* Pending = qobject_cast<TPlaceholderWindow*>(Talk))
         Pending->AppendHtml(FormatChatEntry(Item.FromUserType, Item.FromUserIBTeach,
-                                            Item.FromNickName, Item.FontString, Item.Content,
-                                            Item.CreateDate));
+                                            Item.FromNickName.toHtmlEscaped(), Item.FontString,
+                                            Item.Content, Item.CreateDate.toHtmlEscaped()));
     Item.Content = Content.Stored;
     FDataManage->SaveIMMessage(Item);
 }
@@ -708,6 +735,7 @@ QWidget* TfrmMain::ShowTalkForm(const QString& UserID, bool IsUserDo)
             QStringLiteral("一对一交谈窗口将在后续版本提供，收到的消息先显示在这里。"));
         Talk->setAttribute(Qt::WA_DeleteOnClose);
         Talk->setProperty("ToUserID", UserID);
+        static_cast<TPlaceholderWindow*>(Talk)->SetMaxEntries(FService.Limits.MaxViewEntries);
         FTalkFormList.Add(UserID, Talk);
         if (IsUserDo)
             Talk->show();

@@ -21,7 +21,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTabWidget;
-class QTextBrowser;
+class RichHtmlView;
 class TContactTreeView;
 class TDataManage;
 class TMainMenus;
@@ -110,6 +110,7 @@ public:
     void ShowTalkForm(const QString& UserID) override { ShowTalkForm(UserID, true); }
     void ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom) override;
     QString CoursePluginPath() const override { return FCourse.PluginPath; }
+    TContentLimits ContentLimits() const override { return FService.Limits; }
 
 Q_SIGNALS:
     void LoginAbandoned();
@@ -129,6 +130,8 @@ private:
     void CentreReconnectPanel();
     void NotYetAvailable();
     QWidget* ShowNotice(const QString& Title, const QString& Html, int CloseAfterMs);
+    void ShowDeptNotice(const QString& Html);
+    QString CleanReceived(const QString& Html) const;
     bool ItemChecked(const QString& Caption) const;
     void ArmMembershipReminder();
     void OnMembershipTick();
@@ -173,7 +176,7 @@ private:
     TReconnectSupervisor* FSupervisor = nullptr;
     TContactTreeView* FContactView = nullptr;
     QTabWidget* FPages = nullptr;
-    QTextBrowser* FDeptNotice = nullptr;
+    RichHtmlView* FDeptNotice = nullptr;
     QMenu* FMenuImUser = nullptr;
     QList<QLabel*> FStatusPanels;
     QPointer<TfrmLogin> FLoginForm;

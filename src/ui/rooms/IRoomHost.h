@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TContentLimits.h"
+
 #include <QString>
 #include <functional>
 
@@ -44,4 +46,7 @@ public:
     // Hands a trading instruction's hidden name=value text to the capital-management model,
     // titled with the room it came from.
     virtual void ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom) = 0;
+
+    // Bounds on received content (message size, entries a view keeps).
+    virtual TContentLimits ContentLimits() const { return {}; }
 };

@@ -346,6 +346,8 @@ QWidget* TfrmChat::BuildRight()
             &TfrmChat::NotYetAvailable);
     for (RichHtmlView* view : {FWebPublic, FWebAlone, FWebZhilin, FWebNotice, FWebZhuanJia})
         view->SetSilent(true);
+    for (RichHtmlView* view : {FWebPublic, FWebAlone, FWebZhilin})
+        view->SetMaxEntries(FHost.ContentLimits().MaxViewEntries);
     return FRightSplitter;
 }
 

@@ -201,7 +201,9 @@ void TfrmChatMain::OnEnterRoom(std::unique_ptr<TMeInfo> UserInfo, TRoomItem& Roo
     ChatRoomAddInfo(IT_UserLogin, join);
     // A blank notice is rendered too: the room's notice was taken down and must not stay up.
     THintInfoItem notice = join;
-    notice.Content = RoomItem.Notice;
+    notice.Content = CleanReceivedHtml(
+        RoomItem.Notice,
+        MakeReceivedHtmlPolicy(FClient.ImageWebRoot(), FHost.ContentLimits().MaxMessageChars));
     ChatRoomAddInfo(IT_Notice, notice);
 }
 
@@ -232,8 +234,9 @@ void TfrmChatMain::OnRecMes(TMessageItem& Item)
     if (!form)
         return;
     const QString waiting = QUrl::fromLocalFile(PathInfo().WaitImgFile()).toString();
-    const TReceivedContent content =
-        PrepareReceivedContent(Item.Content, Item.ImgData, waiting, FClient.ImageWebRoot());
+    const TReceivedContent content = PrepareReceivedContent(
+        Item.Content, Item.ImgData, waiting, FClient.ImageWebRoot(),
+        MakeReceivedHtmlPolicy(FClient.ImageWebRoot(), FHost.ContentLimits().MaxMessageChars));
     TMessageItem shown = Item;
     shown.Content = content.Display;
     ChatRoomAddInfo(Item.IsAlone ? IT_AloneMes : IT_PubMes, shown);
@@ -465,15 +468,16 @@ void TfrmChatMain::ChatRoomAddInfo(TInfoType InfoType, const TBaseInfoItem& Info
     case IT_AloneMes: {
         const QString name =
             RoomEntryName(InfoType, viewer, InfoItem, form->FindNickName(InfoItem.ToUser));
-        form->WriteStrToWeb(
-            InfoType, FormatChatEntry(InfoItem.FromUserType, InfoItem.FromUserIBTeach, name,
-                                      InfoItem.FontString, InfoItem.Content, InfoItem.CreateDate));
+        form->WriteStrToWeb(InfoType,
+                            FormatChatEntry(InfoItem.FromUserType, InfoItem.FromUserIBTeach,
+                                            name.toHtmlEscaped(), InfoItem.FontString,
+                                            InfoItem.Content, InfoItem.CreateDate.toHtmlEscaped()));
         break;
     }
     case IT_ZhiLin:
         form->WriteStrToWeb(IT_ZhiLin,
                             FormatChatEntry(InfoItem.FromUserType, false, {}, InfoItem.FontString,
-                                            InfoItem.Content, InfoItem.CreateDate));
+                                            InfoItem.Content, InfoItem.CreateDate.toHtmlEscaped()));
         break;
     case IT_Notice:
         form->WriteStrToWeb(IT_Notice, InfoItem.Content);

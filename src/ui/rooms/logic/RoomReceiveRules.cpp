@@ -10,10 +10,11 @@
 #include <QFileInfo>
 
 TReceivedContent PrepareReceivedContent(const QString& Content, const QString& ImgData,
-                                        const QString& WaitImgSrc, const QString& ImageWebRoot)
+                                        const QString& WaitImgSrc, const QString& ImageWebRoot,
+                                        const TReceivedHtmlPolicy& Policy)
 {
     TReceivedContent result;
-    result.Display = ReplaceFaceTokens(Content);
+    result.Display = ReplaceFaceTokens(CleanReceivedHtml(Content, Policy));
     result.History = result.Display;
     for (const QString& name : ReadImageList(ImgData)) {
         const QString id = QFileInfo(name).completeBaseName();
@@ -43,7 +44,8 @@ QString RoomEntryName(TInfoType InfoType, const TRoomViewer& Viewer, const TBase
 QString RoomJoinLine(const QString& NickName)
 {
     return FormatSystemLine(QStringLiteral("【系统消息】"),
-                            NickName + QStringLiteral("进来了！大家热烈欢迎他的到来吧！"));
+                            NickName.toHtmlEscaped() +
+                                QStringLiteral("进来了！大家热烈欢迎他的到来吧！"));
 }
 
 QString RoomSoundFile(TInfoType InfoType)

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "core/ChatEnums.h"
+#include "format/ReceivedHtml.h"
 
 #include <QString>
 #include <QStringList>
 
 struct TBaseInfoItem;
 
-// A received room message's content twice over: for the view, with faces expanded and each
-// listed picture shown as the waiting picture under the picture's id; for the history, with
-// the pictures pointing at their web addresses.
+// A received room message's content twice over, both first cleaned and cut by Policy: for the
+// view, with faces expanded and each listed picture shown as the waiting picture under the
+// picture's id; for the history, with the pictures pointing at their web addresses.
 struct TReceivedContent
 {
     QString Display;
@@ -17,7 +18,8 @@ struct TReceivedContent
 };
 
 TReceivedContent PrepareReceivedContent(const QString& Content, const QString& ImgData,
-                                        const QString& WaitImgSrc, const QString& ImageWebRoot);
+                                        const QString& WaitImgSrc, const QString& ImageWebRoot,
+                                        const TReceivedHtmlPolicy& Policy);
 
 // The logged-in user as the renderer needs to know it.
 struct TRoomViewer
@@ -31,7 +33,7 @@ struct TRoomViewer
 QString RoomEntryName(TInfoType InfoType, const TRoomViewer& Viewer, const TBaseInfoItem& Item,
                       const QString& AddresseeName);
 
-// The line written when someone enters the room.
+// The line written when someone enters the room; the nickname is shown as text.
 QString RoomJoinLine(const QString& NickName);
 
 // Sound file for an entry kind from another user; empty for kinds that make no sound and

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 // A tolerant reader of the start tags in an HTML text, enough to find elements by id and to
 // rewrite single attributes in place. Received HTML is often malformed (the picture element
@@ -29,10 +30,20 @@ struct THtmlTag
 
 QList<THtmlTag> ScanHtmlTags(const QString& Html);
 
+// The tag starting with the "<" at Pos, or nothing when the "<" starts no tag (a "<" before a
+// blank, a digit or the end of the text).
+std::optional<THtmlTag> ReadHtmlTag(const QString& Html, int Pos);
+
 // Html with the attribute of Tag replaced by Value, or added when Tag has none. Value is
 // written in double quotes with & and " escaped.
 QString SetHtmlAttribute(const QString& Html, const THtmlTag& Tag, const QString& Name,
                          const QString& Value);
+
+// Appends to Out the text of Html from Copied up to the value of Tag's attribute, then the new
+// value as SetHtmlAttribute writes it, and moves Copied past the old value. Tags must be visited
+// in the order they appear, so a whole text is rewritten in one pass.
+void AppendWithHtmlAttribute(QString& Out, const QString& Html, qsizetype& Copied,
+                             const THtmlTag& Tag, const QString& Name, const QString& Value);
 
 // Undoes the entity escapes that matter inside attribute values (&amp; &quot; &#39; &lt; &gt;).
 QString DecodeHtmlEntities(const QString& Text);

@@ -1,4 +1,4 @@
-#include "platform/htmlview/HtmlTags.h"
+#include "format/HtmlTags.h"
 
 namespace {
 
@@ -73,6 +73,31 @@ const THtmlAttribute* THtmlTag::Find(const QString& AttrName) const
     return nullptr;
 }
 
+std::optional<THtmlTag> ReadHtmlTag(const QString& Html, int Pos)
+{
+    const int Size = int(Html.size());
+    THtmlTag Tag;
+    Tag.Begin = Pos;
+    int NamePos = Pos + 1;
+    if (NamePos < Size && Html[NamePos] == u'/') {
+        Tag.EndTag = true;
+        ++NamePos;
+    }
+    if (NamePos >= Size || !IsNameStart(Html[NamePos]))
+        return std::nullopt;
+    int NameEnd = NamePos;
+    while (NameEnd < Size && !IsSpace(Html[NameEnd]) && Html[NameEnd] != u'>' &&
+           Html[NameEnd] != u'/')
+        ++NameEnd;
+    Tag.Name = Html.mid(NamePos, NameEnd - NamePos).toLower();
+    const int Close = ReadAttributes(Html, NameEnd, Tag);
+    Tag.AttributesEnd = Close;
+    while (Tag.AttributesEnd > NameEnd && Html[Tag.AttributesEnd - 1] == u'/')
+        --Tag.AttributesEnd;
+    Tag.End = Close < Size ? Close + 1 : Size;
+    return Tag;
+}
+
 QList<THtmlTag> ScanHtmlTags(const QString& Html)
 {
     QList<THtmlTag> Tags;
@@ -84,51 +109,50 @@ QList<THtmlTag> ScanHtmlTags(const QString& Html)
             Pos = Close < 0 ? Size : Close + 3;
             continue;
         }
-        THtmlTag Tag;
-        Tag.Begin = Pos;
-        int NamePos = Pos + 1;
-        if (NamePos < Size && Html[NamePos] == u'/') {
-            Tag.EndTag = true;
-            ++NamePos;
-        }
-        if (NamePos >= Size || !IsNameStart(Html[NamePos])) {
+        std::optional<THtmlTag> Tag = ReadHtmlTag(Html, Pos);
+        if (!Tag) {
             ++Pos;
             continue;
         }
-        int NameEnd = NamePos;
-        while (NameEnd < Size && !IsSpace(Html[NameEnd]) && Html[NameEnd] != u'>' &&
-               Html[NameEnd] != u'/')
-            ++NameEnd;
-        Tag.Name = Html.mid(NamePos, NameEnd - NamePos).toLower();
-        const int Close = ReadAttributes(Html, NameEnd, Tag);
-        Tag.AttributesEnd = Close;
-        while (Tag.AttributesEnd > NameEnd && Html[Tag.AttributesEnd - 1] == u'/')
-            --Tag.AttributesEnd;
-        Tag.End = Close < Size ? Close + 1 : Size;
-        Tags.append(Tag);
-        Pos = Tag.End;
+        Pos = Tag->End;
+        Tags.append(std::move(*Tag));
     }
     return Tags;
 }
 
-QString SetHtmlAttribute(const QString& Html, const THtmlTag& Tag, const QString& Name,
-                         const QString& Value)
+void AppendWithHtmlAttribute(QString& Out, const QString& Html, qsizetype& Copied,
+                             const THtmlTag& Tag, const QString& Name, const QString& Value)
 {
     const QString Quoted = u'"' + EscapeHtmlAttribute(Value) + u'"';
     const THtmlAttribute* Attr = Tag.Find(Name.toLower());
     if (Attr && Attr->ValueBegin >= 0) {
-        int Begin = Attr->ValueBegin;
-        int End = Attr->ValueEnd;
+        qsizetype Begin = Attr->ValueBegin;
+        qsizetype End = Attr->ValueEnd;
         // Replace the quotes too, so the new value always sits in double quotes.
         if (Begin > 0 && (Html[Begin - 1] == u'"' || Html[Begin - 1] == u'\'')) {
             --Begin;
             if (End < Html.size())
                 ++End;
         }
-        return Html.left(Begin) + Quoted + Html.mid(End);
+        Out += QStringView(Html).mid(Copied, Begin - Copied);
+        Out += Quoted;
+        Copied = End;
+        return;
     }
     // No value to replace (absent or bare): add one; a bare duplicate is harmless.
-    return Html.left(Tag.AttributesEnd) + u' ' + Name + u'=' + Quoted + Html.mid(Tag.AttributesEnd);
+    Out += QStringView(Html).mid(Copied, Tag.AttributesEnd - Copied);
+    Out += u' ' + Name + u'=' + Quoted;
+    Copied = Tag.AttributesEnd;
+}
+
+QString SetHtmlAttribute(const QString& Html, const THtmlTag& Tag, const QString& Name,
+                         const QString& Value)
+{
+    QString Out;
+    qsizetype Copied = 0;
+    AppendWithHtmlAttribute(Out, Html, Copied, Tag, Name, Value);
+    Out += QStringView(Html).mid(Copied);
+    return Out;
 }
 
 QString DecodeHtmlEntities(const QString& Text)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+
+class TIniFile;
+
+// Bounds on what other users can make this program hold (TVOption.ini [Limits]). Each value
+// well above anything the service's clients send, so only abuse ever meets one.
+struct TContentLimits
+{
+    // Room and talk message content longer than this (characters) is cut with a marker on
+    // receipt; the input box allows 500.
+    int MaxMessageChars = 64 * 1024;
+    // Entries a chat view keeps; older ones drop off the top (the history keeps them).
+    int MaxViewEntries = 5000;
+    // Memory all decoded pictures of all views may take together; over it pictures are shown
+    // scaled down or not at all.
+    qint64 PictureMemoryBytes = qint64(256) * 1024 * 1024;
+
+    // Values that are missing, not numbers or not positive keep their defaults.
+    static TContentLimits Load(const TIniFile& Ini);
+};
