@@ -1,6 +1,8 @@
 #include "format/ReceivedHtml.h"
 #include "format/ChatHtml.h"
+#include "format/HtmlTags.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,7 +62,7 @@ TEST(ReceivedHtmlTest, HostileMarkupIsRemoved)
         {QStringLiteral(R"(<div onclick="x" style="color:red;background:url(file:///etc/passwd);)"
                         R"(margin-top:-40px;-qt-user-state:1;font-family:x\"y">t</div>)"),
          QStringLiteral(R"(<div style="color:red">t</div>)")},
-        {QStringLiteral(R"(<div style="background-image:url(/dev/zero)">x</div>)"),
+        {QStringLiteral(R"~(<div style="background-image:url(/dev/zero)">x</div>)~"),
          QStringLiteral("<div>x</div>")},
         {QStringLiteral(R"(<span style="font-size:500pt">big</span>)"),
          QStringLiteral("<span>big</span>")},
@@ -77,6 +79,62 @@ TEST(ReceivedHtmlTest, HostileMarkupIsRemoved)
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(CleanReceivedHtml(Case.Html, Policy), Case.Clean) << Case.Html.toStdString();
+}
+
+TEST(ReceivedHtmlTest, MixedUpMarkupCleansToAFixedPointWithoutActiveContent)
+{
+    // Random mixtures of the pieces hostile content is made of: whatever comes out is clean
+    // already (a second pass changes nothing) and holds nothing that could run or read.
+    const QStringList Pieces = {QStringLiteral("<div style=\"color:red;padding:1px\">"),
+                                QStringLiteral("</div>"),
+                                QStringLiteral("<span>"),
+                                QStringLiteral("</SPAN>"),
+                                QStringLiteral("<b>"),
+                                QStringLiteral("</i>"),
+                                QStringLiteral("<a href='http://x.test/?a=1&b=\"2\"'>"),
+                                QStringLiteral("</a>"),
+                                QStringLiteral("<img src=javascript:alert(1)>"),
+                                QStringLiteral("<script>"),
+                                QStringLiteral("</script>"),
+                                QStringLiteral("<!--"),
+                                QStringLiteral("-->"),
+                                QStringLiteral("<"),
+                                QStringLiteral(">"),
+                                QStringLiteral("\""),
+                                QStringLiteral("'"),
+                                QStringLiteral("&amp;"),
+                                QStringLiteral("&"),
+                                QStringLiteral("文字"),
+                                QStringLiteral(" onerror=x "),
+                                QStringLiteral("<font face=\"a;b\" color=#fff>"),
+                                QStringLiteral("<p align=center>"),
+                                QStringLiteral("<br/>"),
+                                QStringLiteral("file:"),
+                                QStringLiteral("<style>"),
+                                QStringLiteral("<a href=\"file:///etc/passwd\">")};
+    const TReceivedHtmlPolicy Unlimited{.ImageRoots = {}, .MaxChars = 0};
+    const QStringList Allowed = {
+        QStringLiteral("div"), QStringLiteral("span"), QStringLiteral("b"),
+        QStringLiteral("i"),   QStringLiteral("a"),    QStringLiteral("font"),
+        QStringLiteral("p"),   QStringLiteral("br"),   QStringLiteral("img")};
+    QRandomGenerator Random(20261216);
+    for (int Round = 0; Round < 3000; ++Round) {
+        QString Html;
+        for (int I = Random.bounded(1, 12); I > 0; --I)
+            Html += Pieces[Random.bounded(int(Pieces.size()))];
+        const QString Clean = CleanReceivedHtml(Html, Unlimited);
+        ASSERT_EQ(CleanReceivedHtml(Clean, Unlimited), Clean) << Html.toStdString();
+        for (const THtmlTag& Tag : ScanHtmlTags(Clean)) {
+            ASSERT_TRUE(Allowed.contains(Tag.Name)) << Clean.toStdString();
+            for (const THtmlAttribute& Attr : Tag.Attributes) {
+                ASSERT_FALSE(Attr.Name.startsWith(QLatin1String("on"))) << Clean.toStdString();
+                if (Attr.Name == QLatin1String("href") || Attr.Name == QLatin1String("src")) {
+                    ASSERT_TRUE(Attr.Value.startsWith(QLatin1String("http")))
+                        << Clean.toStdString();
+                }
+            }
+        }
+    }
 }
 
 TEST(ReceivedHtmlTest, NestingIsBoundedAndEverythingIsClosed)
