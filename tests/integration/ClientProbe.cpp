@@ -1,13 +1,11 @@
 #include "ClientProbe.h"
 
+#include "support/Wait.h"
+
 #include <QSettings>
 #include <QTest>
 
 namespace quillon::test {
-
-namespace {
-constexpr int WaitMs = 15000;
-}
 
 ClientProbe::ClientProbe(quint16 Port, const QString& CodePage)
 {

@@ -38,9 +38,9 @@ public:
 
     void Login(const QString& UserId, const QString& Password = QStringLiteral("demo123"));
     // Logs in and waits for the contact list; false when either did not come.
-    bool LoginAndWait(const QString& UserId);
+    [[nodiscard]] bool LoginAndWait(const QString& UserId);
     // Registers with the room service, waits for the room list and enters the room.
-    bool EnterRoom(int RoomID, const QString& Password = {});
+    [[nodiscard]] bool EnterRoom(int RoomID, const QString& Password = {});
     const TRoomItem* Room(int RoomID) const;
 
     QList<int> LoginReplies;

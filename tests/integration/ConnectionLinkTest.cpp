@@ -15,36 +15,38 @@ class ConnectionLinkTest : public LinkFixture
 
 TEST_F(ConnectionLinkTest, SilentServerIsReportedLostAndRecoveredWhenItAnswersAgain)
 {
-    ClientProbe& Client = LoggedIn("kehu01");
-    Client.Client().SetHeartbeatIntervalMs(200);
-    Client.Client().SetHeartbeatTimeoutSeconds(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Client.HeartbeatEvents.size() >= 3; }, WaitMs));
-    EXPECT_FALSE(Client.HeartbeatEvents.contains(false));
+    ClientProbe* Client = LoggedIn("kehu01");
+    ASSERT_TRUE(Client);
+    Client->Client().SetHeartbeatIntervalMs(200);
+    Client->Client().SetHeartbeatTimeoutSeconds(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Client->HeartbeatEvents.size() >= 3; }, WaitMs));
+    EXPECT_FALSE(Client->HeartbeatEvents.contains(false));
 
     Server->SetSilent(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Client.HeartbeatEvents.last() == false; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Client->HeartbeatEvents.last() == false; }, WaitMs));
     // The socket itself stayed up: only the silence told.
-    EXPECT_TRUE(Client.Client().VekClient().Connected());
-    EXPECT_EQ(Client.DisConnectEvents, 0);
+    EXPECT_TRUE(Client->Client().VekClient().Connected());
+    EXPECT_EQ(Client->DisConnectEvents, 0);
 
     Server->SetSilent(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Client.HeartbeatEvents.last() == true; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Client->HeartbeatEvents.last() == true; }, WaitMs));
 }
 
 TEST_F(ConnectionLinkTest, ServerClosingTheLinkRaisesOneDisconnectAndNoConnectEvent)
 {
-    ClientProbe& Client = LoggedIn("kehu01");
+    ClientProbe* Client = LoggedIn("kehu01");
+    ASSERT_TRUE(Client);
     EXPECT_EQ(Server->DropUser("kehu01"), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Client.DisConnectEvents > 0; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Client->DisConnectEvents > 0; }, WaitMs));
     QTest::qWait(300);
-    EXPECT_EQ(Client.DisConnectEvents, 1);
-    EXPECT_TRUE(Client.ConnectEvents.isEmpty());
-    EXPECT_FALSE(Client.Client().VekClient().Connected());
+    EXPECT_EQ(Client->DisConnectEvents, 1);
+    EXPECT_TRUE(Client->ConnectEvents.isEmpty());
+    EXPECT_FALSE(Client->Client().VekClient().Connected());
 
     // The account is free again, so the client can log straight back in.
-    Client.FriendLists.clear();
-    Client.LoginReplies.clear();
-    EXPECT_TRUE(Client.LoginAndWait("kehu01"));
+    Client->FriendLists.clear();
+    Client->LoginReplies.clear();
+    EXPECT_TRUE(Client->LoginAndWait("kehu01"));
 }
 
 TEST_F(ConnectionLinkTest, RefusedConnectionRaisesOneFailedConnectEvent)
@@ -66,11 +68,13 @@ TEST_F(ConnectionLinkTest, RefusedConnectionRaisesOneFailedConnectEvent)
 
 TEST_F(ConnectionLinkTest, ForcedOffLineClientHearsTheReasonBeforeTheLinkCloses)
 {
-    ClientProbe& Victim = LoggedIn("kehu02");
-    ClientProbe& Staff = LoggedIn("kefu01");
-    Staff.Client().DisConnectUser("kehu02", QStringLiteral("违反课堂纪律"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Victim.DisConnectEvents > 0; }, WaitMs));
-    EXPECT_EQ(Victim.ForcedReasons, QStringList{QStringLiteral("违反课堂纪律")});
+    ClientProbe* Victim = LoggedIn("kehu02");
+    ASSERT_TRUE(Victim);
+    ClientProbe* Staff = LoggedIn("kefu01");
+    ASSERT_TRUE(Staff);
+    Staff->Client().DisConnectUser("kehu02", QStringLiteral("违反课堂纪律"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Victim->DisConnectEvents > 0; }, WaitMs));
+    EXPECT_EQ(Victim->ForcedReasons, QStringList{QStringLiteral("违反课堂纪律")});
     EXPECT_FALSE(Server->IsOnline("kehu02"));
 }
 
@@ -88,7 +92,8 @@ TEST_P(SegmentLinkTest, SessionWorksWhateverTheSegmentBoundaries)
     ClientProbe& Sender = NewClient(Proxy.Port());
     ASSERT_TRUE(Sender.LoginAndWait("kehu01"));
     ASSERT_TRUE(Sender.EnterRoom(1));
-    ClientProbe& Other = InRoom("kehu02", 1);
+    ClientProbe* Other = InRoom("kehu02", 1);
+    ASSERT_TRUE(Other);
 
     TMessageItem Item;
     Item.RoomID = 1;
@@ -100,7 +105,7 @@ TEST_P(SegmentLinkTest, SessionWorksWhateverTheSegmentBoundaries)
         Item.Content = Text;
         Sender.Client().SendMes(Item);
     }
-    for (ClientProbe* Client : {&Sender, &Other}) {
+    for (ClientProbe* Client : {&Sender, Other}) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return Client->RoomMessages.size() == 3; }, WaitMs));
         for (int I = 0; I < 3; ++I)
             EXPECT_EQ(Client->RoomMessages[I].Content, Texts[I]);

@@ -27,40 +27,44 @@ protected:
 
 TEST_F(RoomLinkTest, RoomListArrivesWithItsFields)
 {
-    ClientProbe& Client = LoggedIn("kehu01");
-    Client.Client().Connect();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Client.Rooms.size() == 3; }, WaitMs));
-    EXPECT_EQ(Client.ConnectEvents, QList<bool>{true});
-    const TRoomItem& Gold = Client.Rooms[0];
+    ClientProbe* Client = LoggedIn("kehu01");
+    ASSERT_TRUE(Client);
+    Client->Client().Connect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Client->Rooms.size() == 3; }, WaitMs));
+    EXPECT_EQ(Client->ConnectEvents, QList<bool>{true});
+    const TRoomItem& Gold = Client->Rooms[0];
     EXPECT_EQ(Gold.RoomName, QStringLiteral("【期货】王金山黄金课堂"));
     EXPECT_EQ(Gold.NickName, QStringLiteral("王金山"));
     EXPECT_EQ(Gold.BackList, QStringLiteral("kehu03|"));
     EXPECT_TRUE(Gold.IsHaveCourse());
     EXPECT_FALSE(Gold.NeedPwd);
-    EXPECT_TRUE(Client.Rooms[1].NeedPwd);
-    EXPECT_TRUE(Client.Rooms[1].RoomPwd.isEmpty());
+    EXPECT_TRUE(Client->Rooms[1].NeedPwd);
+    EXPECT_TRUE(Client->Rooms[1].RoomPwd.isEmpty());
 }
 
 TEST_F(RoomLinkTest, EnteringIsSeenByMembersWithCountsAndRefusalsCarryTheReason)
 {
-    ClientProbe& First = InRoom("kehu01", 1);
-    ClientProbe& Second = InRoom("kehu02", 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return First.Entries.size() == 2; }, WaitMs));
-    EXPECT_EQ(First.Entries[1].UserID, QStringLiteral("kehu02"));
-    EXPECT_EQ(First.Entries[1].UserCount, 2);
-    EXPECT_EQ(Second.Entries.last().Notice,
+    ClientProbe* First = InRoom("kehu01", 1);
+    ASSERT_TRUE(First);
+    ClientProbe* Second = InRoom("kehu02", 1);
+    ASSERT_TRUE(Second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return First->Entries.size() == 2; }, WaitMs));
+    EXPECT_EQ(First->Entries[1].UserID, QStringLiteral("kehu02"));
+    EXPECT_EQ(First->Entries[1].UserCount, 2);
+    EXPECT_EQ(Second->Entries.last().Notice,
               QStringLiteral("<p>今晚九点讲解黄金走势，欢迎准时参加。</p>"));
     TJsonDocument Members;
-    ASSERT_TRUE(Members.ParseObject(Second.MemberLists.last()));
+    ASSERT_TRUE(Members.ParseObject(Second->MemberLists.last()));
     EXPECT_EQ(Members.Root()[u"userlist"].Size(), 2);
 
-    ClientProbe& Barred = LoggedIn("kehu03");
-    Barred.Client().EnterRoom("D01", 1, "zhuanjia01", {}, "0101", {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Barred.Entries.isEmpty(); }, WaitMs));
-    EXPECT_FALSE(Barred.Entries[0].IsOk);
-    EXPECT_EQ(Barred.Entries[0].Info, QStringLiteral("您已经被加入该专家课堂的黑名单了！"));
+    ClientProbe* Barred = LoggedIn("kehu03");
+    ASSERT_TRUE(Barred);
+    Barred->Client().EnterRoom("D01", 1, "zhuanjia01", {}, "0101", {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Barred->Entries.isEmpty(); }, WaitMs));
+    EXPECT_FALSE(Barred->Entries[0].IsOk);
+    EXPECT_EQ(Barred->Entries[0].Info, QStringLiteral("您已经被加入该专家课堂的黑名单了！"));
 
-    Second.Client().ExitRoom(1, "zhuanjia01", "D01");
+    Second->Client().ExitRoom(1, "zhuanjia01", "D01");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return Server->Rooms().MembersOf(*Server->Data().FindRoom("D01", 1)) ==
@@ -98,14 +102,16 @@ TEST_F(RoomLinkTest, EveryLeaveRequestQueuedBeforeClosingReachesTheServer)
 
 TEST_F(RoomLinkTest, MessageWithChineseAndEveryEscapedCharacterComesBackUnchanged)
 {
-    ClientProbe& Sender = InRoom("kehu01", 1);
-    ClientProbe& Member = InRoom("zhuanjia01", 1);
+    ClientProbe* Sender = InRoom("kehu01", 1);
+    ASSERT_TRUE(Sender);
+    ClientProbe* Member = InRoom("zhuanjia01", 1);
+    ASSERT_TRUE(Member);
     // The four characters the writer escapes, raw control characters it must not, and text
     // outside ASCII that must survive the code page.
     const QString Content = QStringLiteral("行情\"引号\" 斜杠/ 反斜杠\\ 空") + QChar(0) +
                             QStringLiteral("字符\n换行\t制表\r回车 [face:01.gif] ￥€한");
-    Sender.Client().SendMes(Message(Content));
-    for (ClientProbe* Client : {&Sender, &Member}) {
+    Sender->Client().SendMes(Message(Content));
+    for (ClientProbe* Client : {Sender, Member}) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Client->RoomMessages.isEmpty(); }, WaitMs));
         const TMessageItem& Got = Client->RoomMessages.first();
         // GBK has no Hangul; the code page's "?" stands in for it on the wire.
@@ -122,39 +128,34 @@ TEST_F(RoomLinkTest, MessageWithChineseAndEveryEscapedCharacterComesBackUnchange
 
 TEST_F(RoomLinkTest, BothEndsOnAnotherCodePageCarryWhatGbkCannot)
 {
-    QString Error;
-    auto Data = TDevData::LoadFromFile(
-        QStringLiteral(QUILLON_TEST_SOURCE_DIR "/devserver/sample-data.json"), Error);
-    ASSERT_TRUE(Data);
-    TDevServer Utf8Server(std::move(*Data));
-    Utf8Server.SetCodePage("UTF-8");
-    ASSERT_TRUE(Utf8Server.Listen(QHostAddress::LocalHost, 0, Error));
-    ClientProbe Client(Utf8Server.Port(), "UTF-8");
-    ASSERT_TRUE(Client.LoginAndWait("kehu01"));
-    ASSERT_TRUE(Client.EnterRoom(1));
-    Client.Client().SendMes(Message(QStringLiteral("한국어 €")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Client.RoomMessages.isEmpty(); }, WaitMs));
-    EXPECT_EQ(Client.RoomMessages[0].Content, QStringLiteral("한국어 €"));
+    ASSERT_TRUE(StartServer("UTF-8"));
+    ClientProbe* Client = InRoom("kehu01", 1);
+    ASSERT_TRUE(Client);
+    Client->Client().SendMes(Message(QStringLiteral("한국어 €")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Client->RoomMessages.isEmpty(); }, WaitMs));
+    EXPECT_EQ(Client->RoomMessages[0].Content, QStringLiteral("한국어 €"));
 }
 
 TEST_F(RoomLinkTest, EntrantSeesEarlierPostsMarkedAsHistory)
 {
-    ClientProbe& Expert = InRoom("zhuanjia01", 1);
-    Expert.Client().SendMes(Message(QStringLiteral("早盘观点")));
+    ClientProbe* Expert = InRoom("zhuanjia01", 1);
+    ASSERT_TRUE(Expert);
+    Expert->Client().SendMes(Message(QStringLiteral("早盘观点")));
     TOrderItem Order;
     Order.RoomID = 1;
     Order.Deptid = "D01";
     Order.Content = QStringLiteral("黄金 1950 多");
     Order.HideString = QStringLiteral("交易品种代码=au,合约=2406");
-    Expert.Client().SendCmd(Order);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Expert.Instructions.isEmpty(); }, WaitMs));
+    Expert->Client().SendCmd(Order);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Expert->Instructions.isEmpty(); }, WaitMs));
 
-    ClientProbe& Late = InRoom("kehu02", 1);
+    ClientProbe* Late = InRoom("kehu02", 1);
+    ASSERT_TRUE(Late);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !Late.RoomMessages.isEmpty() && !Late.Instructions.isEmpty(); }, WaitMs));
-    EXPECT_TRUE(Late.RoomMessages[0].IsHistory);
-    EXPECT_EQ(Late.RoomMessages[0].Content, QStringLiteral("早盘观点"));
-    const TOrderItem& Got = Late.Instructions[0];
+        [&] { return !Late->RoomMessages.isEmpty() && !Late->Instructions.isEmpty(); }, WaitMs));
+    EXPECT_TRUE(Late->RoomMessages[0].IsHistory);
+    EXPECT_EQ(Late->RoomMessages[0].Content, QStringLiteral("早盘观点"));
+    const TOrderItem& Got = Late->Instructions[0];
     EXPECT_TRUE(Got.IsHistory);
     EXPECT_EQ(Got.HideString, Order.HideString);
     EXPECT_EQ(Got.FromUser, QStringLiteral("zhuanjia01"));
@@ -164,17 +165,19 @@ TEST_F(RoomLinkTest, EntrantSeesEarlierPostsMarkedAsHistory)
 
 TEST_F(RoomLinkTest, PictureArrivalAndNoticesReachTheRoom)
 {
-    ClientProbe& Expert = InRoom("zhuanjia01", 1);
-    ClientProbe& Customer = InRoom("kehu01", 1);
+    ClientProbe* Expert = InRoom("zhuanjia01", 1);
+    ASSERT_TRUE(Expert);
+    ClientProbe* Customer = InRoom("kehu01", 1);
+    ASSERT_TRUE(Customer);
     QList<std::pair<int, QString>> Notices;
-    Customer.Client().SetOnRecNotice([&](int, int Type, const QString& Content) {
+    Customer->Client().SetOnRecNotice([&](int, int Type, const QString& Content) {
         Notices << std::pair{Type, Content};
     });
-    Expert.Client().SendImageUploadEnd(1, "0123456789abcdef0123456789abcdef.png");
-    Expert.Client().SendNotice(1, 2, QStringLiteral("<b>今晚课程取消</b>"));
+    Expert->Client().SendImageUploadEnd(1, "0123456789abcdef0123456789abcdef.png");
+    Expert->Client().SendNotice(1, 2, QStringLiteral("<b>今晚课程取消</b>"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !Customer.ImagesReady.isEmpty() && !Notices.isEmpty(); }, WaitMs));
-    EXPECT_EQ(Customer.ImagesReady[0], QStringLiteral("0123456789abcdef0123456789abcdef.png"));
+        [&] { return !Customer->ImagesReady.isEmpty() && !Notices.isEmpty(); }, WaitMs));
+    EXPECT_EQ(Customer->ImagesReady[0], QStringLiteral("0123456789abcdef0123456789abcdef.png"));
     EXPECT_EQ(Notices[0], (std::pair{2, QStringLiteral("<b>今晚课程取消</b>")}));
 }
 

@@ -11,6 +11,7 @@
 #include "support/LocalFtpServer.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 #include "ui/common/TRecordingMessageBoxService.h"
 #include "ui/rooms/TfrmChat.h"
 #include "ui/rooms/TfrmChatMain.h"
@@ -31,7 +32,6 @@ using namespace quillon::test;
 
 namespace {
 
-constexpr int Wait = 30000;
 constexpr int ChatRoom = 1;
 
 // One logged-in user with a room hall, a history store and a recorded sound output.
@@ -51,7 +51,7 @@ struct RoomUser
         Client.MeInfo().UserId = UserID;
         Client.MeInfo().UserPwd = QStringLiteral("demo123");
         Client.Login();
-        if (!QTest::qWaitFor([&] { return result >= 0; }, Wait) || result != 0)
+        if (!QTest::qWaitFor([&] { return result >= 0; }, WaitMs) || result != 0)
             return false;
         Client.SetOnLogin({});
         Store.OpenUserDatabase(UserID);
@@ -60,7 +60,7 @@ struct RoomUser
         Hall->resize(1200, 800);
         Hall->show();
         return QTest::qWaitFor([&] { return Hall->ListViewChatList()->topLevelItemCount() >= 3; },
-                               Wait);
+                               WaitMs);
     }
 
     int RowOf(int RoomID) const
@@ -75,7 +75,7 @@ struct RoomUser
     {
         Hall->EnterRoomRow(RowOf(RoomID));
         TfrmChat* form = Hall->FindRoomForm(RoomID);
-        if (!form || !QTest::qWaitFor([&] { return form->ControlsEnabled(); }, Wait))
+        if (!form || !QTest::qWaitFor([&] { return form->ControlsEnabled(); }, WaitMs))
             return nullptr;
         return form;
     }
@@ -159,7 +159,7 @@ TEST_F(RoomFlowTest, MessageWithFaceAndPictureReachesBothMembersAndIsKeptOnce)
     // The demo room has a course running, and the plug-in is not installed here.
     EXPECT_TRUE(Boxes.Contains(QStringLiteral("调用语音屏幕教学插件失败！")));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return teacherRoom->FindNickName(QStringLiteral("kehu01")) != "kehu01"; }, Wait))
+        [&] { return teacherRoom->FindNickName(QStringLiteral("kehu01")) != "kehu01"; }, WaitMs))
         << "the customer joins the expert's member list";
     const int replayed = customer.StoredRoomMessages();
 
@@ -183,7 +183,7 @@ TEST_F(RoomFlowTest, MessageWithFaceAndPictureReachesBothMembersAndIsKeptOnce)
     for (TfrmChat* room : {teacherRoom, studentRoom}) {
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return room->WebPublic().DocumentHtml().contains(QStringLiteral("黄金走强")); },
-            Wait));
+            WaitMs));
         const QString html = room->WebPublic().DocumentHtml();
         EXPECT_TRUE(html.contains(QStringLiteral("01.Gif"))) << "the face is expanded";
         EXPECT_FALSE(html.contains(QStringLiteral("[face:01.gif]")));
@@ -191,17 +191,17 @@ TEST_F(RoomFlowTest, MessageWithFaceAndPictureReachesBothMembersAndIsKeptOnce)
     }
 
     // The upload ends, the server tells the room, and both views fetch the real picture.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return expert.Host.StoredPictures == 1; }, Wait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return expert.Host.StoredPictures == 1; }, WaitMs));
     EXPECT_TRUE(QFile::exists(Dir.file(QStringLiteral("www/images/")) + stored));
     for (TfrmChat* room : {teacherRoom, studentRoom}) {
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return room->WebPublic().DocumentHtml().contains(webRoot + stored); }, Wait));
+            [&] { return room->WebPublic().DocumentHtml().contains(webRoot + stored); }, WaitMs));
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return http.requests().contains(QStringLiteral("GET /images/") + stored); },
-            Wait));
+            WaitMs));
     }
 
-    EXPECT_TRUE(pictureShown.count() > 0 || pictureShown.wait(Wait));
+    EXPECT_TRUE(pictureShown.count() > 0 || pictureShown.wait(WaitMs));
 
     // Each side keeps one row holding the web address of the picture.
     EXPECT_EQ(customer.StoredRoomMessages(), replayed + 1);
@@ -228,7 +228,7 @@ TEST_F(RoomFlowTest, MessageWithFaceAndPictureReachesBothMembersAndIsKeptOnce)
     ASSERT_NE(again, nullptr);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return again->WebPublic().DocumentHtml().contains(QStringLiteral("黄金走强")); },
-        Wait));
+        WaitMs));
     EXPECT_EQ(customer.StoredRoomMessages(), replayed + 1);
     EXPECT_EQ(customer.Sounds.size(), 1);
 }

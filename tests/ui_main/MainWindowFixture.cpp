@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "net/TVekAppClient.h"
+#include "ui/rooms/TfrmChatMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace quillon::test {
 
@@ -92,7 +94,7 @@ bool MainWindowFixture::LoginAs(const QString& User, const QString& Pwd)
     if (!Main)
         CreateMain();
     TypeLogin(User, Pwd);
-    return QTest::qWaitFor([this] { return Main->LoggedIn(); }, 20000);
+    return QTest::qWaitFor([this] { return Main->LoggedIn(); }, WaitMs);
 }
 
 std::unique_ptr<TVekAppClient> MainWindowFixture::OtherClient(const QString& User)
@@ -103,9 +105,31 @@ std::unique_ptr<TVekAppClient> MainWindowFixture::OtherClient(const QString& Use
     Client->MeInfo().UserId = User;
     Client->MeInfo().UserPwd = QStringLiteral("demo123");
     Client->Login();
-    EXPECT_TRUE(QTest::qWaitFor([&Replied] { return Replied; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&Replied] { return Replied; }, WaitMs));
     Client->SetOnLogin({});
     return Client;
+}
+
+TfrmChat* MainWindowFixture::EnterRoom(int RoomID)
+{
+    TfrmChatMain* Hall = Main ? Main->RoomHall() : nullptr;
+    const auto Row = [Hall, RoomID] {
+        for (int I = 0; I < Hall->ListViewChatList()->topLevelItemCount(); ++I)
+            if (Hall->RoomRecord(I)->RoomID == RoomID)
+                return I;
+        return -1;
+    };
+    if (!Hall || !QTest::qWaitFor([&] { return Row() >= 0; }, WaitMs)) {
+        ADD_FAILURE() << "room " << RoomID << " is not listed";
+        return nullptr;
+    }
+    Hall->EnterRoomRow(Row());
+    TfrmChat* Form = Hall->FindRoomForm(RoomID);
+    if (!Form || !QTest::qWaitFor([Form] { return Form->ControlsEnabled(); }, WaitMs)) {
+        ADD_FAILURE() << "room " << RoomID << " was not entered";
+        return nullptr;
+    }
+    return Form;
 }
 
 void MainWindowFixture::SaveScreenshot(QWidget& Widget, const QString& Name) const

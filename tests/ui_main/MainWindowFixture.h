@@ -4,10 +4,12 @@
 #include "core/TPathInfo.h"
 #include "support/DevServerProcess.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 #include "ui/common/TRecordingMessageBoxService.h"
 #include "ui/common/TTimerIntervals.h"
 #include "ui/main/TfrmLogin.h"
 #include "ui/main/TfrmMain.h"
+#include "ui/rooms/TfrmChat.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -41,6 +43,9 @@ protected:
     bool LoginAs(const QString& User, const QString& Pwd = QStringLiteral("demo123"));
     // A second client logged in as User, for presence and "already logged in" cases.
     std::unique_ptr<TVekAppClient> OtherClient(const QString& User);
+    // Enters the room from the hall's list and waits until the server let the user in; null
+    // when the list or the entry did not come.
+    [[nodiscard]] TfrmChat* EnterRoom(int RoomID);
     void SaveScreenshot(QWidget& Widget, const QString& Name) const;
 
     TempDir Dir;

@@ -5,6 +5,7 @@
 #include "platform/htmlview/ImageSourcePolicy.h"
 #include "support/LocalFtpServer.h"
 #include "support/LocalHttpServer.h"
+#include "support/Wait.h"
 #include "transfer/TFtpClientThread.h"
 #include "ui/rooms/TfrmChat.h"
 #include "ui/rooms/TfrmChatMain.h"
@@ -21,7 +22,6 @@ using namespace quillon::test;
 
 namespace {
 
-constexpr int Wait = 30000;
 constexpr int ChatRoom = 1;
 
 // A main window whose login reply points the FTP account and the image web root at loopback
@@ -62,22 +62,6 @@ protected:
 
     QString StoredPath() const { return Dir.file(QStringLiteral("www/images/")) + StoredName; }
 
-    TfrmChat* EnterRoom(int RoomID)
-    {
-        TfrmChatMain* Hall = Main->RoomHall();
-        if (!Hall ||
-            !QTest::qWaitFor([Hall] { return Hall->ListViewChatList()->topLevelItemCount() >= 3; },
-                             Wait))
-            return nullptr;
-        for (int Row = 0; Row < Hall->ListViewChatList()->topLevelItemCount(); ++Row)
-            if (Hall->RoomRecord(Row)->RoomID == RoomID)
-                Hall->EnterRoomRow(Row);
-        TfrmChat* Form = Hall->FindRoomForm(RoomID);
-        if (!Form || !QTest::qWaitFor([Form] { return Form->ControlsEnabled(); }, Wait))
-            return nullptr;
-        return Form;
-    }
-
     std::unique_ptr<LocalFtpServer> Ftp;
     std::unique_ptr<LocalHttpServer> Http;
     QString WebRoot;
@@ -106,14 +90,14 @@ TEST_F(PictureUploadTest, RoomPictureIsStoredAnnouncedAndShownFromTheWebRoot)
 
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Room->WebPublic().DocumentHtml().contains(QStringLiteral("今日金价走势")); },
-        Wait));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(StoredPath()); }, Wait));
+        WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(StoredPath()); }, WaitMs));
     // Only the server's announcement, after the upload, points the element at the web copy.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return Room->WebPublic().DocumentHtml().contains(WebRoot + StoredName); }, Wait));
+        [&] { return Room->WebPublic().DocumentHtml().contains(WebRoot + StoredName); }, WaitMs));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Http->requests().contains(QStringLiteral("GET /images/") + StoredName); },
-        Wait));
+        WaitMs));
     EXPECT_GE(Ftp->countCommands(QStringLiteral("STOR")), 1);
 }
 
@@ -136,7 +120,7 @@ TEST_F(PictureUploadTest, TalkPictureIsAnnouncedToThePartner)
     Main->CreateSendImgThread(int(TUploadType::UT_ImImg), 0, QStringLiteral("kehu01"), StoredName,
                               Picture);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Announced.isEmpty(); }, Wait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Announced.isEmpty(); }, WaitMs));
     EXPECT_TRUE(QFile::exists(StoredPath()));
     EXPECT_EQ(Announced.front().From, QStringLiteral("zhuanjia01"));
     EXPECT_EQ(Announced.front().To, QStringLiteral("kehu01"));
@@ -154,16 +138,16 @@ TEST_F(PictureUploadTest, ClosingAbandonsUploadsSoNothingIsAnnouncedAfterwards)
     const QList<QPointer<TFtpClientThread>> Running = Main->PictureUploads().Running();
     ASSERT_EQ(Running.size(), 1);
     // Stored, and now giving the web side its time before the announcement.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(StoredPath()); }, Wait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(StoredPath()); }, WaitMs));
 
     Boxes.Answers = {true};
     Main->close();
     EXPECT_TRUE(Main->PictureUploads().Running().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Running.front().isNull(); }, Wait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Running.front().isNull(); }, WaitMs));
 
     // Anything the upload had sent would reach the server before this later envelope.
     Main->Client().SendImageUploadEnd(ChatRoom, QStringLiteral("barrier.png"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Server->StdErr().contains(QStringLiteral("barrier.png")); }, Wait));
+        [&] { return Server->StdErr().contains(QStringLiteral("barrier.png")); }, WaitMs));
     EXPECT_FALSE(Server->StdErr().contains(StoredName));
 }
