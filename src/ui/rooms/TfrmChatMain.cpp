@@ -18,6 +18,7 @@
 #include "ui/rooms/logic/RoomReceiveRules.h"
 #include "ui/rooms/logic/RoomRoles.h"
 
+#include <QDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
@@ -421,7 +422,13 @@ void TfrmChatMain::ExitChatForm(int RoomID)
             FPages->setCurrentIndex(0);
         FPages->removeTab(index);
     }
-    delete form;
+    // A lost link can arrive while one of the window's dialogs runs its own event loop with
+    // the window's code below it on the stack: the dialogs end now, the window once that loop
+    // has returned.
+    for (QDialog* dialog : form->findChildren<QDialog*>())
+        dialog->reject();
+    form->hide();
+    form->deleteLater();
     UpdateCloseButtons();
 }
 
