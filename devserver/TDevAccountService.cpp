@@ -8,6 +8,8 @@
 #include "devserver/TDevSession.h"
 #include "net/ProtocolNumbers.h"
 
+#include <algorithm>
+
 namespace {
 
 enum : int
@@ -116,13 +118,23 @@ void TDevAccountService::OnLogin(TDevSession& Session, const TDevRequest& Reques
         Session.Send(PN_Login, ErrorReply(LE_Elsewhere));
         return;
     }
-    const int ErrorId = CheckLogin(Request.Data.GetString(u"userid"),
-                                   Request.Data.GetString(u"userpwd"), Request.Version);
+    const QString UserId = Request.Data.GetString(u"userid");
+    const QString Password = Request.Data.GetString(u"userpwd");
+    int ErrorId = CheckLogin(UserId, Password, Request.Version);
+    // The demo expert gives way to a person logging in as the same account.
+    const QList<TDevSession*> Holders = FServer.SessionsOf(UserId);
+    if (ErrorId == LE_Elsewhere && !Holders.isEmpty() &&
+        std::all_of(Holders.begin(), Holders.end(),
+                    [this](TDevSession* Holder) { return FServer.IsStandIn(*Holder); })) {
+        for (TDevSession* Holder : Holders)
+            Holder->Abort();
+        ErrorId = CheckLogin(UserId, Password, Request.Version);
+    }
     if (ErrorId != LE_Ok) {
         Session.Send(PN_Login, ErrorReply(ErrorId));
         return;
     }
-    const TDevAccount& Account = *FServer.Data().FindAccount(Request.Data.GetString(u"userid"));
+    const TDevAccount& Account = *FServer.Data().FindAccount(UserId);
     Session.SetUserId(Account.UserId);
     Session.Send(PN_Login, LoginReplyJson(Account));
     AnnouncePresence(Account, true);

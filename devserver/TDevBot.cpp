@@ -1,7 +1,11 @@
 #include "devserver/TDevBot.h"
 
+#include "core/json/TJsonWriter.h"
 #include "devserver/TDevRoomService.h"
 #include "devserver/TDevServer.h"
+#include "net/ProtocolData.h"
+#include "net/ProtocolNumbers.h"
+#include "net/TFrameBuffer.h"
 
 #include <array>
 
@@ -22,18 +26,76 @@ const QString BotFont = QStringLiteral(
 } // namespace
 
 TDevBot::TDevBot(TDevServer& Server, QString Deptid, int RoomID, int IntervalMs, QObject* Parent)
-    : QObject(Parent), FServer(Server), FDeptid(std::move(Deptid)), FRoomID(RoomID)
+    : QObject(Parent), FServer(Server), FDeptid(std::move(Deptid)), FRoomID(RoomID),
+      FCodec(Server.CodePage())
 {
     FTimer.setInterval(IntervalMs);
-    connect(&FTimer, &QTimer::timeout, this, &TDevBot::PostOnce);
-    if (IsValid())
+    connect(&FTimer, &QTimer::timeout, this, &TDevBot::Tick);
+    // What the server relays to the expert is of no use to the bot; reading it keeps the
+    // socket's buffer from growing.
+    connect(&FSocket, &QTcpSocket::readyRead, this, [this] { FSocket.readAll(); });
+    connect(&FSocket, &QTcpSocket::connected, this, [this] {
+        FServer.SetStandInPort(FSocket.localPort());
+        const TDevAccount* Expert =
+            FServer.Data().FindAccount(FServer.Data().FindRoom(FDeptid, FRoomID)->CreateUser);
+        TJsonWriter Login;
+        Login.BeginObject()
+            .AddString(u"userid", Expert->UserId)
+            .AddString(u"userpwd", Expert->Password)
+            .EndObject();
+        Send(PN_Login, Login.Text());
+        TJsonWriter Enter;
+        Enter.BeginObject()
+            .AddString(u"deptid", FDeptid)
+            .AddInt(u"roomid", FRoomID)
+            .AddString(u"roompwd", QString())
+            .EndObject();
+        Send(PN_EnterRoom, Enter.Text());
+    });
+    connect(&FSocket, &QTcpSocket::disconnected, this, [this] { FServer.SetStandInPort(0); });
+    if (IsValid()) {
         FTimer.start();
+        OpenSession();
+    }
+}
+
+TDevBot::~TDevBot()
+{
+    FSocket.abort();
 }
 
 bool TDevBot::IsValid() const
 {
     const TDevRoom* Room = FServer.Data().FindRoom(FDeptid, FRoomID);
     return Room && FServer.Data().FindAccount(Room->CreateUser);
+}
+
+void TDevBot::OpenSession()
+{
+    const TDevRoom* Room = FServer.Data().FindRoom(FDeptid, FRoomID);
+    if (FServer.Port() == 0 || FSocket.state() != QAbstractSocket::UnconnectedState ||
+        FServer.IsOnline(Room->CreateUser))
+        return;
+    QHostAddress Address = FServer.Address();
+    if (Address == QHostAddress(QHostAddress::Any) ||
+        Address == QHostAddress(QHostAddress::AnyIPv4) ||
+        Address == QHostAddress(QHostAddress::AnyIPv6))
+        Address = QHostAddress(QHostAddress::LocalHost);
+    FSocket.connectToHost(Address, FServer.Port());
+}
+
+void TDevBot::Send(int Protocol, const QString& Inner)
+{
+    FSocket.write(MakeFrame(FCodec.Encode(PackProtocolData(Protocol, Inner))));
+}
+
+void TDevBot::Tick()
+{
+    if (HasSession()) {
+        PostOnce();
+        return;
+    }
+    OpenSession();
 }
 
 void TDevBot::PostOnce()

@@ -91,6 +91,16 @@ void TDevServer::SetSilent(bool Value)
         Session->SetMuted(Value);
 }
 
+QHostAddress TDevServer::Address() const
+{
+    return FServer->serverAddress();
+}
+
+bool TDevServer::IsStandIn(const TDevSession& Session) const
+{
+    return FStandInPort != 0 && Session.IsLoopbackPeer() && Session.PeerPort() == FStandInPort;
+}
+
 int TDevServer::DropUser(const QString& UserId)
 {
     const QList<TDevSession*> Victims = SessionsOf(UserId);

@@ -44,6 +44,7 @@ public:
     QByteArray CodePage() const;
     bool Listen(const QHostAddress& Address, quint16 Port, QString& Error);
     quint16 Port() const;
+    QHostAddress Address() const;
     void Close();
 
     // Open to registration so each service brings its own protocol numbers.
@@ -67,6 +68,10 @@ public:
     int MinClientVersion() const { return FMinClientVersion; }
     // Closes every connection of the user without a word, as a crashed server would.
     int DropUser(const QString& UserId);
+    // The in-process demo expert's connection, by its local port (0: none). It gives way when
+    // a person logs in as the same account.
+    void SetStandInPort(quint16 Port) { FStandInPort = Port; }
+    bool IsStandIn(const TDevSession& Session) const;
 
 Q_SIGNALS:
     // Raised before a logged-in session goes away, while its account is still known.
@@ -93,4 +98,5 @@ private:
     std::unique_ptr<TDevRoomService> FRooms;
     bool FSilent = false;
     int FMinClientVersion = 0;
+    quint16 FStandInPort = 0;
 };

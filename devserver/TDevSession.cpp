@@ -30,6 +30,16 @@ QString TDevSession::PeerText() const
     return QStringLiteral("%1:%2").arg(FSocket->peerAddress().toString()).arg(FSocket->peerPort());
 }
 
+quint16 TDevSession::PeerPort() const
+{
+    return FSocket->peerPort();
+}
+
+bool TDevSession::IsLoopbackPeer() const
+{
+    return FSocket->peerAddress().isLoopback();
+}
+
 void TDevSession::Send(int Protocol, const QString& Inner)
 {
     if (FMuted || FSocket->state() != QAbstractSocket::ConnectedState)

@@ -28,6 +28,8 @@ public:
     bool IsClosing() const { return FClosing; }
 
     QString PeerText() const;
+    quint16 PeerPort() const;
+    bool IsLoopbackPeer() const;
 
     void Send(int Protocol, const QString& Inner);
     // Lets what is queued reach the peer, then closes.

@@ -322,3 +322,43 @@ TEST_F(TDevRoomServiceTest, DemoBotPostsRemarksAndEveryFewPostsAnInstruction)
 
 } // namespace
 } // namespace quillon::test
+
+namespace quillon::test {
+namespace {
+
+// The demo expert is on line as a real session, so presence, the member list and the room
+// list's flag agree with its posts; a person logging in as that expert takes the account over
+// and the bot comes back once it is free.
+TEST_F(TDevRoomServiceTest, DemoExpertIsOnLineInItsRoomAndGivesWayToAPerson)
+{
+    const TDevRoom& Room = *Server->Data().FindRoom("D01", 1);
+    const auto ExpertIsMember = [&] {
+        return Server->Rooms().MembersOf(Room).contains(QStringLiteral("zhuanjia01"));
+    };
+    WireClient& Customer = Connect("kehu01");
+    TDevBot Bot(*Server, "D01", 1, 200);
+    ASSERT_TRUE(QTest::qWaitFor(ExpertIsMember, 10000));
+    EXPECT_TRUE(Server->IsOnline("zhuanjia01"));
+    const auto Presence = Customer.WaitFor(PN_UserState);
+    ASSERT_TRUE(Presence);
+    EXPECT_EQ(Presence->Str(u"userid"), QStringLiteral("zhuanjia01"));
+    EXPECT_TRUE(Presence->Bool(u"isonline"));
+
+    {
+        WireClient Person(Server->Port());
+        ASSERT_TRUE(Person.Connect());
+        ASSERT_EQ(Person.Login("zhuanjia01"), 0);
+        EXPECT_FALSE(ExpertIsMember());
+        EXPECT_EQ(Server->SessionsOf("zhuanjia01").size(), 1);
+        // A second person is refused as before: only the bot gives way.
+        WireClient Second(Server->Port());
+        ASSERT_TRUE(Second.Connect());
+        EXPECT_EQ(Second.Login("zhuanjia01"), 1);
+        QTest::qWait(600);
+        EXPECT_FALSE(ExpertIsMember());
+    }
+    EXPECT_TRUE(QTest::qWaitFor(ExpertIsMember, 10000));
+}
+
+} // namespace
+} // namespace quillon::test
