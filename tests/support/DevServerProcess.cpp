@@ -17,9 +17,10 @@ QString DevServerProcess::Program()
     return QDir(QStringLiteral(QUILLON_TEST_BIN_DIR)).filePath(QStringLiteral("quillon-devserver"));
 }
 
-bool DevServerProcess::Start(int TimeoutMs)
+bool DevServerProcess::Start(int TimeoutMs, quint16 Port)
 {
-    FProcess.start(Program(), QStringList{"--port", "0"} + FArgs);
+    FStdout.clear();
+    FProcess.start(Program(), QStringList{"--port", QString::number(Port)} + FArgs);
     if (!FProcess.waitForStarted(TimeoutMs)) {
         FError = FProcess.errorString();
         return false;
@@ -57,6 +58,14 @@ void DevServerProcess::Stop()
         FProcess.kill();
         FProcess.waitForFinished(10000);
     }
+}
+
+void DevServerProcess::Kill()
+{
+    if (FProcess.state() == QProcess::NotRunning)
+        return;
+    FProcess.kill();
+    FProcess.waitForFinished(10000);
 }
 
 bool DevServerProcess::ReadLine(QString& Line, int TimeoutMs)

@@ -20,7 +20,8 @@ public:
     static QString Program();
 
     // Starts the server and waits until it listens; false (with Error()) when it did not.
-    bool Start(int TimeoutMs = 30000);
+    // Port 0 takes a free one; a restart passes Port() to come back where clients look.
+    [[nodiscard]] bool Start(int TimeoutMs = 30000, quint16 Port = 0);
     quint16 Port() const { return FPort; }
     QString Error() const { return FError; }
     // Everything the server wrote to standard error so far (its trace with --verbose).
@@ -28,6 +29,8 @@ public:
 
     QString Command(const QString& Line, int TimeoutMs = 10000);
     void Stop();
+    // Ends the server at once, without a word to its clients, as a crash would.
+    void Kill();
 
 private:
     bool ReadLine(QString& Line, int TimeoutMs);
