@@ -12,9 +12,9 @@ void PrepareWebEngineForTests()
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QByteArray Flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    for (const QByteArray Flag : {QByteArray("--no-sandbox"), QByteArray("--disable-gpu")})
+    for (const char* Flag : {"--no-sandbox", "--disable-gpu"})
         if (!Flags.split(' ').contains(Flag))
-            Flags += (Flags.isEmpty() ? "" : " ") + Flag;
+            Flags += (Flags.isEmpty() ? "" : " ") + QByteArray(Flag);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", Flags);
 }
 
