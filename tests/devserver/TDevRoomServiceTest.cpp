@@ -335,11 +335,11 @@ TEST_F(TDevRoomServiceTest, DemoExpertIsOnLineInItsRoomAndGivesWayToAPerson)
     const auto ExpertIsMember = [&] {
         return Server->Rooms().MembersOf(Room).contains(QStringLiteral("zhuanjia01"));
     };
-    WireClient& Customer = Connect("kehu01");
+    WireClient& Staff = Connect("kefu01");
     TDevBot Bot(*Server, "D01", 1, 200);
     ASSERT_TRUE(QTest::qWaitFor(ExpertIsMember, 10000));
     EXPECT_TRUE(Server->IsOnline("zhuanjia01"));
-    const auto Presence = Customer.WaitFor(PN_UserState);
+    const auto Presence = Staff.WaitFor(PN_UserState);
     ASSERT_TRUE(Presence);
     EXPECT_EQ(Presence->Str(u"userid"), QStringLiteral("zhuanjia01"));
     EXPECT_TRUE(Presence->Bool(u"isonline"));

@@ -3,12 +3,14 @@
 
 #include "history/TDataManage.h"
 #include "net/TVekAppClient.h"
+#include "platform/htmlview/HtmlView.h"
 #include "ui/main/TContactTreeView.h"
 #include "ui/rooms/TfrmChatMain.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QTest>
@@ -56,6 +58,8 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
+        // Twenty rounds of every envelope's trace would bury the report.
+        QLoggingCategory::setFilterRules(QStringLiteral("quillon.debug=false"));
         // Long enough for the server program to come back before the third attempt.
         TimerIntervals().TryConnect = 1500;
     }
