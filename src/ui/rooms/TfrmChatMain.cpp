@@ -427,6 +427,8 @@ void TfrmChatMain::ExitChatForm(int RoomID)
     // has returned.
     for (QDialog* dialog : form->findChildren<QDialog*>())
         dialog->reject();
+    // Saved now, not when the window is deleted, so the room opened again at once finds them.
+    form->SaveRoomConfig();
     form->hide();
     form->deleteLater();
     UpdateCloseButtons();
@@ -536,10 +538,8 @@ void TfrmChatMain::DoEventOnFree()
     if (FFreed)
         return;
     FFreed = true;
-    for (TfrmChat* form : FChatRoomList) {
-        form->SaveRoomConfig();
+    for (TfrmChat* form : FChatRoomList)
         FClient.ExitRoom(form->RoomID(), form->CreateUser(), form->Roomdeptid());
-    }
     while (!FChatRoomList.isEmpty())
         ExitChatForm(FChatRoomList.last()->RoomID());
 }
