@@ -77,8 +77,9 @@ TEST_F(RoomLinkTest, EnteringIsSeenByMembersWithCountsAndRefusalsCarryTheReason)
 // written at the usual pace and all reach the server.
 TEST_F(RoomLinkTest, EveryLeaveRequestQueuedBeforeClosingReachesTheServer)
 {
-    ClientProbe& Client = InRoom("kehu01", 1);
-    ASSERT_TRUE(Client.EnterRoom(2, QStringLiteral("room123")));
+    ClientProbe* Client = InRoom("kehu01", 1);
+    ASSERT_TRUE(Client);
+    ASSERT_TRUE(Client->EnterRoom(2, QStringLiteral("room123")));
     QList<int> LeftRooms;
     QObject Context;
     QObject::connect(Server.get(), &TDevServer::Trace, &Context, [&](const QString& Line) {
@@ -92,10 +93,10 @@ TEST_F(RoomLinkTest, EveryLeaveRequestQueuedBeforeClosingReachesTheServer)
             Protocol == PN_ExitRoom && Doc.ParseObject(Inner))
             LeftRooms << Doc.Root().GetInt(u"roomid");
     });
-    Client.Client().ExitRoom(1, "zhuanjia01", "D01");
-    Client.Client().ExitRoom(2, "zhuanjia02", "D01");
-    EXPECT_TRUE(Client.Client().FlushSendQueue());
-    Client.Client().DisConnect();
+    Client->Client().ExitRoom(1, "zhuanjia01", "D01");
+    Client->Client().ExitRoom(2, "zhuanjia02", "D01");
+    EXPECT_TRUE(Client->Client().FlushSendQueue());
+    Client->Client().DisConnect();
     ASSERT_TRUE(QTest::qWaitFor([&] { return LeftRooms.size() == 2; }, WaitMs)) << LeftRooms.size();
     EXPECT_EQ(LeftRooms, (QList<int>{1, 2}));
 }
