@@ -88,12 +88,15 @@ TEST(LargeTransfer, TwoHundredMegabytesGoUpAndComeBackWithFlatMemory)
         GTEST_SKIP() << "peak memory cannot be reset on this system";
     worker->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 240000));
-    const qint64 upGrowth = StatusValue("VmHWM") - beforeUp;
+    [[maybe_unused]] const qint64 upGrowth = StatusValue("VmHWM") - beforeUp;
 
     ASSERT_EQ(stored.size(), 1);
     const QString remote = site.file("ShareFiles/u1001/") + saveName;
     EXPECT_EQ(QFileInfo(remote).size(), LargeSize);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps freed memory in quarantine, so the peak says nothing about streaming.
     EXPECT_LT(upGrowth, AllowedGrowth) << "upload grew the peak by " << upGrowth / MiB << " MiB";
+#endif
 
     TDownFileThread down;
     QSignalSpy done(&down, &TDownFileThread::DownloadDone);
@@ -103,10 +106,12 @@ TEST(LargeTransfer, TwoHundredMegabytesGoUpAndComeBackWithFlatMemory)
     const qint64 beforeDown = ResetPeak();
     down.AddTask(std::move(task));
     ASSERT_TRUE(done.wait(240000));
-    const qint64 downGrowth = StatusValue("VmHWM") - beforeDown;
+    [[maybe_unused]] const qint64 downGrowth = StatusValue("VmHWM") - beforeDown;
 
     EXPECT_TRUE(done.first().at(1).toBool());
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(downGrowth, AllowedGrowth)
         << "download grew the peak by " << downGrowth / MiB << " MiB";
+#endif
     EXPECT_EQ(MakeFileSaveName(local.file("back.zip")), saveName);
 }

@@ -40,7 +40,7 @@ TEST(GetFileMD5, FileSpanningManyReadsMatchesWholeDigest)
     TempDir dir;
     QByteArray bytes;
     for (int i = 0; bytes.size() < 3 * 1024 * 1024 + 17; ++i)
-        bytes.append(QByteArray::number(i * 7919));
+        bytes.append(QByteArray::number(qint64(i) * 7919));
     dir.write("big.bin", bytes);
     EXPECT_EQ(
         GetFileMD5(dir.file("big.bin")),
