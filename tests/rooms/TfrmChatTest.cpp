@@ -5,7 +5,7 @@
 #include "format/ChatHtml.h"
 #include "format/InlineTokens.h"
 #include "platform/htmlview/HtmlView.h"
-#include "ui/rooms/TfrmFace.h"
+#include "ui/common/TfrmFace.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -11,6 +11,7 @@
 #include "ui/main/TContactTreeModel.h"
 #include "ui/main/THintPopup.h"
 #include "ui/main/TPlaceholderWindow.h"
+#include "ui/talk/TfrmTalk.h"
 
 #include <QDir>
 #include <QLabel>
@@ -121,13 +122,14 @@ TEST_F(HostileMainWindowTest, BulletinsAndTalkMessagesAreCleanedAndShownSafely)
     Staff->SendIMMessage(Item);
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return Main->FindTalkForm(QStringLiteral("kefu01")); }, 20000));
-    auto* Talk = qobject_cast<TPlaceholderWindow*>(Main->FindTalkForm(QStringLiteral("kefu01")));
+    auto* Talk = qobject_cast<TfrmTalk*>(Main->FindTalkForm(QStringLiteral("kefu01")));
     ASSERT_NE(Talk, nullptr);
-    Talk->View()->FlushWrites();
+    Talk->WebIMmes()->FlushWrites();
     Talk->grab();
-    EXPECT_TRUE(Talk->View()->toPlainText().contains(QStringLiteral("你好")));
-    EXPECT_TRUE(Talk->View()->toPlainText().contains(ContentCutMarker()));
-    EXPECT_TRUE(NoPictureLoaded(Talk->View()->document()));
+    EXPECT_TRUE(OnlyPlainLabels(*Talk));
+    EXPECT_TRUE(Talk->WebIMmes()->toPlainText().contains(QStringLiteral("你好")));
+    EXPECT_TRUE(Talk->WebIMmes()->toPlainText().contains(ContentCutMarker()));
+    EXPECT_TRUE(NoPictureLoaded(Talk->WebIMmes()->document()));
     EXPECT_FALSE(Payloads.FifoOpened());
 }
 

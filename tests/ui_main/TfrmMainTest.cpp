@@ -7,7 +7,9 @@
 #include "core/TIniFile.h"
 #include "ui/main/TContactTreeView.h"
 #include "ui/main/TMainMenus.h"
-#include "ui/main/TPlaceholderWindow.h"
+#include "format/InlineTokens.h"
+#include "platform/htmlview/RichHtmlView.h"
+#include "ui/talk/TfrmTalk.h"
 #include "ui/main/TReconnectSupervisor.h"
 #include "ui/main/TfrmDisConnectUser.h"
 #include "ui/main/TfrmLoginPage.h"
@@ -286,7 +288,7 @@ TEST_F(MainWindowTest, StaffForceAnotherUserOfflineOnlyWithAReason)
     EXPECT_EQ(Reason, QStringLiteral("广告"));
 }
 
-TEST_F(MainWindowTest, TalkMessageOpensAFlashingWindowAndIsKeptWithFinalPictures)
+TEST_F(MainWindowTest, TalkMessagesOpenOneMinimisedWindowAndAreKeptOnceWithFinalPictures)
 {
     ASSERT_TRUE(StartServer());
     auto Customer = OtherClient(QStringLiteral("kehu01"));
@@ -297,20 +299,88 @@ TEST_F(MainWindowTest, TalkMessageOpensAFlashingWindowAndIsKeptWithFinalPictures
     Item.Content = QStringLiteral("看图[img:ab12]");
     Item.ImgData = QStringLiteral(R"({"imagelist":[{"filename":"AB12.jpg"}]})");
     Customer->SendIMMessage(Item);
+    Item.Content = QStringLiteral("第二条");
+    Item.ImgData.clear();
+    Customer->SendIMMessage(Item);
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return Main->FindTalkForm(QStringLiteral("KEHU01")); }, 20000));
-    auto* Talk = qobject_cast<TPlaceholderWindow*>(Main->FindTalkForm(QStringLiteral("kehu01")));
+    auto* Talk = qobject_cast<TfrmTalk*>(Main->FindTalkForm(QStringLiteral("kehu01")));
     ASSERT_NE(Talk, nullptr);
     EXPECT_TRUE(Talk->isMinimized());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [Talk] {
+            Talk->WebIMmes()->FlushWrites();
+            return Talk->WebIMmes()->toPlainText().contains(QStringLiteral("第二条"));
+        },
+        20000));
     EXPECT_EQ(Main->ShowTalkForm(QStringLiteral("kehu01"), true), Talk);
+    EXPECT_EQ(Main->TalkFormCount(), 1);
+    // The waiting picture stands in until the upload is announced.
+    EXPECT_TRUE(Talk->WebIMmes()->DocumentHtml().contains(QStringLiteral("AB12")));
 
     ASSERT_TRUE(Main->DataManage()->WaitForSaves());
     QSqlQuery Query(Main->DataManage()->GetAdoCon());
-    ASSERT_TRUE(Query.exec(QStringLiteral("SELECT FromUser, Content FROM T_ImMessages")));
+    ASSERT_TRUE(Query.exec(QStringLiteral("SELECT FromUser, Content FROM T_ImMessages ORDER BY ID")));
     ASSERT_TRUE(Query.next());
     EXPECT_EQ(Query.value(0).toString(), QStringLiteral("kehu01"));
     EXPECT_TRUE(Query.value(1).toString().contains(MakeImageTag(
         QStringLiteral("AB12"), Main->Client().ImageWebRoot() + QStringLiteral("AB12.jpg"))));
+    ASSERT_TRUE(Query.next());
+    EXPECT_FALSE(Query.next()) << "each message is stored once";
+}
+
+TEST_F(MainWindowTest, TwoUsersTalkBothWaysThroughTheirWindows)
+{
+    ASSERT_TRUE(StartServer());
+    auto Customer = OtherClient(QStringLiteral("kehu01"));
+    QList<TMessageItem> CustomerGot;
+    Customer->SetOnRecImSendMes([&CustomerGot](TMessageItem& M) { CustomerGot.append(M); });
+    ASSERT_TRUE(LoginAs(QStringLiteral("guwen01")));
+    auto* Talk = qobject_cast<TfrmTalk*>(Main->ShowTalkForm(QStringLiteral("kehu01"), true));
+    ASSERT_NE(Talk, nullptr);
+    EXPECT_FALSE(Talk->isMinimized());
+    Talk->MmoMes()->setPlainText(QStringLiteral("您好，今天黄金怎么看？") +
+                                 MakeFaceToken(QStringLiteral("12.gif")));
+    Talk->SendMessage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !CustomerGot.isEmpty(); }, 20000));
+    EXPECT_TRUE(CustomerGot[0].Content.contains(QStringLiteral("您好，今天黄金怎么看？")));
+    EXPECT_TRUE(CustomerGot[0].Content.contains(MakeFaceToken(QStringLiteral("12.gif"))));
+    // The server's echo is what the sender's window shows, face expanded.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [Talk] {
+            Talk->WebIMmes()->FlushWrites();
+            return Talk->WebIMmes()->toPlainText().contains(QStringLiteral("今天黄金"));
+        },
+        20000));
+    EXPECT_FALSE(Talk->WebIMmes()->DocumentHtml().contains(MakeFaceToken(QStringLiteral("12.gif"))));
+
+    TMessageItem Reply;
+    Reply.ToUser = QStringLiteral("guwen01");
+    Reply.Content = QStringLiteral("谢谢顾问");
+    Customer->SendIMMessage(Reply);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [Talk] {
+            Talk->WebIMmes()->FlushWrites();
+            return Talk->WebIMmes()->toPlainText().contains(QStringLiteral("谢谢顾问"));
+        },
+        20000));
+    EXPECT_EQ(Main->TalkFormCount(), 1);
+    SaveScreenshot(*Talk, QStringLiteral("talk-window-devserver"));
+}
+
+TEST_F(MainWindowTest, TalkToAnOfflineContactSuggestsAPhoneMessage)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("guwen01")));
+    auto* Talk = qobject_cast<TfrmTalk*>(Main->ShowTalkForm(QStringLiteral("kehu02"), true));
+    ASSERT_NE(Talk, nullptr);
+    Talk->MmoMes()->setPlainText(QStringLiteral("在吗"));
+    Talk->SendMessage();
+    EXPECT_EQ(Boxes.Texts(),
+              QStringList{QStringLiteral("该用户不在线不能对其发送即时消息，请选择发送短信功能！")});
+    Talk->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Main->FindTalkForm(QStringLiteral("kehu02")), nullptr);
 }
 
 TEST_F(MainWindowTest, ModuleRightsAndUserTypeDecideTheMenus)

@@ -14,6 +14,9 @@ inline const QString Delete = QStringLiteral("删除");
 inline const QString Save = QStringLiteral("保存");
 } // namespace MsgCaption
 
+// What every control whose feature is not in the program yet says, one text everywhere.
+inline const QString NotYetOpenText = QStringLiteral("该功能尚未开放，敬请期待！");
+
 enum class TMessageKind
 {
     Information,

@@ -28,6 +28,8 @@
 #include "ui/main/TfrmLogin.h"
 #include "ui/main/TfrmLoginPage.h"
 #include "ui/rooms/TfrmChatMain.h"
+#include "ui/talk/TfrmTalk.h"
+#include "ui/talk/logic/TalkRules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -580,6 +582,8 @@ void TfrmMain::OnUserState(int UserType, const QString& UserID, const QString& N
     FContactView->ApplyMove(UserID, FContactModel.SetOnline(UserID, IsOnline));
     FContactModel.RefreshCaptions();
     FContactView->RefreshCaptions();
+    if (auto* Talk = qobject_cast<TfrmTalk*>(FindTalkForm(UserID)))
+        Talk->UpdateUserHead();
     const bool Self = UserID.compare(FLogin.LoginUserID, Qt::CaseInsensitive) == 0;
     if (Self || !ItemChecked(QStringLiteral("开启上下线提示")) ||
         !ShouldAnnouncePresence(FLogin.LoginUserType, UserType, IsOnline))
@@ -660,14 +664,12 @@ void TfrmMain::OnRecImSendMes(TMessageItem& Item)
         PrepareImMessageContent(Item.Content, Item.ImgData, FPaths.WaitImgFile(),
                                 FClient->ImageWebRoot(), FService.Limits.MaxMessageChars);
     Item.Content = Content.Shown;
+    Item.FontString = ReadableFontString(Item.FontString);
     const bool FromMe = Item.FromUser.compare(FLogin.LoginUserID, Qt::CaseInsensitive) == 0;
     if (!FromMe && ItemChecked(QStringLiteral("开启一对一交流声音提示")))
         PlayWaveFile(FPaths.IMMessageSoundFile());
-    QWidget* Talk = ShowTalkForm(FromMe ? Item.ToUser : Item.FromUser, false);
-    if (auto* Pending = qobject_cast<TPlaceholderWindow*>(Talk))
-        Pending->AppendHtml(FormatChatEntry(Item.FromUserType, Item.FromUserIBTeach,
-                                            Item.FromNickName.toHtmlEscaped(), Item.FontString,
-                                            Item.Content, Item.CreateDate.toHtmlEscaped()));
+    if (auto* Talk = qobject_cast<TfrmTalk*>(ShowTalkForm(FromMe ? Item.ToUser : Item.FromUser, false)))
+        Talk->AddMessage(Item);
     Item.Content = Content.Stored;
     FDataManage->SaveIMMessage(Item);
 }
@@ -676,8 +678,8 @@ void TfrmMain::OnIMImageUploadEnd(const QString& FromUserID, const QString& ToUs
                                   const QString& MD5FileName)
 {
     for (const QString& Id : {ToUserID, FromUserID})
-        if (FindTalkForm(Id))
-            DebugOutput(QStringLiteral("talk picture %1 ready for %2").arg(MD5FileName, Id));
+        if (auto* Talk = qobject_cast<TfrmTalk*>(FindTalkForm(Id)))
+            Talk->LoadCustomImage(MD5FileName);
 }
 
 void TfrmMain::OnRecPhoneMes(TPhoneMesItem& Item)
@@ -727,16 +729,10 @@ QWidget* TfrmMain::ShowTalkForm(const QString& UserID, bool IsUserDo)
 {
     QWidget* Talk = FindTalkForm(UserID);
     if (!Talk) {
-        const TMeInfo* Contact = FClient->FindFriendInfoByID(UserID);
-        const QString Name =
-            Contact ? Contact->NickName + QLatin1Char('[') + UserID + QLatin1Char(']') : UserID;
-        Talk = new TPlaceholderWindow(
-            FLogin.TitlePrefix + QStringLiteral("与") + Name + QStringLiteral("交谈"),
-            QStringLiteral("一对一交谈窗口将在后续版本提供，收到的消息先显示在这里。"));
-        Talk->setAttribute(Qt::WA_DeleteOnClose);
-        Talk->setProperty("ToUserID", UserID);
-        static_cast<TPlaceholderWindow*>(Talk)->SetMaxEntries(FService.Limits.MaxViewEntries);
-        FTalkFormList.Add(UserID, Talk);
+        auto* Form = new TfrmTalk(*FClient, *this);
+        Form->SetToUserID(UserID);
+        FTalkFormList.Add(UserID, Form);
+        Talk = Form;
         if (IsUserDo)
             Talk->show();
         else
@@ -755,6 +751,22 @@ QWidget* TfrmMain::ShowTalkForm(const QString& UserID, bool IsUserDo)
 void TfrmMain::RemoveTalkForm(QWidget* TalkForm)
 {
     FTalkFormList.Remove(TalkForm);
+}
+
+TChatFont TfrmMain::TalkFont() const
+{
+    return TChatFont::FromQFont(FUserSettings.IMMessageFont, FUserSettings.IMMessageColor);
+}
+
+void TfrmMain::SetTalkFont(const TChatFont& Font)
+{
+    FUserSettings.IMMessageFont = Font.ToQFont();
+    FUserSettings.IMMessageColor = Font.ToQColor();
+}
+
+void TfrmMain::ShowTalkHistory(const QString& UserID)
+{
+    TfrmViewHistory::ShowTalkHistory(FLogin.LoginUserID, UserID, HT_ImMes, this);
 }
 
 QWidget* TfrmMain::FindFileShareForm(const QString& UserID) const

@@ -9,6 +9,7 @@
 #include "ui/main/TWindowRegistry.h"
 #include "ui/rooms/IRoomHost.h"
 #include "ui/rooms/logic/TCourseSettings.h"
+#include "ui/talk/ITalkHost.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -39,7 +40,7 @@ struct TRoomItem;
 // The main window: it owns the service client and the history store, runs the login, shows
 // the contact tree and the status bar, supervises the link, keeps the talk and shared-files
 // registries and hosts the room hall and the information windows as tabs.
-class TfrmMain : public QMainWindow, public IRoomHost
+class TfrmMain : public QMainWindow, public IRoomHost, public ITalkHost
 {
     Q_OBJECT
 
@@ -89,8 +90,9 @@ public:
 
     // Window registries and tabs.
     QWidget* FindTalkForm(const QString& UserID) const;
+    int TalkFormCount() const { return FTalkFormList.Count(); }
     QWidget* ShowTalkForm(const QString& UserID, bool IsUserDo);
-    void RemoveTalkForm(QWidget* TalkForm);
+    void RemoveTalkForm(QWidget* TalkForm) override;
     QWidget* FindFileShareForm(const QString& UserID) const;
     QWidget* ShowFileShareForm(const QString& UserID);
     bool FindPage(const QString& Caption);
@@ -111,6 +113,12 @@ public:
     void ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom) override;
     QString CoursePluginPath() const override { return FCourse.PluginPath; }
     TContentLimits ContentLimits() const override { return FService.Limits; }
+
+    // ITalkHost (the rest is shared with IRoomHost above)
+    TChatFont TalkFont() const override;
+    void SetTalkFont(const TChatFont& Font) override;
+    void ShowTalkHistory(const QString& UserID) override;
+    QString ServiceWebHost() const override { return FService.WebHost; }
 
 Q_SIGNALS:
     void LoginAbandoned();

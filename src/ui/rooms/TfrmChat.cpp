@@ -12,27 +12,23 @@
 #include "platform/htmlview/HtmlViewFunctions.h"
 #include "platform/htmlview/RichHtmlView.h"
 #include "transfer/TUploadType.h"
+#include "ui/common/ChatMemo.h"
+#include "ui/common/TCardView.h"
 #include "ui/common/TMessageBoxService.h"
+#include "ui/common/TSendKeys.h"
 #include "ui/rooms/IRoomHost.h"
-#include "ui/rooms/TfrmFace.h"
+#include "ui/common/TfrmFace.h"
 #include "ui/rooms/logic/CoursePluginRules.h"
 #include "ui/rooms/logic/RoomRoles.h"
 #include "ui/rooms/logic/RoomSendRules.h"
 #include "ui/rooms/logic/TCoursePluginLink.h"
 
-#include <QActionGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDate>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -46,7 +42,6 @@
 
 namespace {
 
-const QString NotYetText = QStringLiteral("此功能尚未开放，敬请期待！");
 const QString OnlineExperts = QStringLiteral("在线专家");
 const QString GuideText = QStringLiteral(
     "<div style=\"padding:10px;font-size:12px;color:#003399\"><span "
@@ -79,28 +74,6 @@ void LimitLength(QPlainTextEdit* Memo, int MaxLength)
         cursor.movePosition(QTextCursor::End);
         Memo->setTextCursor(cursor);
     });
-}
-
-void ApplyFont(QPlainTextEdit* Memo, const TChatFont& Font)
-{
-    Memo->setFont(Font.ToQFont());
-    QPalette palette = Memo->palette();
-    palette.setColor(QPalette::Text, Font.ToQColor());
-    Memo->setPalette(palette);
-}
-
-TChatFont MemoFont(const QPlainTextEdit* Memo)
-{
-    return TChatFont::FromQFont(Memo->font(), Memo->palette().color(QPalette::Text));
-}
-
-QString Md5OfFile(const QString& Path)
-{
-    QFile file(Path);
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    if (file.open(QIODevice::ReadOnly))
-        hash.addData(&file);
-    return QString::fromLatin1(hash.result().toHex());
 }
 
 } // namespace
@@ -213,7 +186,6 @@ QWidget* TfrmChat::BuildComposer()
     layout->addLayout(tools);
 
     FMmoMesContent = new QPlainTextEdit;
-    FMmoMesContent->installEventFilter(this);
     LimitLength(FMmoMesContent, MesMaxLength);
     layout->addWidget(FMmoMesContent, 1);
 
@@ -226,17 +198,7 @@ QWidget* TfrmChat::BuildComposer()
     sendRow->addWidget(send);
     auto* sendMenuButton = new QToolButton;
     sendMenuButton->setText(QStringLiteral("↓"));
-    auto* sendMenu = new QMenu(sendMenuButton);
-    FSendByEnter = sendMenu->addAction(QStringLiteral("按Enter发送"));
-    FSendByCtrlEnter = sendMenu->addAction(QStringLiteral("按Ctrl+Enter发送"));
-    auto* sendKeys = new QActionGroup(sendMenu);
-    for (QAction* a : {FSendByEnter, FSendByCtrlEnter}) {
-        a->setCheckable(true);
-        sendKeys->addAction(a);
-    }
-    FSendByCtrlEnter->setChecked(true);
-    sendMenuButton->setMenu(sendMenu);
-    sendMenuButton->setPopupMode(QToolButton::InstantPopup);
+    FSendKeys = new TSendKeys(FMmoMesContent, sendMenuButton, [this] { SendMessage(); });
     sendRow->addWidget(sendMenuButton);
     layout->addLayout(sendRow);
     holderLayout->addWidget(FGbInput, 1);
@@ -254,8 +216,9 @@ QWidget* TfrmChat::BuildComposer()
     connect(shotMenu, &QToolButton::clicked, this, &TfrmChat::NotYetAvailable);
     connect(FBtnMusic, &QToolButton::clicked, this, &TfrmChat::NotYetAvailable);
     connect(send, &QPushButton::clicked, this, &TfrmChat::SendMessage);
-    connect(FSendByEnter, &QAction::triggered, this, [this] { FConfig.SendKeyIsEnter = true; });
-    connect(FSendByCtrlEnter, &QAction::triggered, this,
+    connect(FSendKeys->ByEnter(), &QAction::triggered, this,
+            [this] { FConfig.SendKeyIsEnter = true; });
+    connect(FSendKeys->ByCtrlEnter(), &QAction::triggered, this,
             [this] { FConfig.SendKeyIsEnter = false; });
     connect(FBtnPrivateTalk, &QPushButton::clicked, this, &TfrmChat::OnPrivateTalk);
     connect(FCbbUserList, &QComboBox::currentIndexChanged, this, &TfrmChat::OnUserChosen);
@@ -309,7 +272,7 @@ QWidget* TfrmChat::BuildRight()
     FListViewUser->setUniformItemSizes(true);
     FGbUserList = Group(QStringLiteral("在线人员列表"), FListViewUser);
     users->addWidget(FGbUserList, 1);
-    FWebZhuanJia = new RichHtmlView;
+    FWebZhuanJia = new TCardView;
     FWebZhuanJia->setToolTip(QStringLiteral("点击查阅本直播间直播历史"));
     FGbZhuanJia = Group(QStringLiteral("访问专家"), FWebZhuanJia);
     users->addWidget(FGbZhuanJia, 1);
@@ -344,7 +307,7 @@ QWidget* TfrmChat::BuildRight()
     connect(FListViewUser, &QListWidget::itemClicked, this, &TfrmChat::OnUserClicked);
     connect(FListViewUser, &QListWidget::customContextMenuRequested, this,
             &TfrmChat::NotYetAvailable);
-    for (RichHtmlView* view : {FWebPublic, FWebAlone, FWebZhilin, FWebNotice, FWebZhuanJia})
+    for (RichHtmlView* view : {FWebPublic, FWebAlone, FWebZhilin, FWebNotice})
         view->SetSilent(true);
     for (RichHtmlView* view : {FWebPublic, FWebAlone, FWebZhilin})
         view->SetMaxEntries(FHost.ContentLimits().MaxViewEntries);
@@ -396,11 +359,11 @@ void TfrmChat::ApplyCreationRules()
 
 void TfrmChat::ApplyConfigToMemos()
 {
-    ApplyFont(FMmoMesContent, FConfig.MesFont);
-    ApplyFont(FMmoZhiLin, FConfig.CmdFont);
-    ApplyFont(FMmRoomNotice, FConfig.NoticeFont);
+    ApplyMemoFont(FMmoMesContent, FConfig.MesFont);
+    ApplyMemoFont(FMmoZhiLin, FConfig.CmdFont);
+    ApplyMemoFont(FMmRoomNotice, FConfig.NoticeFont);
     FBtnFont->setStyleSheet(QStringLiteral("color:") + ColorToHtml(FConfig.MesFont.Color));
-    (FConfig.SendKeyIsEnter ? FSendByEnter : FSendByCtrlEnter)->setChecked(true);
+    FSendKeys->SetSendKeyIsEnter(FConfig.SendKeyIsEnter);
 }
 
 // --- properties -----------------------------------------------------------------------------
@@ -527,9 +490,9 @@ HtmlView& TfrmChat::WebNotice()
 {
     return *FWebNotice;
 }
-HtmlView& TfrmChat::WebZhuanJia()
+TCardView* TfrmChat::WebZhuanJia() const
 {
-    return *FWebZhuanJia;
+    return FWebZhuanJia;
 }
 
 void TfrmChat::InsertImage(const TImageItem& ImageItem)
@@ -718,52 +681,35 @@ void TfrmChat::SaveRoomConfig()
 {
     if (Me().UserId.isEmpty())
         return;
-    FConfig.SendKeyIsEnter = FSendByEnter->isChecked();
+    FConfig.SendKeyIsEnter = FSendKeys->SendKeyIsEnter();
     FConfig.SaveRoomConfig(PathInfo().GetUserConfigFile(Me().UserId), FRoomID);
 }
 
 void TfrmChat::SetSendKeyIsEnter(bool Value)
 {
     FConfig.SendKeyIsEnter = Value;
-    (Value ? FSendByEnter : FSendByCtrlEnter)->setChecked(true);
+    FSendKeys->SetSendKeyIsEnter(Value);
 }
 
 void TfrmChat::SetMesFont(const TChatFont& Font)
 {
     FConfig.MesFont = Font;
-    ApplyFont(FMmoMesContent, Font);
+    ApplyMemoFont(FMmoMesContent, Font);
     FBtnFont->setStyleSheet(QStringLiteral("color:") + ColorToHtml(Font.Color));
 }
 
 void TfrmChat::ChooseFont(QPlainTextEdit* Memo, TChatFont& Font, QToolButton* Caption)
 {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, Font.ToQFont(), this);
-    if (!ok)
+    const std::optional<TChatFont> chosen = ChooseChatFont(Font, this);
+    if (!chosen)
         return;
-    const QColor color = QColorDialog::getColor(Font.ToQColor(), this);
-    Font = TChatFont::FromQFont(chosen, color.isValid() ? color : Font.ToQColor());
-    ApplyFont(Memo, Font);
+    Font = *chosen;
+    ApplyMemoFont(Memo, Font);
     if (Caption)
         Caption->setStyleSheet(QStringLiteral("color:") + ColorToHtml(Font.Color));
 }
 
 // --- actions --------------------------------------------------------------------------------
-
-bool TfrmChat::eventFilter(QObject* Watched, QEvent* Event)
-{
-    if (Watched == FMmoMesContent && Event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(Event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            const bool ctrl = key->modifiers() & Qt::ControlModifier;
-            if (ctrl != FSendByEnter->isChecked()) {
-                SendMessage();
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(Watched, Event);
-}
 
 void TfrmChat::SendMessage()
 {
@@ -810,14 +756,7 @@ void TfrmChat::SendRoomNotice()
 
 void TfrmChat::ChoosePicture()
 {
-    const QString filter =
-        QStringLiteral("All (*.png *.gif *.png *.jpg *.jpeg *.bmp *.tif *.tiff *.ico *.emf *.wmf);;"
-                       "Portable Network Graphics (*.png);;GIF Image (*.gif);;"
-                       "Portable Network Graphics (*.png);;JPEG Image File (*.jpg);;"
-                       "JPEG Image File (*.jpeg);;Bitmaps (*.bmp);;TIFF Images (*.tif);;"
-                       "TIFF Images (*.tiff);;Icons (*.ico);;Enhanced Metafiles (*.emf);;"
-                       "Metafiles (*.wmf);;Gif(*.Gif)");
-    const QString file = QFileDialog::getOpenFileName(this, {}, {}, filter);
+    const QString file = ChoosePictureFile(this);
     if (file.isEmpty())
         return;
     InsertImage({Md5OfFile(file), file});
@@ -833,7 +772,7 @@ void TfrmChat::ShowFacePicker()
 
 void TfrmChat::NotYetAvailable()
 {
-    MessageBoxes().Information(NotYetText, this);
+    MessageBoxes().Information(NotYetOpenText, this);
 }
 
 // --- course plug-in -------------------------------------------------------------------------

@@ -26,6 +26,8 @@ class QPushButton;
 class QToolButton;
 class QSplitter;
 class RichHtmlView;
+class TCardView;
+class TSendKeys;
 class TCoursePluginLink;
 class TVekAppClient;
 
@@ -99,7 +101,7 @@ public:
     HtmlView& WebAlone();
     HtmlView& WebZhilin();
     HtmlView& WebNotice();
-    HtmlView& WebZhuanJia();
+    TCardView* WebZhuanJia() const;
     QPlainTextEdit* MmoMesContent() const { return FMmoMesContent; }
     QPlainTextEdit* MmRoomNotice() const { return FMmRoomNotice; }
     QComboBox* CbbUserList() const { return FCbbUserList; }
@@ -114,7 +116,6 @@ public:
     bool InBox() const { return FInBox; }
 
 protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
@@ -181,7 +182,7 @@ private:
     RichHtmlView* FWebAlone = nullptr;
     RichHtmlView* FWebZhilin = nullptr;
     RichHtmlView* FWebNotice = nullptr;
-    RichHtmlView* FWebZhuanJia = nullptr;
+    TCardView* FWebZhuanJia = nullptr;
     QPlainTextEdit* FMmoMesContent = nullptr;
     QPlainTextEdit* FMmRoomNotice = nullptr;
     QPlainTextEdit* FMmoZhiLin = nullptr;
@@ -195,8 +196,7 @@ private:
     QComboBox* FCmbItem = nullptr;
     QComboBox* FCbbGoodsType = nullptr;
     QPushButton* FBtnPrivateTalk = nullptr;
-    QAction* FSendByEnter = nullptr;
-    QAction* FSendByCtrlEnter = nullptr;
+    TSendKeys* FSendKeys = nullptr;
     QWidget* FPanelSV = nullptr;
     QCheckBox* FChkSpjy = nullptr;
     QPushButton* FBtnBox = nullptr;

@@ -110,7 +110,7 @@ void TfrmChatMain::BuildUi()
     FMnDelRoom = FMenu->addAction(QStringLiteral("删除专家课堂"));
     FMnCreateRoom = FMenu->addAction(QStringLiteral("新建专家课堂"));
     const auto later = [this] {
-        MessageBoxes().Information(QStringLiteral("此功能尚未开放，敬请期待！"), this);
+        MessageBoxes().Information(NotYetOpenText, this);
     };
     connect(FMnEnterRoom, &QAction::triggered, this,
             [this] { EnterRoomRow(FList->indexOfTopLevelItem(FList->currentItem())); });

@@ -1,10 +1,6 @@
 #include "RoomSendRules.h"
 
-#include "core/RecordJson.h"
 #include "format/ChatHtml.h"
-#include "format/InlineTokens.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -17,27 +13,6 @@ QString ColumnLabel(const QString& Column)
     if (Column == SyncColumn)
         return QStringLiteral("#盘中寄语#");
     return QLatin1Char('#') + Column + QLatin1Char('#');
-}
-
-QString StoredImageName(const TImageItem& Image)
-{
-    const QString suffix = QFileInfo(Image.ImgFile).suffix();
-    return suffix.isEmpty() ? Image.Md5 : Image.Md5 + QLatin1Char('.') + suffix;
-}
-
-TPictureSelection SelectPicturesToSend(const QList<TImageItem>& Images, const QString& MemoText)
-{
-    TPictureSelection selection;
-    QStringList names;
-    for (const TImageItem& image : Images) {
-        if (!QFileInfo::exists(image.ImgFile) || !MemoText.contains(MakeImageToken(image.Md5)))
-            continue;
-        const QString stored = StoredImageName(image);
-        names.append(stored);
-        selection.Uploads.append({stored, image.ImgFile});
-    }
-    selection.ImgData = WriteImageList(names);
-    return selection;
 }
 
 std::optional<TMessageItem> BuildRoomMessage(const TRoomSendInput& Input, const QString& UserID,

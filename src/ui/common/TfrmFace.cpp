@@ -1,4 +1,4 @@
-#include "TfrmFace.h"
+#include "ui/common/TfrmFace.h"
 
 #include "core/TPathInfo.h"
 #include "format/InlineTokens.h"

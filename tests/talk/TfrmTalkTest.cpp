@@ -1,0 +1,282 @@
+// The talk window on its own against a framing-only server: what it shows for a contact, what
+// sending puts on the wire, refusals, received entries and their pictures, closing.
+#include "ui/talk/TfrmTalk.h"
+
+#include "core/UserType.h"
+#include "format/ChatHtml.h"
+#include "format/InlineTokens.h"
+#include "net/ProtocolData.h"
+#include "net/TAnsiCodec.h"
+#include "net/TVekAppClient.h"
+#include "platform/htmlview/RichHtmlView.h"
+#include "support/FakeMessageServer.h"
+#include "support/TempDir.h"
+#include "ui/common/TCardView.h"
+#include "ui/common/TRecordingMessageBoxService.h"
+#include "ui/common/TSendKeys.h"
+#include "ui/talk/ITalkHost.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace quillon::test;
+
+namespace {
+
+class TalkTestHost : public ITalkHost
+{
+public:
+    struct TUpload
+    {
+        int UploadType;
+        QString UserID;
+        QString SaveName;
+    };
+
+    void CreateSendImgThread(int AUploadType, int, const QString& AUserID,
+                             const QString& ASaveName, const QString&) override
+    {
+        Uploads.append({AUploadType, AUserID, ASaveName});
+    }
+    TChatFont TalkFont() const override { return Font; }
+    void SetTalkFont(const TChatFont& Value) override { Font = Value; }
+    void RemoveTalkForm(QWidget* TalkForm) override { Removed.append(TalkForm); }
+    void ShowTalkHistory(const QString& UserID) override { Histories.append(UserID); }
+    QString ServiceWebHost() const override { return QStringLiteral("www.example"); }
+
+    QList<TUpload> Uploads;
+    TChatFont Font{QStringLiteral("宋体"), 12, 0x800080, false, false, false};
+    QList<QWidget*> Removed;
+    QStringList Histories;
+};
+
+class TalkWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Server.Listen());
+        Dir.write(
+            QStringLiteral("TVOption.ini"),
+            QStringLiteral("[Server]\nHost=127.0.0.1\nPort=%1\n").arg(Server.Port()).toUtf8());
+        Client = std::make_unique<TVekAppClient>(nullptr, Dir.file(QStringLiteral("TVOption.ini")));
+        Client->MeInfo().UserId = QStringLiteral("kehu01");
+        Client->MeInfo().NickName = QStringLiteral("张小明");
+        Client->MeInfo().UserType = UT_Customer;
+        Client->SetImageWebRoot(QStringLiteral("http://127.0.0.1:1/images/"));
+        Client->Login();
+        ASSERT_TRUE(Server.WaitForFrames(1));
+    }
+
+    TfrmTalk& Open(int UserType, bool Online = true, bool NoDisturb = false)
+    {
+        auto Contact = std::make_unique<TMeInfo>();
+        Contact->UserId = QStringLiteral("u7");
+        Contact->NickName = QStringLiteral("王小");
+        Contact->UserType = UserType;
+        Contact->IsOnline = Online;
+        Contact->NoDisturb = NoDisturb;
+        Contact->Deptid = QStringLiteral("D01");
+        Client->FriendList().Add(std::move(Contact));
+        Form = std::make_unique<TfrmTalk>(*Client, Host);
+        Form->SetToUserID(QStringLiteral("u7"));
+        Form->show();
+        return *Form;
+    }
+
+    // Talk messages sent since the last call; a heartbeat marks the end.
+    QList<QJsonObject> SentTalk()
+    {
+        const qsizetype Before = Server.Frames().size();
+        Client->SendHeartbeat();
+        QList<QJsonObject> Talk;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                Talk.clear();
+                const QList<QByteArray> Frames = Server.Frames();
+                for (qsizetype I = Consumed; I < Frames.size(); ++I) {
+                    int Protocol = 0, Version = 0;
+                    QString Data;
+                    UnpackProtocolData(Codec.Decode(Frames[I]), Protocol, Data, Version);
+                    if (Protocol == 10000 && I >= Before) {
+                        Consumed = I + 1;
+                        return true;
+                    }
+                    if (Protocol == 10019)
+                        Talk.append(QJsonDocument::fromJson(Data.toUtf8()).object());
+                }
+                return false;
+            },
+            30000));
+        return Talk;
+    }
+
+    FakeMessageServer Server;
+    TempDir Dir;
+    TAnsiCodec Codec;
+    qsizetype Consumed = 0;
+    TRecordingMessageBoxService Boxes;
+    TScopedMessageBoxService ScopedBoxes{Boxes};
+    std::unique_ptr<TVekAppClient> Client;
+    TalkTestHost Host;
+    std::unique_ptr<TfrmTalk> Form;
+};
+
+QPushButton* Button(QWidget& Window, const QString& Caption)
+{
+    for (QPushButton* B : Window.findChildren<QPushButton*>())
+        if (B->text() == Caption)
+            return B;
+    return nullptr;
+}
+
+QToolButton* Tool(QWidget& Window, const QString& Caption)
+{
+    for (QToolButton* B : Window.findChildren<QToolButton*>())
+        if (B->text() == Caption)
+            return B;
+    return nullptr;
+}
+
+TEST_F(TalkWindowTest, ExpertContactGetsTheRiskNoticeOnceTheCardAndSharedFiles)
+{
+    Client->SetFtpHost(QStringLiteral("127.0.0.1"));
+    TfrmTalk& Talk = Open(UT_Expert);
+    EXPECT_EQ(Talk.windowTitle(), QStringLiteral("与 王小 交谈中"));
+    EXPECT_EQ(Talk.LbUserInfo()->text(), QStringLiteral("王小 [u7]"));
+    EXPECT_EQ(Talk.LbMy()->text(), QStringLiteral("张小明 [kehu01]"));
+    EXPECT_EQ(Talk.LbDesc()->text(), QStringLiteral("点击专家照片，了解该专家"));
+    EXPECT_TRUE(Talk.LbDesc2()->font().bold());
+    EXPECT_TRUE(Talk.LbDesc2()->font().underline());
+    EXPECT_EQ(Talk.CardGroup()->title(), QStringLiteral("专家"));
+    EXPECT_EQ(Talk.WebZhuanJia()->Url(), QStringLiteral("Http://127.0.0.1/expert/u7.html"));
+    // The card is a web page: the engine is made for it, once, when it shows.
+    EXPECT_NE(Talk.WebZhuanJia()->View(), nullptr);
+
+    Talk.hide();
+    Talk.show();
+    Talk.WebIMmes()->FlushWrites();
+    EXPECT_EQ(Talk.WebIMmes()->toPlainText().count(QStringLiteral("【风险提示】")), 1);
+
+    ASSERT_TRUE(Talk.BtnSharedFiles()->isVisible());
+    Talk.BtnSharedFiles()->click();
+    EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("该功能尚未开放，敬请期待！")});
+
+    Tool(Talk, QStringLiteral("聊天记录"))->click();
+    EXPECT_EQ(Host.Histories, QStringList{QStringLiteral("u7")});
+}
+
+TEST_F(TalkWindowTest, AdvisorCardShowsHotlineAndNoSharedFiles)
+{
+    TfrmTalk& Talk = Open(UT_Advisor);
+    EXPECT_EQ(Talk.LbDesc()->text(), QStringLiteral("我是您的私人财富顾问，真诚为您服务！"));
+    EXPECT_FALSE(Talk.BtnSharedFiles()->isVisible());
+    EXPECT_FALSE(Talk.LbDesc2()->font().underline());
+    // No file server known yet: no card, and no engine started for nothing.
+    EXPECT_EQ(Talk.WebZhuanJia()->View(), nullptr);
+    Talk.WebIMmes()->FlushWrites();
+    EXPECT_TRUE(Talk.WebIMmes()->toPlainText().trimmed().isEmpty());
+}
+
+TEST_F(TalkWindowTest, SendingPutsOneMessageOnTheWireAndUploadsOnlyPicturesInTheText)
+{
+    TfrmTalk& Talk = Open(UT_Advisor);
+    SentTalk();
+    QImage(4, 4, QImage::Format_RGB32).save(Dir.file(QStringLiteral("a.png")));
+    Talk.InsertImage({QStringLiteral("aa11"), Dir.file(QStringLiteral("a.png"))});
+    Talk.InsertImage({QStringLiteral("bb22"), Dir.file(QStringLiteral("gone.png"))});
+    Talk.MmoMes()->insertPlainText(QStringLiteral(" 你好<b>") + MakeFaceToken(QStringLiteral("1.gif")));
+    Button(Talk, QStringLiteral("发送"))->click();
+
+    const QList<QJsonObject> Sent = SentTalk();
+    ASSERT_EQ(Sent.size(), 1);
+    EXPECT_EQ(Sent[0].value("touser").toString(), QStringLiteral("u7"));
+    const QString Content = Sent[0].value("content").toString();
+    EXPECT_TRUE(Content.contains(QStringLiteral("你好&lt;b&gt;"))) << Content.toStdString();
+    EXPECT_TRUE(Content.contains(MakeImageToken(QStringLiteral("aa11"))));
+    EXPECT_TRUE(Content.contains(MakeFaceToken(QStringLiteral("1.gif"))));
+    EXPECT_EQ(JsonToFont(Sent[0].value("font").toString()).Size, 12);
+    EXPECT_TRUE(Sent[0].value("imgdata").toString().contains(QStringLiteral("aa11.png")));
+    ASSERT_EQ(Host.Uploads.size(), 1);
+    EXPECT_EQ(Host.Uploads[0].UploadType, 1);
+    EXPECT_EQ(Host.Uploads[0].UserID, QStringLiteral("u7"));
+    EXPECT_EQ(Host.Uploads[0].SaveName, QStringLiteral("aa11.png"));
+    EXPECT_TRUE(Talk.MmoMes()->toPlainText().isEmpty());
+    EXPECT_EQ(Talk.ImageCount(), 0);
+    // Shown only when the server echoes it.
+    Talk.WebIMmes()->FlushWrites();
+    EXPECT_FALSE(Talk.WebIMmes()->toPlainText().contains(QStringLiteral("你好")));
+}
+
+TEST_F(TalkWindowTest, RefusedMessagesSendNothing)
+{
+    const struct
+    {
+        const char* Name;
+        bool Online;
+        bool NoDisturb;
+        QString Text;
+        QString Box;
+    } Cases[] = {
+        {"blank", true, false, QStringLiteral("  \n "), QString()},
+        {"offline", false, false, QStringLiteral("在吗"),
+         QStringLiteral("该用户不在线不能对其发送即时消息，请选择发送短信功能！")},
+        {"no disturb", true, true, QStringLiteral("在吗"),
+         QStringLiteral("该用户设置了免打扰功能,暂时无法对其发送消息！")},
+    };
+    for (const auto& C : Cases) {
+        Boxes.Clear();
+        TfrmTalk& Talk = Open(UT_Advisor, C.Online, C.NoDisturb);
+        Talk.MmoMes()->setPlainText(C.Text);
+        Talk.SendMessage();
+        EXPECT_TRUE(SentTalk().isEmpty()) << C.Name;
+        EXPECT_EQ(Boxes.Texts(), C.Box.isEmpty() ? QStringList() : QStringList{C.Box}) << C.Name;
+        EXPECT_EQ(Talk.MmoMes()->toPlainText(), C.Text) << C.Name;
+    }
+}
+
+TEST_F(TalkWindowTest, ReceivedEntryShowsAndItsWaitingPictureIsSwapped)
+{
+    TfrmTalk& Talk = Open(UT_Advisor);
+    TMessageItem Item;
+    Item.FromUser = QStringLiteral("u7");
+    Item.FromNickName = QStringLiteral("<i>王小</i>");
+    Item.CreateDate = QStringLiteral("2026-01-02 03:04:05");
+    Item.Content = QStringLiteral("看图") + MakeImageTag(QStringLiteral("AB12"),
+                                                        QStringLiteral("file:///wait.gif"));
+    Talk.AddMessage(Item);
+    Talk.AddMessage(Item);
+    Talk.LoadCustomImage(QStringLiteral("AB12.jpg"));
+    const QString Html = Talk.WebIMmes()->DocumentHtml();
+    EXPECT_TRUE(Html.contains(QStringLiteral("http://127.0.0.1:1/images/AB12.jpg")));
+    EXPECT_FALSE(Html.contains(QStringLiteral("wait.gif")));
+    EXPECT_EQ(Talk.WebIMmes()->toPlainText().count(QStringLiteral("<i>王小</i>")), 2);
+    QDir().mkpath(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots"));
+    Talk.grab().save(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/talk-window.png"));
+
+    Tool(Talk, QStringLiteral("清空屏幕"))->click();
+    EXPECT_TRUE(Talk.WebIMmes()->toPlainText().trimmed().isEmpty());
+}
+
+TEST_F(TalkWindowTest, ClosingLeavesTheRegistryAndFreesTheWindow)
+{
+    Open(UT_Advisor);
+    QPointer<TfrmTalk> Talk = Form.release();
+    Talk->close();
+    EXPECT_EQ(Host.Removed, QList<QWidget*>{Talk.data()});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Talk.isNull());
+}
+
+} // namespace
