@@ -41,6 +41,28 @@ QString OkJson(bool Ok)
     return W.TakeText();
 }
 
+// The music fields every member gets, with the sender taken from the connection. Only a bare
+// file name is passed on: members play it from their own music folder.
+void WriteMusicFields(TJsonWriter& W, const TDevRoom& Room, const TDevAccount& From,
+                      const TJsonValue& D)
+{
+    const QString Name =
+        D.GetString(u"musicfilename").section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    W.AddInt(u"roomid", Room.RoomID)
+        .AddString(u"deptid", Room.Deptid)
+        .AddInt(u"usertype", From.UserType)
+        .AddString(u"userid", From.UserId)
+        .AddString(u"fromnickname", From.NickName)
+        .AddString(u"musicfilename", Name)
+        .AddInt(u"musicplaytype", D.GetInt(u"musicplaytype"))
+        .AddBool(u"isloop", D.GetBool(u"isloop"));
+}
+
+bool IsPlayType(int Value)
+{
+    return Value >= 0 && Value <= 3;
+}
+
 } // namespace
 
 TDevRoomService::TDevRoomService(TDevServer& Server) : FServer(Server)
@@ -56,6 +78,8 @@ TDevRoomService::TDevRoomService(TDevServer& Server) : FServer(Server)
     FServer.Register(PN_RoomCmd, Bind(&TDevRoomService::OnRoomCmd));
     FServer.Register(PN_Notice, Bind(&TDevRoomService::OnNotice));
     FServer.Register(PN_ImageUploadEnd, Bind(&TDevRoomService::OnImageUploadEnd));
+    FServer.Register(PN_MusicPlay, Bind(&TDevRoomService::OnMusicPlay));
+    FServer.Register(PN_MusicPositon, Bind(&TDevRoomService::OnMusicPosition));
     QObject::connect(&FServer, &TDevServer::SessionLeaving, &FServer,
                      [this](TDevSession* Session) { OnSessionLeaving(Session); });
 }
@@ -254,6 +278,37 @@ void TDevRoomService::OnImageUploadEnd(TDevSession& Session, const TDevRequest& 
         .AddInt(u"roomid", Room->RoomID)
         .EndObject();
     Broadcast(*Room, PN_ImageUploadEnd, W.Text());
+}
+
+void TDevRoomService::OnMusicPlay(TDevSession& Session, const TDevRequest& Request)
+{
+    const TJsonValue& D = Request.Data;
+    TDevRoom* Room = JoinedRoom(Session, D.GetInt(u"roomid"), D.GetString(u"deptid"));
+    const TDevAccount& Me = *FServer.AccountOf(Session);
+    if (!Room || !IsRoomStaff(*Room, Me) || !IsPlayType(D.GetInt(u"musicplaytype")))
+        return;
+    TJsonWriter W;
+    W.BeginObject();
+    WriteMusicFields(W, *Room, Me, D);
+    W.EndObject();
+    Broadcast(*Room, PN_MusicPlay, W.Text());
+}
+
+void TDevRoomService::OnMusicPosition(TDevSession& Session, const TDevRequest& Request)
+{
+    const TJsonValue& D = Request.Data;
+    TDevRoom* Room = JoinedRoom(Session, D.GetInt(u"roomid"), D.GetString(u"deptid"));
+    if (!Room || !IsPlayType(D.GetInt(u"musicplaytype")))
+        return;
+    const QString To = D.GetString(u"touser");
+    TJsonWriter W;
+    W.BeginObject();
+    WriteMusicFields(W, *Room, *FServer.AccountOf(Session), D);
+    W.AddInt(u"postion", qMax(0, D.GetInt(u"postion"))).EndObject();
+    // Only to the named user, and only while that user is in the room.
+    for (TDevSession* Member : State(*Room).Members)
+        if (Member != &Session && SameUser(Member->UserId(), To) && !Member->IsClosing())
+            Member->Send(PN_MusicPositon, W.Text());
 }
 
 void TDevRoomService::OnSessionLeaving(TDevSession* Session)

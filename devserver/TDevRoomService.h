@@ -11,8 +11,9 @@ struct TDevRequest;
 struct TDevRoom;
 
 // Rooms on the loopback server: registration and the room list, entering and leaving with
-// member lists and counts, relay of messages, instructions, notices and picture arrivals to
-// every member (the sender included), and a replay of recent posts to whoever enters.
+// member lists and counts, relay of messages, instructions, notices, picture arrivals and room
+// music commands to every member (the sender included), music position reports to the one
+// member they name, and a replay of recent posts to whoever enters.
 class TDevRoomService
 {
 public:
@@ -64,6 +65,8 @@ private:
     void OnRoomCmd(TDevSession& Session, const TDevRequest& Request);
     void OnNotice(TDevSession& Session, const TDevRequest& Request);
     void OnImageUploadEnd(TDevSession& Session, const TDevRequest& Request);
+    void OnMusicPlay(TDevSession& Session, const TDevRequest& Request);
+    void OnMusicPosition(TDevSession& Session, const TDevRequest& Request);
     void OnSessionLeaving(TDevSession* Session);
 
     // Why Account may not enter Room with Password; empty when it may.

@@ -94,3 +94,15 @@ bool ReportsMusicToNewcomer(const TMusicReporterInput& In)
     }
     return false;
 }
+
+TMusicState MusicStateOf(const TMusicPlay* Player)
+{
+    TMusicState state;
+    if (Player) {
+        state.FileName = Player->FileName();
+        state.PlayType = Player->PlayType();
+        state.IsLoop = Player->IsLoop();
+        state.Postion = Player->Postion();
+    }
+    return state;
+}

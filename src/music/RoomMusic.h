@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TMusicItem.h"
+#include "net/TVekAppClient.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,3 +39,7 @@ struct TMusicReporterInput
     QStringList MembersInEntryOrder; // present members, the newcomer possibly last
 };
 bool ReportsMusicToNewcomer(const TMusicReporterInput& In);
+
+// What a position report carries: the player's piece, state, loop flag and position; a
+// stopped, empty state without a player.
+TMusicState MusicStateOf(const TMusicPlay* Player);

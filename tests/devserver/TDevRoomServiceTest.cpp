@@ -299,6 +299,60 @@ TEST_F(TDevRoomServiceTest, PictureArrivalIsRelayedToTheRoom)
     }
 }
 
+TEST_F(TDevRoomServiceTest, MusicCommandsReachTheWholeRoomFromItsStaffOnly)
+{
+    WireClient& Expert = Member("zhuanjia01", 1);
+    WireClient& Customer = Member("kehu01", 1);
+    const auto Command = [](int PlayType, const char* Name) {
+        return WireClient::Obj({{"deptid", "D01"},
+                                {"roomid", 1},
+                                {"userid", "zhuanjia01"},
+                                {"musicfilename", Name},
+                                {"musicplaytype", PlayType},
+                                {"isloop", true}});
+    };
+    Customer.Send(PN_MusicPlay, Command(0, "fake.mp3"));
+    Expert.Send(PN_MusicPlay, Command(7, "song.mp3"));
+    EXPECT_FALSE(Expert.Hears(PN_MusicPlay, 500));
+
+    Expert.Send(PN_MusicPlay, Command(1, "../../etc/song.mp3"));
+    for (WireClient* Client : {&Expert, &Customer}) {
+        const auto M = Client->WaitFor(PN_MusicPlay);
+        ASSERT_TRUE(M);
+        EXPECT_EQ(M->Int(u"musicplaytype"), 1);
+        EXPECT_EQ(M->Str(u"musicfilename"), QStringLiteral("song.mp3"));
+        EXPECT_EQ(M->Str(u"userid"), QStringLiteral("zhuanjia01"));
+        EXPECT_TRUE(M->Bool(u"isloop"));
+    }
+}
+
+TEST_F(TDevRoomServiceTest, MusicPositionGoesToTheNamedMemberAlone)
+{
+    WireClient& Expert = Member("zhuanjia01", 1);
+    WireClient& Newcomer = Member("kehu01", 1);
+    WireClient& Other = Member("kehu02", 1);
+    WireClient& Outside = Member("kefu01", 3);
+    const auto Report = [](const char* To) {
+        return WireClient::Obj({{"deptid", "D01"},
+                                {"roomid", 1},
+                                {"touser", To},
+                                {"musicfilename", "song.mp3"},
+                                {"musicplaytype", 2},
+                                {"isloop", false},
+                                {"postion", 41000}});
+    };
+    Expert.Send(PN_MusicPositon, Report("kefu01")); // not in this room
+    Expert.Send(PN_MusicPositon, Report("KEHU01"));
+    const auto M = Newcomer.WaitFor(PN_MusicPositon);
+    ASSERT_TRUE(M);
+    EXPECT_EQ(M->Int(u"postion"), 41000);
+    EXPECT_EQ(M->Int(u"musicplaytype"), 2);
+    EXPECT_EQ(M->Str(u"userid"), QStringLiteral("zhuanjia01"));
+    EXPECT_FALSE(Other.Hears(PN_MusicPositon, 300));
+    EXPECT_FALSE(Outside.Hears(PN_MusicPositon, 100));
+    EXPECT_FALSE(Expert.Hears(PN_MusicPositon, 100));
+}
+
 TEST_F(TDevRoomServiceTest, DemoBotPostsRemarksAndEveryFewPostsAnInstruction)
 {
     WireClient& Customer = Member("kehu01", 1);

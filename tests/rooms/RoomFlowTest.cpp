@@ -7,7 +7,11 @@
 #include "net/TVekAppClient.h"
 #include "platform/htmlview/ImageSourcePolicy.h"
 #include "platform/htmlview/RichHtmlView.h"
+#include "music/RoomMusic.h"
+#include "music/TMusicPlay.h"
+#include "music/view/TfrmMusic.h"
 #include "support/DevServerProcess.h"
+#include "support/FakeMusicBackend.h"
 #include "support/LocalFtpServer.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempDir.h"
@@ -24,6 +28,10 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -101,6 +109,18 @@ struct RoomUser
         return Store.LoadPage(Store.OpenView(view), 1);
     }
 
+    // Gives the user a room music player whose backend only records.
+    FakeMusicBackend& WithMusic()
+    {
+        auto backend = std::make_unique<FakeMusicBackend>();
+        FakeMusicBackend& recorded = *backend;
+        Music = std::make_unique<TMusicPlay>(std::move(backend));
+        Host.Music = Music.get();
+        Client.SetMusicStateProvider([this] { return MusicStateOf(Music.get()); });
+        return recorded;
+    }
+
+    std::unique_ptr<TMusicPlay> Music;
     TVekAppClient Client;
     RoomTestHost Host;
     TDataManage Store;
@@ -231,4 +251,85 @@ TEST_F(RoomFlowTest, MessageWithFaceAndPictureReachesBothMembersAndIsKeptOnce)
         WaitMs));
     EXPECT_EQ(customer.StoredRoomMessages(), replayed + 1);
     EXPECT_EQ(customer.Sounds.size(), 1);
+}
+
+// Runs the room's music dialog as the expert would: Act is given the open dialog.
+void UseMusicDialog(TfrmChat& Room, const std::function<void(TfrmMusic&)>& Act)
+{
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<TfrmMusic*>(w); dialog && dialog->isVisible()) {
+                Act(*dialog);
+                if (dialog->isVisible())
+                    dialog->reject();
+            }
+    });
+    Room.MusicButton()->click();
+}
+
+TEST_F(RoomFlowTest, MusicPlaysInStepAcrossTheRoomAndANewcomerIsBroughtIn)
+{
+    LocalFtpServer ftp(Dir.file(QStringLiteral("www")));
+    QFile song(PathInfo().MusicPath() + QStringLiteral("song.wav"));
+    ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+    song.write("RIFF");
+    song.close();
+    const QString songPath = QFileInfo(song).absoluteFilePath();
+
+    RoomUser expert(Options, ftp);
+    RoomUser early(Options, ftp);
+    RoomUser late(Options, ftp);
+    FakeMusicBackend& expertAudio = expert.WithMusic();
+    FakeMusicBackend& earlyAudio = early.WithMusic();
+    FakeMusicBackend& lateAudio = late.WithMusic();
+    ASSERT_TRUE(expert.Login(QStringLiteral("zhuanjia01")));
+    ASSERT_TRUE(early.Login(QStringLiteral("kehu01")));
+    ASSERT_TRUE(late.Login(QStringLiteral("kehu02")));
+
+    TfrmChat* teacherRoom = expert.Enter(ChatRoom);
+    ASSERT_NE(teacherRoom, nullptr);
+    EXPECT_TRUE(teacherRoom->IsMusicReady()) << "the creator's own room is ready";
+    TfrmChat* earlyRoom = early.Enter(ChatRoom);
+    ASSERT_NE(earlyRoom, nullptr);
+    // The creator is online, so the early member waits for the creator's report.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return earlyRoom->IsMusicReady(); }, WaitMs));
+
+    // The music button belongs to the creator of a room with a course running.
+    ASSERT_TRUE(teacherRoom->MusicButton()->isVisibleTo(teacherRoom));
+    UseMusicDialog(*teacherRoom, [](TfrmMusic& Dialog) {
+        const auto rows = Dialog.LvMusic()->findItems(QStringLiteral("song.wav"), Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1);
+        Dialog.LvMusic()->setCurrentItem(rows.first());
+        Dialog.BtnPlay()->click();
+    });
+    const QString started = QStringLiteral("play ") + songPath + QStringLiteral(" @0");
+    for (FakeMusicBackend* audio : {&expertAudio, &earlyAudio})
+        EXPECT_TRUE(QTest::qWaitFor([&] { return audio->Calls.contains(started); }, WaitMs))
+            << audio->Calls.join(u'|').toStdString();
+    EXPECT_TRUE(teacherRoom->IsPlayMusic());
+    EXPECT_TRUE(earlyRoom->IsPlayMusic());
+
+    // A latecomer starts where the creator is now, and nobody else restarts.
+    expertAudio.CurrentPosition = 4200;
+    TfrmChat* lateRoom = late.Enter(ChatRoom);
+    ASSERT_NE(lateRoom, nullptr);
+    const QString caughtUp = QStringLiteral("play ") + songPath + QStringLiteral(" @4200");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lateAudio.Calls.contains(caughtUp); }, WaitMs))
+        << lateAudio.Calls.join(u'|').toStdString();
+    EXPECT_TRUE(lateRoom->IsMusicReady());
+    EXPECT_EQ(earlyAudio.Calls.filter(QStringLiteral("play ")).size(), 1);
+
+    UseMusicDialog(*teacherRoom, [](TfrmMusic& Dialog) { Dialog.BtnPause()->click(); });
+    for (FakeMusicBackend* audio : {&expertAudio, &earlyAudio, &lateAudio})
+        EXPECT_TRUE(QTest::qWaitFor([&] { return audio->Calls.endsWith(QStringLiteral("pause")); },
+                                    WaitMs))
+            << audio->Calls.join(u'|').toStdString();
+
+    // The creator leaves: every member's music stops.
+    expert.Hall->PageControlChat()->tabCloseRequested(expert.Hall->PageControlChat()->count() - 1);
+    for (FakeMusicBackend* audio : {&expertAudio, &earlyAudio, &lateAudio})
+        EXPECT_TRUE(QTest::qWaitFor([&] { return audio->Calls.endsWith(QStringLiteral("stop")); },
+                                    WaitMs))
+            << audio->Calls.join(u'|').toStdString();
+    EXPECT_FALSE(earlyRoom->IsPlayMusic());
 }

@@ -44,8 +44,10 @@ public:
     void ShowTalkForm(const QString& UserID) override { TalkForms.append(UserID); }
     void ShowCmdStr(const QString&, const QString&) override {}
     QString CoursePluginPath() const override { return CoursePlugin; }
+    TMusicPlay* MusicPlay() override { return Music; }
 
     TDataManage* Store = nullptr;
+    TMusicPlay* Music = nullptr;
     bool SoundOn = true;
     QString Modules;
     QString CoursePlugin = QStringLiteral("/nonexistent/RIDederoVid.exe");

@@ -1,6 +1,8 @@
 #include "ui/main/TfrmMain.h"
 
 #include "core/DebugOutput.h"
+#include "music/RoomMusic.h"
+#include "music/TQtMusicBackend.h"
 #include "core/FileFunctions.h"
 #include "core/ProcessFunctions.h"
 #include "core/TIniFile.h"
@@ -71,7 +73,8 @@ TfrmMain::TfrmMain(TDeps Deps)
       FShowHintNotice(std::move(Deps.ShowHintNotice)), FExitProcess(std::move(Deps.ExitProcess)),
       FClient(Deps.Client ? std::move(Deps.Client)
                           : std::make_unique<TVekAppClient>(nullptr, FPaths.ConfigFile())),
-      FDataManage(std::make_unique<TDataManage>(FPaths)), FContactModel(FClient->FriendList()),
+      FDataManage(std::make_unique<TDataManage>(FPaths)), FMusicPlay(std::move(Deps.MusicPlay)),
+      FContactModel(FClient->FriendList()),
       FPictureUploads(std::make_unique<TPictureUploads>(*FClient))
 {
     if (!FExitProcess)
@@ -83,6 +86,7 @@ TfrmMain::TfrmMain(TDeps Deps)
     FCourse = TCourseSettings::Load(TIniFile(FPaths.LocalConfigFile()), FPaths.BinPath());
     SetImageHost(FService.ImageHost);
     SetPictureMemoryBudget(FService.Limits.PictureMemoryBytes);
+    FClient->SetMusicStateProvider([this] { return MusicStateOf(FMusicPlay.get()); });
     FClient->SetMessageBoxHandler(
         [this](const QString& Caption, const QString& Text) { FBoxes.Error(Text, this, Caption); });
     FSupervisor =
@@ -221,6 +225,15 @@ void TfrmMain::resizeEvent(QResizeEvent* Event)
 {
     QMainWindow::resizeEvent(Event);
     CentreReconnectPanel();
+}
+
+TMusicPlay* TfrmMain::MusicPlay()
+{
+    // Made on first use: opening an audio pipeline costs start-up time most sessions never
+    // need.
+    if (!FMusicPlay)
+        FMusicPlay = std::make_unique<TMusicPlay>(std::make_unique<TQtMusicBackend>());
+    return FMusicPlay.get();
 }
 
 void TfrmMain::NotYetAvailable()

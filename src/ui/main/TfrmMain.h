@@ -7,6 +7,7 @@
 #include "ui/main/TPictureUploads.h"
 #include "ui/main/TUserSettings.h"
 #include "ui/main/TWindowRegistry.h"
+#include "music/TMusicPlay.h"
 #include "ui/rooms/IRoomHost.h"
 #include "ui/rooms/logic/TCourseSettings.h"
 #include "ui/talk/ITalkHost.h"
@@ -55,6 +56,8 @@ public:
         std::function<QWidget*(const QString&, const QString&, int)> ShowHintNotice;
         // Ends the message loop; QCoreApplication::exit when unset.
         std::function<void()> ExitProcess;
+        // The room music player; one on QtMultimedia, made when a room first needs it, when null.
+        std::unique_ptr<TMusicPlay> MusicPlay;
     };
 
     explicit TfrmMain(TDeps Deps);
@@ -113,6 +116,7 @@ public:
     void ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom) override;
     QString CoursePluginPath() const override { return FCourse.PluginPath; }
     TContentLimits ContentLimits() const override { return FService.Limits; }
+    TMusicPlay* MusicPlay() override;
 
     // ITalkHost (the rest is shared with IRoomHost above)
     TChatFont TalkFont() const override;
@@ -171,6 +175,7 @@ private:
     std::function<void()> FExitProcess;
     std::unique_ptr<TVekAppClient> FClient;
     std::unique_ptr<TDataManage> FDataManage;
+    std::unique_ptr<TMusicPlay> FMusicPlay;
     TServiceSettings FService;
     TCourseSettings FCourse;
     QString FPartnerName;

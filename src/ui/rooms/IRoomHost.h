@@ -7,6 +7,7 @@
 
 class QWidget;
 class TDataManage;
+class TMusicPlay;
 
 // What the room hall and its room windows need from the window that hosts them. The main
 // window implements it; tests use a fake. Every call is made on the GUI thread.
@@ -49,4 +50,7 @@ public:
 
     // Bounds on received content (message size, entries a view keeps).
     virtual TContentLimits ContentLimits() const { return {}; }
+
+    // The client's one room music player; none means rooms play no music.
+    virtual TMusicPlay* MusicPlay() { return nullptr; }
 };

@@ -18,6 +18,7 @@
 #include "ui/common/TSendKeys.h"
 #include "ui/rooms/IRoomHost.h"
 #include "ui/common/TfrmFace.h"
+#include "ui/rooms/TRoomMusic.h"
 #include "ui/rooms/logic/CoursePluginRules.h"
 #include "ui/rooms/logic/RoomRoles.h"
 #include "ui/rooms/logic/RoomSendRules.h"
@@ -79,7 +80,8 @@ void LimitLength(QPlainTextEdit* Memo, int MaxLength)
 } // namespace
 
 TfrmChat::TfrmChat(TVekAppClient& Client, IRoomHost& Host, QWidget* Parent)
-    : QWidget(Parent), FClient(Client), FHost(Host)
+    : QWidget(Parent), FClient(Client), FHost(Host),
+      FMusic(std::make_unique<TRoomMusic>(Client, Host.MusicPlay(), PathInfo().MusicPath()))
 {
     setWindowTitle(QStringLiteral("交易互动平台"));
     BuildUi();
@@ -214,7 +216,7 @@ QWidget* TfrmChat::BuildComposer()
     connect(picture, &QToolButton::clicked, this, &TfrmChat::ChoosePicture);
     connect(screenshot, &QToolButton::clicked, this, &TfrmChat::NotYetAvailable);
     connect(shotMenu, &QToolButton::clicked, this, &TfrmChat::NotYetAvailable);
-    connect(FBtnMusic, &QToolButton::clicked, this, &TfrmChat::NotYetAvailable);
+    connect(FBtnMusic, &QToolButton::clicked, this, [this] { FMusic->ExecDialog(this); });
     connect(send, &QPushButton::clicked, this, &TfrmChat::SendMessage);
     connect(FSendKeys->ByEnter(), &QAction::triggered, this,
             [this] { FConfig.SendKeyIsEnter = true; });
@@ -327,6 +329,10 @@ QWidget* TfrmChat::BuildBottomBar()
     auto* notes = new QPushButton(QStringLiteral("课堂笔记"));
     layout->addWidget(notes);
     layout->addStretch(1);
+    FLblMusicState = new QLabel(QStringLiteral("无法播放"));
+    FLblMusicState->setStyleSheet(QStringLiteral("color:#D93025"));
+    FLblMusicState->hide();
+    layout->addWidget(FLblMusicState);
     FLblCreatorState = new QLabel;
     FLblCreatorState->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(FLblCreatorState);
@@ -371,7 +377,14 @@ void TfrmChat::ApplyConfigToMemos()
 void TfrmChat::SetRoomID(int Value)
 {
     FRoomID = Value;
+    FMusic->SetRoom(FRoomID, FRoomdeptid);
     LoadRoomConfig();
+}
+
+void TfrmChat::SetRoomdeptid(const QString& Value)
+{
+    FRoomdeptid = Value;
+    FMusic->SetRoom(FRoomID, FRoomdeptid);
 }
 
 void TfrmChat::SetRoomName(const QString& Value)
@@ -387,7 +400,7 @@ void TfrmChat::SetIsCreateUserOnline(bool Value)
     FLblCreatorState->setText(Value ? QStringLiteral("首席专家状态：在线   ")
                                     : QStringLiteral("首席专家状态：离线   "));
     if (!Value)
-        IsMusicReady = true;
+        FMusic->SetMusicReady();
 }
 
 void TfrmChat::SetRoomItem(const TRoomItem& Value)
@@ -395,6 +408,21 @@ void TfrmChat::SetRoomItem(const TRoomItem& Value)
     FRoomItem = Value;
     if (FRoomItem.IsHaveCourse())
         StartCoursePlugin();
+}
+
+bool TfrmChat::IsMusicReady() const
+{
+    return FMusic->IsMusicReady();
+}
+
+bool TfrmChat::IsPlayMusic() const
+{
+    return FMusic->IsPlayMusic();
+}
+
+void TfrmChat::ShowMusicFailed(bool Failed)
+{
+    FLblMusicState->setVisible(Failed);
 }
 
 const TMeInfo& TfrmChat::Me() const
@@ -415,7 +443,7 @@ void TfrmChat::UpdateControl(int AUserType, const QString& ACreateUser)
     FGbNoticeEdit->setVisible(rules.StaffView);
     FGbZhuanJia->setVisible(!rules.StaffView);
     if (rules.StaffView) {
-        IsMusicReady = true;
+        FMusic->SetMusicReady();
     } else {
         FWebZhilin->setMaximumHeight(qMax(0, FGbBox->height() - 25));
         FLowerRight->setFixedHeight(185);
@@ -574,6 +602,7 @@ bool TfrmChat::AddMemberRow(const TMeInfo& UserInfo)
 
 void TfrmChat::AddUserItem(const TMeInfo& UserInfo)
 {
+    FMusic->MemberJoined(UserInfo.UserId);
     if (!AddMemberRow(UserInfo))
         return;
     UpdateUserGroupCaption();
@@ -583,6 +612,7 @@ void TfrmChat::AddUserItem(const TMeInfo& UserInfo)
 
 void TfrmChat::DeleteUserItem(const QString& UserID)
 {
+    FMusic->MemberLeft(UserID);
     // Only listed members have rows; anyone else leaving costs no scan of the list.
     if (FMembers.Remove(UserID)) {
         const auto same = [&](const QString& id) {
@@ -616,13 +646,17 @@ void TfrmChat::SetUserInfoList(const QString& Json)
         FCbbUserList->removeItem(1);
     FMembers.Clear();
     bool creatorListed = false;
+    QStringList present;
     if (!Json.trimmed().isEmpty()) {
         FListViewUser->setUpdatesEnabled(false);
-        for (const TMeInfo& user : ReadRoomUserList(Json, FMaxMembers))
+        for (const TMeInfo& user : ReadRoomUserList(Json, FMaxMembers)) {
+            present.append(user.UserId);
             if (AddMemberRow(user) && user.UserId == FCreateUser)
                 creatorListed = true;
+        }
         FListViewUser->setUpdatesEnabled(true);
     }
+    FMusic->SetMembers(present);
     UpdateUserGroupCaption();
     if (creatorListed)
         SetIsCreateUserOnline(true);

@@ -29,6 +29,7 @@ class RichHtmlView;
 class TCardView;
 class TSendKeys;
 class TCoursePluginLink;
+class TRoomMusic;
 class TVekAppClient;
 
 // One entered room: its chat areas, the message composer, the member list and the room notice.
@@ -47,7 +48,7 @@ public:
     QString RoomName() const { return FRoomName; }
     void SetRoomName(const QString& Value);
     QString Roomdeptid() const { return FRoomdeptid; }
-    void SetRoomdeptid(const QString& Value) { FRoomdeptid = Value; }
+    void SetRoomdeptid(const QString& Value);
     QString CreateUser() const { return FCreateUser; }
     void SetCreateUser(const QString& Value) { FCreateUser = Value; }
     QString NickName() const { return FNickName; }
@@ -115,6 +116,15 @@ public:
     // Whether the user subscribes to this room's expert box.
     bool InBox() const { return FInBox; }
 
+    // --- room music ---------------------------------------------------------------------
+    TRoomMusic& Music() const { return *FMusic; }
+    bool IsMusicReady() const;
+    bool IsPlayMusic() const;
+    // "无法播放" while the room's music cannot be played; cleared when a piece starts again.
+    void ShowMusicFailed(bool Failed);
+    QLabel* MusicStateLabel() const { return FLblMusicState; }
+    QToolButton* MusicButton() const { return FBtnMusic; }
+
 protected:
     void resizeEvent(QResizeEvent* Event) override;
 
@@ -156,7 +166,7 @@ private:
     TRoomItem FRoomItem;
     bool FInBox = false;
     QString FBoxEdate;
-    bool IsMusicReady = false;
+    std::unique_ptr<TRoomMusic> FMusic;
     QString HeyueStr;
     QList<TImageItem> FImageList; // GUI thread only: uploads report through the host
     TRoomConfig FConfig;
@@ -201,6 +211,7 @@ private:
     QCheckBox* FChkSpjy = nullptr;
     QPushButton* FBtnBox = nullptr;
     QLabel* FLblCreatorState = nullptr;
+    QLabel* FLblMusicState = nullptr;
     QListWidget* FListViewUser = nullptr;
     std::unique_ptr<TCoursePluginLink> FCoursePlugin;
 };

@@ -11,6 +11,8 @@
 #include "net/TVekAppClient.h"
 #include "ui/common/TMessageBoxService.h"
 #include "ui/rooms/IRoomHost.h"
+#include "music/TMusicPlay.h"
+#include "ui/rooms/TRoomMusic.h"
 #include "ui/rooms/TfrmChat.h"
 #include "ui/rooms/TfrmRoomPassword.h"
 #include "ui/rooms/logic/CoursePluginRules.h"
@@ -150,6 +152,27 @@ void TfrmChatMain::SubscribeEvents()
         if (TfrmChat* form = FindRoomForm(RoomID))
             form->LoadCustomImage(MD5);
     });
+    FClient.SetOnMusicPlay([this](TMusicItem& Item) { OnMusic(Item, false); });
+    FClient.SetOnMusicPositon([this](TMusicItem& Item) { OnMusic(Item, true); });
+    if (TMusicPlay* player = FHost.MusicPlay())
+        player->SetOnError([this](const QString&) {
+            for (TfrmChat* form : FChatRoomList)
+                if (form->IsPlayMusic())
+                    form->ShowMusicFailed(true);
+        });
+}
+
+void TfrmChatMain::OnMusic(const TMusicItem& Item, bool IsReport)
+{
+    TfrmChat* form = FindRoomForm(Item.RoomID);
+    if (!form)
+        return;
+    if (Item.PlayType == PT_Play)
+        form->ShowMusicFailed(false);
+    if (IsReport)
+        form->Music().FollowReport(Item);
+    else
+        form->Music().FollowCommand(Item);
 }
 
 void TfrmChatMain::UnsubscribeEvents()
@@ -161,6 +184,10 @@ void TfrmChatMain::UnsubscribeEvents()
     FClient.SetOnAddRoomUserItem({});
     FClient.SetOnRecMes({});
     FClient.SetOnImageUploadEnd({});
+    FClient.SetOnMusicPlay({});
+    FClient.SetOnMusicPositon({});
+    if (TMusicPlay* player = FHost.MusicPlay())
+        player->SetOnError({});
 }
 
 void TfrmChatMain::OnConnect(bool IsOk)
@@ -190,10 +217,13 @@ void TfrmChatMain::OnEnterRoom(std::unique_ptr<TMeInfo> UserInfo, TRoomItem& Roo
     TfrmChat* form = FindRoomForm(RoomItem.RoomID);
     if (!form)
         return;
-    if (SameUserId(UserInfo->UserId, FClient.MeInfo().UserId))
+    if (SameUserId(UserInfo->UserId, FClient.MeInfo().UserId)) {
         form->EnableAllControl(true);
-    else
+    } else {
         form->AddUserItem(*UserInfo);
+        form->Music().WelcomeNewcomer(UserInfo->UserId, form->CreateUser(),
+                                      form->IsCreateUserOnline());
+    }
     THintInfoItem join;
     join.RoomID = RoomItem.RoomID;
     join.FromUser = UserInfo->UserId;
@@ -212,8 +242,11 @@ void TfrmChatMain::OnExitRoom(int RoomID, int UserType, int UserCount, const QSt
 {
     RefreashRoomUserCount(RoomID, UserCount, 0);
     SetCreatorOnline(RoomID, UserID, UserType, false);
-    if (TfrmChat* form = FindRoomForm(RoomID))
+    if (TfrmChat* form = FindRoomForm(RoomID)) {
+        if (UserType == UT_Expert && SameUserId(UserID, form->CreateUser()))
+            form->Music().Stop();
         form->DeleteUserItem(UserID);
+    }
 }
 
 void TfrmChatMain::SetCreatorOnline(int RoomID, const QString& UserID, int UserType, bool Online)

@@ -71,6 +71,7 @@ private:
                      const QString& Info);
     void OnExitRoom(int RoomID, int UserType, int UserCount, const QString& UserID);
     void OnRecMes(TMessageItem& Item);
+    void OnMusic(const TMusicItem& Item, bool IsReport);
     void OnListContextMenu(const QPoint& Pos);
     void OnTabCloseRequested(int Index);
     void OnCurrentTabChanged(int Index);
