@@ -125,6 +125,38 @@ TEST(TJsonReader, LastOfDuplicateKeysWinsAndEscapedKeysMatch)
     EXPECT_EQ(doc.Root().GetInt(u"b/c"), 5);
 }
 
+// Lookups start where the previous one stopped; whatever the order of reading, each key
+// must give its own value, and a repeated key its last one.
+TEST(TJsonReader, MemberLookupsInAnyOrderGiveEachKeysValue)
+{
+    QString many = QStringLiteral("{");
+    for (int i = 0; i < 80; ++i)
+        many += QStringLiteral("\"k%1\":%1,").arg(i);
+    many += QStringLiteral("\"k7\":700}");
+    const struct
+    {
+        QString Text;
+        QList<std::pair<QString, int>> Reads; // key and expected value, in reading order
+    } cases[] = {
+        {QStringLiteral("{\"a\":1,\"b\":2,\"c\":3}"),
+         {{"a", 1}, {"b", 2}, {"c", 3}, {"c", 3}, {"a", 1}, {"x", 0}, {"b", 2}}},
+        {QStringLiteral("{\"a\":1,\"b\":2,\"a\":3}"), {{"b", 2}, {"a", 3}, {"a", 3}}},
+        // Same length, first, middle and last character: only the full text tells them apart.
+        {QStringLiteral("{\"axyb\":1,\"azyb\":2,\"\":3}"),
+         {{"azyb", 2}, {"axyb", 1}, {"", 3}, {"axb", 0}}},
+        {QStringLiteral("{\"k\\u0031\":1,\"k1\":2,\"k2\":3}"), {{"k2", 3}, {"k1", 2}}},
+        {many, {{"k79", 79}, {"k7", 700}, {"k0", 0}, {"k8", 8}}},
+    };
+    for (const auto& c : cases) {
+        TJsonDocument doc;
+        ASSERT_TRUE(doc.ParseObject(c.Text)) << c.Text.toStdString();
+        const TJsonValue root = doc.Root();
+        for (const auto& [key, value] : c.Reads)
+            EXPECT_EQ(root.GetInt(key), value)
+                << c.Text.left(60).toStdString() << " " << key.toStdString();
+    }
+}
+
 TEST(TJsonReader, RejectsMalformedText)
 {
     const char* bad[] = {

@@ -1,5 +1,6 @@
 #include "net/ProtocolData.h"
 
+#include "core/json/TJsonReader.h"
 #include "core/json/TJsonWriter.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,51 @@ TEST(ProtocolData, UnpackLeniency)
         data, version));
     EXPECT_EQ(data, QStringLiteral("{\"roomlist\":[]}"));
     EXPECT_EQ(version, 7);
+}
+
+// Envelopes of the usual shape are read by a single-pass reader that hands everything else to
+// the document reader; either way the result must be what the document reader says.
+TEST(ProtocolData, UnpackAgreesWithTheDocumentReader)
+{
+    const char* envelopes[] = {
+        R"({"protocol":10006,"data":"{\"a\":\"x\\\"y\"}","version":48})",
+        R"( { "version" : 7 , "data" : "\u4e2d\/\b\f\n\r\t\q" , "protocol" : -3 } )",
+        R"({"protocol":10006,"data":"a","data":"b","protocol":5})",
+        R"({"protocol":"10006","data":"x"})",
+        R"({"protocol":1e3,"data":"x"})",
+        R"({"protocol":1.5,"data":"x"})",
+        R"({"protocol":99999999999999999999,"data":"x"})",
+        R"({"protocol":4294977296,"data":"x"})",
+        R"({"protocol":10009,"data":{"roomlist":[1,2]}})",
+        R"({"protocol":10009,"data":[1]})",
+        R"({"protocol":10009,"data":12})",
+        R"({"protocol":10009,"data":null,"version":true})",
+        R"({"prot\u006fcol":10006,"data":"x"})",
+        R"({"protocol":1,"extra":{"a":[1,"b"]},"more":"s\"q","n":null,"t":true,"f":false})",
+        R"({"protocol":1,"data":"x"} trailing)",
+        R"({"protocol":1,"data":"\u12"})",
+        R"({"protocol":1,"data":"unterminated)",
+        R"({"protocol":1,"data":"x",})",
+        R"({"protocol":-,"data":"x"})",
+        R"({"protocol":01x,"data":"x"})",
+        R"({})",
+        R"([])",
+        "",
+    };
+    for (const char* text : envelopes) {
+        const QString envelope = QString::fromUtf8(text);
+        int protocol = 0, version = 0;
+        QString data;
+        const bool unpacked = UnpackProtocolData(envelope, protocol, data, version);
+        TJsonDocument doc;
+        const bool parsed = doc.ParseObject(envelope);
+        ASSERT_EQ(unpacked, parsed) << text;
+        if (!parsed)
+            continue;
+        EXPECT_EQ(protocol, doc.Root().GetInt(u"protocol")) << text;
+        EXPECT_EQ(data, doc.Root().GetString(u"data")) << text;
+        EXPECT_EQ(version, doc.Root().GetInt(u"version")) << text;
+    }
 }
 
 TEST(ProtocolData, UnpackFailsOnAnythingButAnObject)

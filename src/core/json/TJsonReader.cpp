@@ -1,9 +1,31 @@
 #include "TJsonReader.h"
 
+#include "JsonScan.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+
+namespace {
+
+// Member lookups compare this first: a key of another length or first character is passed
+// over without touching its text.
+qint64 KeySignature(QStringView Key)
+{
+    if (Key.isEmpty())
+        return 0;
+    return (qint64(Key.size()) << 48) | (qint64(Key.front().unicode()) << 32) |
+           (qint64(Key[Key.size() / 2].unicode()) << 16) | Key.back().unicode();
+}
+
+bool SameKey(const char16_t* Raw, qint32 Length, QStringView Key)
+{
+    const auto* key = reinterpret_cast<const char16_t*>(Key.utf16());
+    return Length == Key.size() && std::equal(Raw, Raw + Length, key);
+}
+
+} // namespace
 
 class TJsonParser
 {
@@ -84,6 +106,7 @@ private:
         ++FPos;
         SkipSpace();
         qint32 count = 0;
+        quint64 seenKeys = 0;
         if (FPos < FSize && FData[FPos] == Closing) {
             ++FPos;
             Close(index);
@@ -94,8 +117,7 @@ private:
                 const qint32 key = qint32(FNodes.size());
                 if (!ParseMemberKey())
                     return false;
-                FNodes[key].Link = FNodes[index].Link;
-                FNodes[index].Link = key;
+                AddKey(index, key, seenKeys);
             }
             if (!ParseValue(Depth + 1))
                 return false;
@@ -114,6 +136,40 @@ private:
         return true;
     }
 
+    // Links the key into its object and keeps its signature. A repeated key is caught with
+    // a 64-bit filter on signatures and an exact check behind it; past 64 keys, or with an
+    // escaped key, the object is simply marked as possibly repeating.
+    void AddKey(qint32 Object, qint32 Key, quint64& Seen)
+    {
+        TNode& object = FNodes[Object];
+        TNode& key = FNodes[Key];
+        const qint32 length = key.End - key.Begin;
+        key.Int = KeySignature(QStringView(FData + key.Begin, length));
+        if (key.Escaped || object.Count >= 64) {
+            object.MayRepeatKeys = true;
+        } else if (!object.MayRepeatKeys) {
+            const quint64 bit = quint64(1) << (quint64(key.Int) * 0x9E3779B97F4A7C15ull >> 58);
+            if ((Seen & bit) != 0 && RepeatsKey(object.Link, key))
+                object.MayRepeatKeys = true;
+            Seen |= bit;
+        }
+        key.Link = object.Link;
+        object.Link = Key;
+        ++object.Count;
+    }
+
+    bool RepeatsKey(qint32 Previous, const TNode& Key) const
+    {
+        const qint32 length = Key.End - Key.Begin;
+        for (qint32 k = Previous; k >= 0; k = FNodes[size_t(k)].Link) {
+            const TNode& other = FNodes[size_t(k)];
+            if (other.Int == Key.Int && SameKey(FData + other.Begin, other.End - other.Begin,
+                                                QStringView(FData + Key.Begin, length)))
+                return true;
+        }
+        return false;
+    }
+
     bool ParseMemberKey()
     {
         SkipSpace();
@@ -126,11 +182,6 @@ private:
         return true;
     }
 
-    static bool IsHex(char16_t c)
-    {
-        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    }
-
     bool ParseString()
     {
         ++FPos;
@@ -141,8 +192,7 @@ private:
         const char16_t* p = FData + FPos;
         const char16_t* const end = FData + FSize;
         for (;;) {
-            while (p < end && *p != u'"' && *p != u'\\')
-                ++p;
+            p = JsonScan::FindQuoteOrBackslash(p, end);
             if (p >= end)
                 return false;
             if (*p == u'"')
@@ -154,7 +204,7 @@ private:
                 if (end - p < 6)
                     return false;
                 for (int k = 2; k < 6; ++k) {
-                    if (!IsHex(p[k]))
+                    if (!JsonScan::IsHex(p[k]))
                         return false;
                 }
                 p += 6;
@@ -313,52 +363,22 @@ TJsonValue TJsonDocument::Root() const
     return FNodes.empty() ? TJsonValue() : TJsonValue(this, 0);
 }
 
-namespace {
-
-int HexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return c - u'A' + 10;
-}
-
-char16_t EscapedChar(char16_t c)
-{
-    switch (c) {
-    case u'b':
-        return u'\b';
-    case u'f':
-        return u'\f';
-    case u'n':
-        return u'\n';
-    case u'r':
-        return u'\r';
-    case u't':
-        return u'\t';
-    default:
-        return c;
-    }
-}
-
-} // namespace
-
 QString UnescapeJsonString(QStringView Raw)
 {
-    // Escapes only ever shrink the text, so one buffer of the raw size is enough.
-    QString out(Raw.size(), Qt::Uninitialized);
+    // Escapes only ever shrink the text, so the raw size (plus the copier's slack of eight)
+    // is enough.
+    QString out(Raw.size() + 8, Qt::Uninitialized);
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     const char16_t* src = Raw.utf16();
     const char16_t* const end = src + Raw.size();
     while (src < end) {
-        const char16_t* run = src;
-        while (src < end && *src != u'\\')
-            ++src;
-        std::copy(run, src, dst);
-        dst += src - run;
+        src = JsonScan::CopyUntilQuoteOrBackslash(src, end, dst);
         if (src >= end)
             break;
+        if (*src == u'"') {
+            *dst++ = *src++;
+            continue;
+        }
         if (src + 1 >= end) {
             ++src;
             break;
@@ -367,11 +387,11 @@ QString UnescapeJsonString(QStringView Raw)
         if (c == u'u' && end - src >= 6) {
             int code = 0;
             for (int k = 2; k < 6; ++k)
-                code = code * 16 + HexValue(src[k]);
+                code = code * 16 + JsonScan::HexValue(src[k]);
             *dst++ = char16_t(code);
             src += 6;
         } else {
-            *dst++ = EscapedChar(c);
+            *dst++ = JsonScan::EscapedChar(c);
             src += 2;
         }
     }
@@ -384,30 +404,37 @@ TJsonType TJsonValue::Type() const
     return FDoc ? FDoc->FNodes[size_t(FIndex)].Type : TJsonType::Missing;
 }
 
-namespace {
-
-bool SameKey(const char16_t* Raw, qint32 Length, QStringView Key)
-{
-    const auto* key = reinterpret_cast<const char16_t*>(Key.utf16());
-    return Length == Key.size() && (Length == 0 || Raw[0] == key[0]) &&
-           std::equal(Raw, Raw + Length, key);
-}
-
-} // namespace
-
-// Keys are walked from the last one back, so the first match is the one that counts.
+// A key node keeps its signature in Int. Where a key may repeat, keys are walked from the
+// last one back, so the first match is the one that counts; otherwise the walk starts at the
+// key after the previous hit and wraps around.
 TJsonValue TJsonValue::operator[](QStringView Key) const
 {
     if (Type() != TJsonType::Object)
         return {};
     const auto& nodes = FDoc->FNodes;
+    const auto& object = nodes[size_t(FIndex)];
     const auto* text = reinterpret_cast<const char16_t*>(FDoc->FText.constData());
-    for (qint32 k = nodes[size_t(FIndex)].Link; k >= 0; k = nodes[size_t(k)].Link) {
+    const qint64 signature = KeySignature(Key);
+    if (object.MayRepeatKeys) {
+        for (qint32 k = object.Link; k >= 0; k = nodes[size_t(k)].Link) {
+            const auto& key = nodes[size_t(k)];
+            const qint32 length = key.End - key.Begin;
+            if (key.Escaped ? UnescapeJsonString(QStringView(text + key.Begin, length)) == Key
+                            : key.Int == signature && SameKey(text + key.Begin, length, Key))
+                return TJsonValue(FDoc, k + 1);
+        }
+        return {};
+    }
+    const qint32 first = FIndex + 1;
+    qint32 k = FNextKey > FIndex && FNextKey < object.Next ? FNextKey : first;
+    for (qint32 left = object.Count; left > 0; --left) {
         const auto& key = nodes[size_t(k)];
-        const qint32 length = key.End - key.Begin;
-        if (key.Escaped ? UnescapeJsonString(QStringView(text + key.Begin, length)) == Key
-                        : SameKey(text + key.Begin, length, Key))
+        const qint32 next = nodes[size_t(k) + 1].Next;
+        if (key.Int == signature && SameKey(text + key.Begin, key.End - key.Begin, Key)) {
+            FNextKey = next < object.Next ? next : first;
             return TJsonValue(FDoc, k + 1);
+        }
+        k = next < object.Next ? next : first;
     }
     return {};
 }

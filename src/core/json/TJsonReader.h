@@ -81,6 +81,9 @@ private:
 
     const TJsonDocument* FDoc = nullptr;
     qint32 FIndex = -1;
+    // Objects: the key a member lookup tries first. Records are read mostly in the order the
+    // server writes their members, so the next lookup usually hits the key after the last hit.
+    mutable qint32 FNextKey = -1;
 };
 
 class TJsonValue::Iterator
@@ -138,14 +141,15 @@ private:
     struct TNode
     {
         TJsonType Type = TJsonType::Missing;
-        bool Escaped = false;   // a string holding backslash escapes
-        bool IsInteger = false; // a number written without fraction or exponent, fits 64 bits
-        qint32 Begin = 0;       // strings: first character inside the quotes; else the token
-        qint32 End = 0;         // one past the last character (the closing quote for strings)
-        qint32 Count = 0;       // members or elements
-        qint32 Link = -1;       // objects: their last key; keys: the key before them
-        qint32 Next = 0;        // index of the node following this value and its children
-        qint64 Int = 0;
+        bool Escaped = false;       // a string holding backslash escapes
+        bool IsInteger = false;     // a number written without fraction or exponent, fits 64 bits
+        bool MayRepeatKeys = false; // objects: a key may stand twice (or is escaped)
+        qint32 Begin = 0;           // strings: first character inside the quotes; else the token
+        qint32 End = 0;             // one past the last character (the closing quote for strings)
+        qint32 Count = 0;           // members or elements
+        qint32 Link = -1;           // objects: their last key; keys: the key before them
+        qint32 Next = 0;            // index of the node following this value and its children
+        qint64 Int = 0;             // keys: a signature for lookups
         double Dbl = 0;
     };
 
