@@ -33,12 +33,18 @@ QString MakeFileSaveName(const QString& Path)
 void MakeFileSaveNameAsync(const QString& Path, QObject* Context,
                            std::function<void(const QString&)> Done)
 {
-    QPointer<QObject> guard(Context);
+    // A digest that is ready before the continuation is attached would run it at once,
+    // inside this call; the extra queued step keeps Done off the caller's stack, always.
     QtConcurrent::run([Path] {
         return MakeFileSaveName(Path);
-    }).then(Context, [guard, Done = std::move(Done)](const QString& Name) {
-        if (guard)
-            Done(Name);
+    }).then(Context, [Context, Done = std::move(Done)](const QString& Name) {
+        QMetaObject::invokeMethod(
+            Context,
+            [guard = QPointer<QObject>(Context), Done, Name] {
+                if (guard)
+                    Done(Name);
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -13,7 +13,8 @@ QString GetFileMD5(const QString& Path);
 QString MakeFileSaveName(const QString& Path);
 
 // The same on a worker thread, for files large enough to freeze a window while they are read;
-// Done runs on Context's thread with the name, and not at all if Context is gone by then.
+// Done runs later on Context's thread, never inside this call, and not at all if Context is
+// gone by then.
 void MakeFileSaveNameAsync(const QString& Path, QObject* Context,
                            std::function<void(const QString&)> Done);
 
