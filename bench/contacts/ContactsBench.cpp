@@ -44,6 +44,9 @@ namespace {
 constexpr int Members = 5000;
 constexpr int Contacts = 5000;
 constexpr int PresenceChanges = 2000;
+// The old tree redraws all 5,000 rows per change; the first changes of the same script are
+// enough for its figures, which the full script would take minutes to give.
+constexpr int OldPresenceChanges = 60;
 
 TMeInfo Member(int I)
 {
@@ -79,6 +82,11 @@ void Settle()
 void ReportMax(benchmark::State& State, double MaxMs)
 {
     State.counters["max_ms"] = MaxMs;
+}
+
+void ReportPerChange(benchmark::State& State, double TotalMs, qsizetype Changes)
+{
+    State.counters["mean_ms"] = Changes > 0 ? TotalMs / double(Changes) : 0;
 }
 
 // --- members: the index alone --------------------------------------------------------------
@@ -411,8 +419,11 @@ private:
 void BM_Presence_Old(benchmark::State& State)
 {
     const QString json = ContactListJson();
-    const auto script = PresenceScript();
+    auto script = PresenceScript();
+    script.resize(OldPresenceChanges);
     double maxMs = 0;
+    double totalMs = 0;
+    qsizetype changes = 0;
     for (auto _ : State) {
         State.PauseTiming();
         OldContactTree tree;
@@ -424,10 +435,14 @@ void BM_Presence_Old(benchmark::State& State)
             clock.start();
             tree.OnUserState(id, online);
             Settle();
-            maxMs = std::max(maxMs, clock.nsecsElapsed() / 1e6);
+            const double ms = clock.nsecsElapsed() / 1e6;
+            maxMs = std::max(maxMs, ms);
+            totalMs += ms;
+            ++changes;
         }
     }
     ReportMax(State, maxMs);
+    ReportPerChange(State, totalMs, changes);
 }
 BENCHMARK(BM_Presence_Old)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -444,6 +459,8 @@ void BM_Presence_New(benchmark::State& State)
     };
     std::unique_ptr<Tree> tree;
     double maxMs = 0;
+    double totalMs = 0;
+    qsizetype changes = 0;
     for (auto _ : State) {
         State.PauseTiming();
         tree = std::make_unique<Tree>();
@@ -464,10 +481,14 @@ void BM_Presence_New(benchmark::State& State)
                 tree->View.RefreshCaptions();
             }
             Settle();
-            maxMs = std::max(maxMs, clock.nsecsElapsed() / 1e6);
+            const double ms = clock.nsecsElapsed() / 1e6;
+            maxMs = std::max(maxMs, ms);
+            totalMs += ms;
+            ++changes;
         }
     }
     ReportMax(State, maxMs);
+    ReportPerChange(State, totalMs, changes);
 }
 BENCHMARK(BM_Presence_New)->Unit(benchmark::kMillisecond)->Iterations(3);
 
