@@ -9,8 +9,8 @@
 #include "platform/htmlview/RichTextDocument.h"
 #include "support/HostilePayloads.h"
 #include "ui/main/TContactTreeModel.h"
-#include "ui/main/THintPopup.h"
 #include "ui/main/TPlaceholderWindow.h"
+#include "ui/talk/TfrmHintNotice.h"
 #include "ui/talk/TfrmTalk.h"
 
 #include <QDir>
@@ -50,8 +50,8 @@ TEST(HostileContentTest, PopupAndTalkPlaceholderShowReceivedHtmlSafely)
 {
     const HostilePayloads Payloads;
     for (const auto& Payload : Payloads.All()) {
-        THintPopup Popup(QStringLiteral("专家课堂【<img src=/dev/zero>】公告"), Payload.Html,
-                         60000);
+        TfrmHintNotice Popup(QStringLiteral("专家课堂【<img src=/dev/zero>】公告"), Payload.Html,
+                             60000, QRect(0, 0, 800, 600));
         Popup.show();
         Popup.Body()->FlushWrites();
         Popup.grab();
@@ -77,12 +77,12 @@ TEST(HostileContentTest, PresenceReminderShowsTheNicknameAsText)
     EXPECT_FALSE(Html.contains(QStringLiteral("<img")));
     EXPECT_TRUE(Html.contains(QStringLiteral("【u&lt;b&gt;】&lt;img src=/dev/zero&gt;上线了！")));
 
-    THintPopup Popup(QStringLiteral("上线提醒"), Html, 60000);
+    TfrmHintNotice Popup(QStringLiteral("上线提醒"), Html, 60000, QRect(0, 0, 800, 600));
     Popup.show();
     Popup.Body()->FlushWrites();
     EXPECT_TRUE(Popup.Body()->toPlainText().contains(QStringLiteral("<img src=/dev/zero>上线了！")));
     QDir().mkpath(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots"));
-    Popup.grab().save(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/hint-popup.png"));
+    Popup.grab().save(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/hint-presence.png"));
 }
 
 class HostileMainWindowTest : public MainWindowFixture

@@ -11,7 +11,8 @@ struct TTimerIntervals
     int FileShareRefresh = 300;
     int FileShareWait = 1000;
     int HintNoticeClose = 3000; // presence reminders close themselves
-    int NoticeClose = 10000;    // other pop-up reminders
+    int NoticeClose = 20000;    // other pop-up reminders
+    int HintSlide = 30;         // a reminder climbs one step per tick
 };
 
 // The process-wide values; tests assign to it before creating windows.

@@ -22,7 +22,6 @@
 #include "ui/main/ExternalPrograms.h"
 #include "ui/main/ImMessageContent.h"
 #include "ui/main/TContactTreeView.h"
-#include "ui/main/THintPopup.h"
 #include "ui/main/TMainMenus.h"
 #include "ui/main/TPlaceholderWindow.h"
 #include "ui/main/TReconnectSupervisor.h"
@@ -30,6 +29,7 @@
 #include "ui/main/TfrmLogin.h"
 #include "ui/main/TfrmLoginPage.h"
 #include "ui/rooms/TfrmChatMain.h"
+#include "ui/talk/TfrmHintNotice.h"
 #include "ui/talk/TfrmTalk.h"
 #include "ui/talk/logic/TalkRules.h"
 
@@ -256,9 +256,7 @@ QWidget* TfrmMain::ShowNotice(const QString& Title, const QString& Html, int Clo
 {
     if (FShowHintNotice)
         return FShowHintNotice(Title, Html, CloseAfterMs);
-    auto* Popup = new THintPopup(Title, Html, CloseAfterMs);
-    Popup->show();
-    return Popup;
+    return TfrmHintNotice::ShowHintNotice(Title, Html, CloseAfterMs, this);
 }
 
 void TfrmMain::WireMenus()
