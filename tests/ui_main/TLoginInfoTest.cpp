@@ -37,14 +37,6 @@ TEST(TLoginInfoTest, StatusPanels)
     EXPECT_EQ(LevelPanelText(0), QStringLiteral("等级：0,活跃天数：0.0天,下次升级还需：20.0天"));
 }
 
-TEST(TLoginInfoTest, ModuleListMatchesWholeItemsOnly)
-{
-    EXPECT_TRUE(ModuleListContains(QStringLiteral("0,21,88"), 21));
-    EXPECT_TRUE(ModuleListContains(QStringLiteral("0,21,88"), 0));
-    EXPECT_FALSE(ModuleListContains(QStringLiteral("0,210"), 21));
-    EXPECT_FALSE(ModuleListContains(QString(), 0));
-}
-
 TEST(TLoginInfoTest, MembershipReminderOnlyInTheLastDaysOfPlatinum)
 {
     const QDate Today(2026, 12, 16);

@@ -62,15 +62,6 @@ QString LevelPanelText(double OnlineTimeHours)
         .arg(Remaining, 0, 'f', 1);
 }
 
-bool ModuleListContains(const QString& ModuleList, int Tag)
-{
-    const QString Wanted = QString::number(Tag);
-    for (const QString& Item : ModuleList.split(QLatin1Char(',')))
-        if (Item.trimmed() == Wanted)
-            return true;
-    return false;
-}
-
 std::optional<int> MembershipDaysLeft(const QString& Vipedate, const QDate& Today)
 {
     const QDate End = QDate::fromString(Vipedate.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ModuleList.h"
 #include "core/TMeInfo.h"
 
 #include <QDate>
@@ -41,5 +42,3 @@ std::optional<int> MembershipDaysLeft(const QString& Vipedate, const QDate& Toda
 bool NeedsMembershipReminder(const TMeInfo& Me, const QDate& Today);
 QString MembershipReminderHtml(int DaysLeft);
 
-// True when Tag, written in decimal, is one item of the comma list.
-bool ModuleListContains(const QString& ModuleList, int Tag);

@@ -145,6 +145,16 @@ QMenu* TMainMenus::TopMenu(const QString& Caption) const
     return FMenus.value(Caption);
 }
 
+QList<TModuleItem> TMainMenus::ModuleItems() const
+{
+    QList<TModuleItem> Items;
+    for (const QMenu* Menu : FMenuOrder)
+        for (const QAction* Sub : Menu->actions())
+            if (!Sub->isSeparator())
+                Items.append({Sub->text(), Tag(Sub)});
+    return Items;
+}
+
 void TMainMenus::ApplyModuleRights(const QString& ModuleList)
 {
     if (QMenu* Crm = TopMenu(QStringLiteral("CRM平台")))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ModuleList.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -26,6 +28,9 @@ public:
     QList<QAction*> MenuItems() const { return FItems.values(); }
     QList<QAction*> ToolButtons() const { return FToolButtons.values(); }
     QToolBar* ToolBar() const { return FToolBar; }
+    // The sub-items of every top-level menu in menu order, separators left out: what the
+    // permission editor offers.
+    QList<TModuleItem> ModuleItems() const;
 
     // Hides every item and tool button whose tag is not in ModuleList; "CRM平台" is hidden and
     // a top-level menu tagged 20 comes back when one of its items is still visible.
