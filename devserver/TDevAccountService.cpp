@@ -46,6 +46,8 @@ TDevAccountService::TDevAccountService(TDevServer& Server) : FServer(Server)
     FServer.Register(PN_Login, std::bind(&TDevAccountService::OnLogin, this, _1, _2), false);
     FServer.Register(PN_FriendList, std::bind(&TDevAccountService::OnFriendList, this, _1, _2));
     FServer.Register(PN_NoDisturb, std::bind(&TDevAccountService::OnNoDisturb, this, _1, _2));
+    FServer.Register(PN_UpdateOauthToken,
+                     std::bind(&TDevAccountService::OnUpdateOauthToken, this, _1, _2));
     FServer.Register(PN_DisConnectUser,
                      std::bind(&TDevAccountService::OnDisConnectUser, this, _1, _2));
     FServer.Register(PN_IMMessage, std::bind(&TDevAccountService::OnIMMessage, this, _1, _2));
@@ -200,6 +202,14 @@ void TDevAccountService::OnNoDisturb(TDevSession& Session, const TDevRequest& Re
         .AddBool(u"allowdisturb", Me.NoDisturb)
         .EndObject();
     SendToWatchers(Me, PN_NoDisturb, W.Text());
+}
+
+void TDevAccountService::OnUpdateOauthToken(TDevSession& Session, const TDevRequest& Request)
+{
+    // The caller's own account only, kept in memory for its next login; no reply.
+    TDevAccount& Me = *FServer.AccountOf(Session);
+    Me.OauthToken = Request.Data.GetString(u"oauth_token");
+    Me.OauthTokenSecret = Request.Data.GetString(u"oauth_token_secret");
 }
 
 void TDevAccountService::OnDisConnectUser(TDevSession& Session, const TDevRequest& Request)

@@ -28,6 +28,7 @@ private:
     void OnHeartbeat(TDevSession& Session, const TDevRequest& Request);
     void OnLogin(TDevSession& Session, const TDevRequest& Request);
     void OnFriendList(TDevSession& Session, const TDevRequest& Request);
+    void OnUpdateOauthToken(TDevSession& Session, const TDevRequest& Request);
     void OnNoDisturb(TDevSession& Session, const TDevRequest& Request);
     void OnDisConnectUser(TDevSession& Session, const TDevRequest& Request);
     void OnIMMessage(TDevSession& Session, const TDevRequest& Request);

@@ -65,9 +65,3 @@ TRoomWeiboTexts RoomMessageWeiboTexts(const TWeiboAuthor& Author, const QString&
                 QLatin1Char(' ') + official,
             Label + QStringLiteral("【Talvero】") + link + QLatin1Char(' ') + Text.trimmed()};
 }
-
-TRoomWeiboTexts RoomInstructionWeiboTexts(const TWeiboAuthor& Author, const QString& Text)
-{
-    return {QStringLiteral("#专家百宝箱#【%1】%2").arg(Author.NickName, Text),
-            QStringLiteral("#专家百宝箱#【Talvero】%1").arg(Text)};
-}

@@ -30,5 +30,3 @@ struct TRoomWeiboTexts
 };
 TRoomWeiboTexts RoomMessageWeiboTexts(const TWeiboAuthor& Author, const QString& SiteAddress,
                                       const QString& Label, const QString& Text);
-// A trading instruction repeated on the microblog.
-TRoomWeiboTexts RoomInstructionWeiboTexts(const TWeiboAuthor& Author, const QString& Text);

@@ -3,6 +3,8 @@
 #include "devserver/TDevAccountService.h"
 #include "net/ProtocolNumbers.h"
 
+#include <QTest>
+
 namespace quillon::test {
 namespace {
 
@@ -84,6 +86,18 @@ TEST_F(TDevAccountServiceTest, LoginReplyCarriesAccountSettingsAndContactList)
     const auto List = Client.WaitFor(PN_FriendList);
     ASSERT_TRUE(List);
     EXPECT_EQ(List->Str(u"friendlist"), Reply->Str(u"userlist"));
+}
+
+TEST_F(TDevAccountServiceTest, AMicroblogPairIsKeptForTheSendersOwnAccountOnly)
+{
+    WireClient& Client = Connect("zhuanjia01");
+    Client.Send(PN_UpdateOauthToken, WireClient::Obj({{"userid", "zhuanjia02"},
+                                                      {"oauth_token", "tok"},
+                                                      {"oauth_token_secret", "sec"}}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Server->Data().FindAccount("zhuanjia01")->OauthToken == "tok"; }, 10000));
+    EXPECT_EQ(Server->Data().FindAccount("zhuanjia01")->OauthTokenSecret, QStringLiteral("sec"));
+    EXPECT_TRUE(Server->Data().FindAccount("zhuanjia02")->OauthToken.isEmpty());
 }
 
 TEST_F(TDevAccountServiceTest, OnlyHeartbeatAndLoginAreServedBeforeLogin)

@@ -76,6 +76,7 @@ TfrmMain& MainWindowFixture::CreateMain()
         return nullptr;
     };
     Deps.ExitProcess = [this] { ++Exits; };
+    Deps.MicroblogPort = std::move(MicroblogPort);
     Main = std::make_unique<TfrmMain>(std::move(Deps));
     return *Main;
 }

@@ -37,6 +37,8 @@ protected:
     // Login reply settings ("ftphost", "imagewebroot" ...) replacing the sample data's, before
     // Start.
     QJsonObject Settings;
+    // The microblog service the next main window uses, before CreateMain.
+    std::unique_ptr<IMicroblogPort> MicroblogPort;
     bool StartServer(const QStringList& Args = {});
     TfrmMain& CreateMain();
     TfrmLogin* TypeLogin(const QString& User, const QString& Pwd);

@@ -53,10 +53,6 @@ TEST(WeiboTexts, RoomMessagesAndInstructions)
     const TRoomWeiboTexts advisor =
         RoomMessageWeiboTexts({4, "gw01", "陈", "ib7"}, Site, QStringLiteral("#x#"), QStringLiteral("多"));
     EXPECT_EQ(advisor.Personal, QStringLiteral("#x#【Talvero】http://www.example.test/hudong.asp?id=gw01 多"));
-
-    const TRoomWeiboTexts order = RoomInstructionWeiboTexts({2, "zj01", "王%1", ""}, QStringLiteral("多单%2"));
-    EXPECT_EQ(order.Official, QStringLiteral("#专家百宝箱#【王%1】多单%2"));
-    EXPECT_EQ(order.Personal, QStringLiteral("#专家百宝箱#【Talvero】多单%2"));
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 #include "ui/main/TfrmMain.h"
 
 #include "core/DebugOutput.h"
-#include "music/RoomMusic.h"
-#include "music/TQtMusicBackend.h"
 #include "core/FileFunctions.h"
 #include "core/ProcessFunctions.h"
 #include "core/TIniFile.h"
@@ -12,6 +10,8 @@
 #include "format/ReceivedHtml.h"
 #include "history/TDataManage.h"
 #include "history/view/TfrmViewHistory.h"
+#include "music/RoomMusic.h"
+#include "music/TQtMusicBackend.h"
 #include "net/TVekAppClient.h"
 #include "platform/htmlview/HtmlViewFunctions.h"
 #include "platform/htmlview/ImageSourcePolicy.h"
@@ -32,10 +32,14 @@
 #include "ui/talk/TfrmHintNotice.h"
 #include "ui/talk/TfrmTalk.h"
 #include "ui/talk/logic/TalkRules.h"
+#include "weibo/TOAuthMicroblogPort.h"
+#include "weibo/TWeiboSettings.h"
+#include "weibo/view/TfrmSendWeibo.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
@@ -87,6 +91,21 @@ TfrmMain::TfrmMain(TDeps Deps)
     SetImageHost(FService.ImageHost);
     SetPictureMemoryBudget(FService.Limits.PictureMemoryBytes);
     FClient->SetMusicStateProvider([this] { return MusicStateOf(FMusicPlay.get()); });
+    FWeibo = std::make_unique<TWeibo>(
+        Deps.MicroblogPort ? std::move(Deps.MicroblogPort)
+                           : std::make_unique<TOAuthMicroblogPort>(
+                                 TWeiboSettings::Load(TIniFile(FPaths.ConfigFile())),
+                                 [](const QUrl& Url) { return QDesktopServices::openUrl(Url); }));
+    FWeibo->SetShowMessage([this](bool IsError, const QString& Text) {
+        if (IsError)
+            FBoxes.Error(Text, this, MsgCaption::Hint);
+        else
+            FBoxes.Information(Text, this);
+    });
+    // A new personal pair is kept by the server, never in a file here.
+    FWeibo->SetOnAuthorized([this](const QString& Token, const QString& Secret) {
+        FClient->Updateoauth_token(Token, Secret);
+    });
     FClient->SetMessageBoxHandler(
         [this](const QString& Caption, const QString& Text) { FBoxes.Error(Text, this, Caption); });
     FSupervisor =
@@ -227,6 +246,26 @@ void TfrmMain::resizeEvent(QResizeEvent* Event)
     CentreReconnectPanel();
 }
 
+void TfrmMain::SetupWeiboAccounts()
+{
+    const TMeInfo& Me = FClient->MeInfo();
+    FWeibo->SetAppKey(FClient->systemappkey());
+    FWeibo->SetAppSecret(FClient->systemappsecret());
+    FWeibo->ClearUser();
+    FWeibo->AddUser(FClient->systemoauth_token(), FClient->systemoauth_token_secret());
+    if (!Me.oauth_token.trimmed().isEmpty() && !Me.oauth_token_secret.trimmed().isEmpty())
+        FWeibo->AddUser(Me.oauth_token, Me.oauth_token_secret);
+}
+
+TfrmSendWeibo* TfrmMain::OpenSendWeibo()
+{
+    auto* Dialog = new TfrmSendWeibo(*FWeibo, FClient->MeInfo(), FService.PublicWebAddress, this);
+    Dialog->setAttribute(Qt::WA_DeleteOnClose);
+    Dialog->setWindowModality(Qt::ApplicationModal);
+    Dialog->show();
+    return Dialog;
+}
+
 TMusicPlay* TfrmMain::MusicPlay()
 {
     // Made on first use: opening an audio pipeline costs start-up time most sessions never
@@ -279,6 +318,11 @@ void TfrmMain::WireMenus()
     On(QStringLiteral("设置我的状态为免打扰"),
        [this](bool Checked) { FClient->SetNoDisturb(Checked); });
     On(QStringLiteral("管理我的共享文件"), [this] { ShowFileShareForm(FLogin.LoginUserID); });
+    On(QStringLiteral("发送微博"), [this] { OpenSendWeibo(); });
+    On(QStringLiteral("授权微博"), [this] {
+        if (FWeibo->Authorization())
+            FBoxes.Information(QStringLiteral("恭喜你，授权成功！"), this);
+    });
     const QStringList Later = {QStringLiteral("修改密码"),
                                QStringLiteral("用户管理"),
                                QStringLiteral("部门管理"),
@@ -295,8 +339,6 @@ void TfrmMain::WireMenus()
                                QStringLiteral("专家管理"),
                                QStringLiteral("服务管理"),
                                QStringLiteral("导航管理"),
-                               QStringLiteral("发送微博"),
-                               QStringLiteral("授权微博"),
                                QStringLiteral("发送系统通知"),
                                QStringLiteral("发送系统公告"),
                                QStringLiteral("耳麦测试"),
@@ -500,6 +542,7 @@ void TfrmMain::AfterLogin()
         FLoginForm->FinishLogin();
     FSupervisor->LoginCompleted();
     ApplyLoginInfo();
+    SetupWeiboAccounts();
     ApplyUserTypeMenus(FClient->MeInfo().UserType);
     PrepareUserHistory();
     // Pictures may come from the image web root of this login from now on.

@@ -8,6 +8,7 @@
 #include "ui/main/TUserSettings.h"
 #include "ui/main/TWindowRegistry.h"
 #include "music/TMusicPlay.h"
+#include "weibo/TWeibo.h"
 #include "ui/rooms/IRoomHost.h"
 #include "ui/rooms/logic/TCourseSettings.h"
 #include "ui/talk/ITalkHost.h"
@@ -28,6 +29,7 @@ class TContactTreeView;
 class TDataManage;
 class TMainMenus;
 class TMessageBoxService;
+class TfrmSendWeibo;
 class TPathInfo;
 class TReconnectSupervisor;
 class TSecretStore;
@@ -58,6 +60,9 @@ public:
         std::function<void()> ExitProcess;
         // The room music player; one on QtMultimedia, made when a room first needs it, when null.
         std::unique_ptr<TMusicPlay> MusicPlay;
+        // The microblog service; OAuth over HTTP to the [Weibo] addresses of TVOption.ini
+        // when null.
+        std::unique_ptr<IMicroblogPort> MicroblogPort;
     };
 
     explicit TfrmMain(TDeps Deps);
@@ -90,6 +95,10 @@ public:
     void PrepareUserHistory();
     void LoadUserSettings();
     void SaveUserSettings();
+    // The official account and, when the user has authorised one, the personal one.
+    void SetupWeiboAccounts();
+    // "发送微博": the send dialog, modal, freed when closed.
+    TfrmSendWeibo* OpenSendWeibo();
 
     // Window registries and tabs.
     QWidget* FindTalkForm(const QString& UserID) const;
@@ -117,6 +126,8 @@ public:
     QString CoursePluginPath() const override { return FCourse.PluginPath; }
     TContentLimits ContentLimits() const override { return FService.Limits; }
     TMusicPlay* MusicPlay() override;
+    TWeibo* Weibo() override { return FWeibo.get(); }
+    QString PublicWebAddress() const override { return FService.PublicWebAddress; }
 
     // ITalkHost (the rest is shared with IRoomHost above)
     TChatFont TalkFont() const override;
@@ -176,6 +187,7 @@ private:
     std::unique_ptr<TVekAppClient> FClient;
     std::unique_ptr<TDataManage> FDataManage;
     std::unique_ptr<TMusicPlay> FMusicPlay;
+    std::unique_ptr<TWeibo> FWeibo;
     TServiceSettings FService;
     TCourseSettings FCourse;
     QString FPartnerName;

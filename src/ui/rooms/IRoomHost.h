@@ -8,6 +8,7 @@
 class QWidget;
 class TDataManage;
 class TMusicPlay;
+class TWeibo;
 
 // What the room hall and its room windows need from the window that hosts them. The main
 // window implements it; tests use a fake. Every call is made on the GUI thread.
@@ -53,4 +54,9 @@ public:
 
     // The client's one room music player; none means rooms play no music.
     virtual TMusicPlay* MusicPlay() { return nullptr; }
+
+    // The microblog accounts room posts are repeated to; none means they are not.
+    virtual TWeibo* Weibo() { return nullptr; }
+    // The service's public web site, which microblog posts link back to.
+    virtual QString PublicWebAddress() const { return {}; }
 };

@@ -19,6 +19,8 @@
 #include "ui/rooms/IRoomHost.h"
 #include "ui/common/TfrmFace.h"
 #include "ui/rooms/TRoomMusic.h"
+#include "weibo/TWeibo.h"
+#include "weibo/WeiboTexts.h"
 #include "ui/rooms/logic/CoursePluginRules.h"
 #include "ui/rooms/logic/RoomRoles.h"
 #include "ui/rooms/logic/RoomSendRules.h"
@@ -752,8 +754,6 @@ void TfrmChat::SendMessage()
         FMmoMesContent->setFocus();
         return;
     }
-    if (FCbMesWeibo->isVisible() && FCbMesWeibo->isChecked())
-        NotYetAvailable();
 
     const TPictureSelection pictures = SelectPicturesToSend(FImageList, text);
     TRoomSendInput input;
@@ -774,6 +774,25 @@ void TfrmChat::SendMessage()
     FClient.SendMes(*item);
     FMmoMesContent->clear();
     FImageList.clear();
+    // Last, after the room has the message: the microblog may take seconds to answer, and the
+    // window may be gone by then.
+    if (FCbMesWeibo->isVisibleTo(this) && FCbMesWeibo->isChecked())
+        PostMessageToWeibo(text);
+}
+
+void TfrmChat::PostMessageToWeibo(const QString& Text)
+{
+    TWeibo* weibo = FHost.Weibo();
+    if (!weibo)
+        return;
+    const TWeiboAuthor author{Me().UserType, Me().UserId, Me().NickName, Me().IBOperID};
+    const TRoomWeiboTexts texts = RoomMessageWeiboTexts(
+        author, FHost.PublicWebAddress(), ColumnLabel(FCmbItem->currentText()), Text);
+    const bool personal =
+        !Me().oauth_token.trimmed().isEmpty() && !Me().oauth_token_secret.trimmed().isEmpty();
+    weibo->SendToOfficial(texts.Official, {});
+    if (personal)
+        weibo->SendToTeacher(texts.Personal, {});
 }
 
 void TfrmChat::SendRoomNotice()

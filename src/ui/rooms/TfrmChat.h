@@ -93,6 +93,8 @@ public:
     // --- actions ------------------------------------------------------------------------
     void SendMessage();
     void SendRoomNotice();
+    // Repeats a room message on the official account and, when authorised, the user's own.
+    void PostMessageToWeibo(const QString& Text);
     void ChoosePicture();
     void SetSendKeyIsEnter(bool Value);
     void SetMesFont(const TChatFont& Font);
@@ -107,6 +109,7 @@ public:
     QPlainTextEdit* MmRoomNotice() const { return FMmRoomNotice; }
     QComboBox* CbbUserList() const { return FCbbUserList; }
     QComboBox* CmbItem() const { return FCmbItem; }
+    QCheckBox* CbMesWeibo() const { return FCbMesWeibo; }
     QListWidget* ListViewUser() const { return FListViewUser; }
     QGroupBox* UserListGroup() const { return FGbUserList; }
     QLabel* CreatorStateLabel() const { return FLblCreatorState; }
