@@ -11,7 +11,7 @@
 #include <QJsonObject>
 #include <QMimeDatabase>
 #include <QNetworkReply>
-#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -121,6 +121,13 @@ bool TOAuthMicroblogPort::GetUserToken(const QString& AppKey, const QString& App
 {
     if (!Configured(FSettings.OAuthBase, "OAuthBase"))
         return false;
+    // The browser wait lets the user reach the menu again; one authorisation at a time.
+    if (FAuthorizing) {
+        Trace(QStringLiteral("an authorisation is already waiting for the browser"));
+        return false;
+    }
+    FAuthorizing = true;
+    const auto done = qScopeGuard([this] { FAuthorizing = false; });
     TLoopbackCallback callback;
     if (!callback.Listen()) {
         Trace(QStringLiteral("no loopback port for the authorisation callback"));

@@ -57,6 +57,7 @@ private:
     bool Configured(const QString& Base, const char* What) const;
 
     TWeiboSettings FSettings;
+    bool FAuthorizing = false; // a browser wait is under way; a second one is refused
     TOpenBrowser FOpenBrowser;
     QNetworkAccessManager FNetwork;
 };

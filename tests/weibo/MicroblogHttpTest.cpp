@@ -104,15 +104,24 @@ TEST_F(MicroblogHttpTest, FailuresAreReportedNeverTakenForSuccess)
                                  QStringLiteral("x"), {}));
 }
 
-TEST_F(MicroblogHttpTest, AnAbandonedAuthorisationEndsWhenCancelled)
+TEST_F(MicroblogHttpTest, AnAbandonedAuthorisationEndsWhenCancelledAndNoneRunsTwice)
 {
     TWeiboSettings settings;
     settings.OAuthBase = Service.OAuthBase();
     settings.ApiBase = Service.ApiBase();
     settings.AuthorizeTimeoutMs = 60000;
     TOAuthMicroblogPort* port = nullptr;
+    bool second = true;
+    int opens = 0;
     TOAuthMicroblogPort waiting(settings, [&](const QUrl&) {
-        // The user never comes back from the browser, then gives up.
+        if (++opens > 1)
+            return false;
+        // The user asks again while the first is still waiting, never comes back from the
+        // browser, then gives up.
+        QTimer::singleShot(0, port, [&] {
+            QString t, s;
+            second = port->GetUserToken(AppKey, AppSecret, t, s);
+        });
         QTimer::singleShot(200, port, &TOAuthMicroblogPort::CancelAuthorization);
         return true;
     });
@@ -122,6 +131,8 @@ TEST_F(MicroblogHttpTest, AnAbandonedAuthorisationEndsWhenCancelled)
     QString token, secret;
     EXPECT_FALSE(waiting.GetUserToken(AppKey, AppSecret, token, secret));
     EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(opens, 1) << "the second authorisation went to the browser too";
 }
 
 } // namespace
