@@ -104,7 +104,11 @@ void TDevBot::PostOnce()
     const TDevAccount* Expert = Room ? FServer.Data().FindAccount(Room->CreateUser) : nullptr;
     if (!Expert)
         return;
-    if (++FPosted % InstructionEvery == 0) {
+    if (++FPosted % BoxMessageEvery == 0)
+        FServer.Rooms().PushNotice(
+            5, Room->RoomID,
+            QStringLiteral("【百宝箱更新】<b>*黄金2406 1950附近做多，止损1938*</b> 订阅后可见完整内容"));
+    if (FPosted % InstructionEvery == 0) {
         FServer.Rooms().PostInstruction(
             *Room, *Expert,
             QStringLiteral("黄金,合约:2406,仓位:30%,进场点:1950,止损点:1938,多头,开仓"), BotFont,

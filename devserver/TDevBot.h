@@ -23,6 +23,8 @@ class TDevBot : public QObject
 
 public:
     static constexpr int InstructionEvery = 4;
+    // Every BoxMessageEvery-th post also comes with a box message (notice type 5) to the room.
+    static constexpr int BoxMessageEvery = 7;
 
     // Opens the session at once when the server already listens.
     TDevBot(TDevServer& Server, QString Deptid, int RoomID, int IntervalMs,

@@ -1,6 +1,7 @@
 #include "devserver/TDevConsole.h"
 
 #include "devserver/TDevAccountService.h"
+#include "devserver/TDevRoomService.h"
 #include "devserver/TDevServer.h"
 
 #include <QSocketNotifier>
@@ -59,6 +60,16 @@ QString TDevConsole::Execute(const QString& Line)
         return QStringLiteral("ok dropped %1").arg(FServer.DropUser(Arg));
     if ((Command == QLatin1String("bar") || Command == QLatin1String("unbar")) && !Arg.isEmpty())
         return SetBarred(Arg, Command == QLatin1String("bar"));
+    if (Command == QLatin1String("notice")) {
+        // notice TYPE ROOM CONTENT...
+        bool TypeOk = false, RoomOk = false;
+        const int Type = Arg.toInt(&TypeOk);
+        const int Room = Rest.section(QLatin1Char(' '), 0, 0).toInt(&RoomOk);
+        const QString Content = Rest.section(QLatin1Char(' '), 1);
+        if (!TypeOk || !RoomOk || Content.isEmpty())
+            return QStringLiteral("error notice needs TYPE ROOM CONTENT");
+        return QStringLiteral("ok notice %1").arg(FServer.Rooms().PushNotice(Type, Room, Content));
+    }
     if (Command == QLatin1String("quit")) {
         Q_EMIT QuitRequested();
         return QStringLiteral("ok quit");

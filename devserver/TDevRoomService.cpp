@@ -267,6 +267,33 @@ void TDevRoomService::OnNotice(TDevSession& Session, const TDevRequest& Request)
     Broadcast(*Room, PN_Notice, W.Text());
 }
 
+int TDevRoomService::PushNotice(int NoticeType, int RoomID, const QString& Content)
+{
+    TJsonWriter W;
+    W.BeginObject()
+        .AddInt(u"noticetype", NoticeType)
+        .AddString(u"content", Content)
+        .AddInt(u"roomid", RoomID)
+        .EndObject();
+    int Count = 0;
+    if (NoticeType == NT_SystemBulletin || NoticeType == NT_SystemNotice) {
+        for (TDevSession* Other : FServer.Sessions())
+            if (Other->IsLoggedIn() && !Other->IsClosing()) {
+                Other->Send(PN_Notice, W.Text());
+                ++Count;
+            }
+        return Count;
+    }
+    for (TDevRoom& Room : FServer.Data().Rooms())
+        if (Room.RoomID == RoomID) {
+            if (NoticeType == NT_RoomNotice)
+                Room.Notice = Content;
+            Broadcast(Room, PN_Notice, W.Text());
+            Count += int(State(Room).Members.size());
+        }
+    return Count;
+}
+
 void TDevRoomService::OnImageUploadEnd(TDevSession& Session, const TDevRequest& Request)
 {
     TDevRoom* Room = JoinedRoom(Session, Request.Data.GetInt(u"roomid"), {});

@@ -31,6 +31,11 @@ public:
     void PostInstruction(TDevRoom& Room, const TDevAccount& Account, const QString& Content,
                          const QString& Font, const QString& HideStr, const QString& GoodsType);
 
+    // Pushes a notice as the service would (a test's or the demo's): system bulletins (3) and
+    // notices (99) to everyone logged in, room notices (2, 4) and box messages (5) to the
+    // members of every room numbered RoomID. Returns how many sessions got it.
+    int PushNotice(int NoticeType, int RoomID, const QString& Content);
+
 private:
     // A relayed message or instruction, kept so it can be replayed as history.
     struct TPost

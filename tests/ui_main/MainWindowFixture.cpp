@@ -72,9 +72,12 @@ TfrmMain& MainWindowFixture::CreateMain()
     Deps.Secrets = &Secrets;
     Deps.Boxes = &Boxes;
     Deps.ShowHintNotice = [this](const QString& Title, const QString& Html, int) -> QWidget* {
-        Notices.append({Title, Html});
+        // The greeting comes with every login; kept apart so tests count what they cause.
+        (Title == QStringLiteral("温馨问候") ? Greetings : Notices).append({Title, Html});
         return nullptr;
     };
+    Deps.Clock = [this] { return Clock; };
+    Deps.PlaySound = [this](const QString& File) { Sounds.append(File); };
     Deps.ExitProcess = [this] { ++Exits; };
     Deps.MicroblogPort = std::move(MicroblogPort);
     Main = std::make_unique<TfrmMain>(std::move(Deps));

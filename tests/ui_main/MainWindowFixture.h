@@ -11,6 +11,7 @@
 #include "ui/main/TfrmMain.h"
 #include "ui/rooms/TfrmChat.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -57,6 +58,10 @@ protected:
     FakeSecretStore Secrets;
     std::unique_ptr<TPathInfo> Paths;
     QList<Notice> Notices;
+    QList<Notice> Greetings;
+    QStringList Sounds;
+    // The timed tips' clock; midday, when no tip is due, unless a test moves it.
+    QDateTime Clock{QDate(2026, 3, 2), QTime(12, 0)};
     int Exits = 0;
     std::unique_ptr<TfrmMain> Main;
 

@@ -1,6 +1,7 @@
 #include "ui/main/TLoginInfo.h"
 
 #include "core/UserType.h"
+#include "ui/main/NoticeRules.h"
 
 #include <QStringList>
 #include <cmath>
@@ -78,9 +79,7 @@ bool NeedsMembershipReminder(const TMeInfo& Me, const QDate& Today)
 
 QString MembershipReminderHtml(int DaysLeft)
 {
-    return QStringLiteral(
-               "<div style=\"line-height:20px;margin:10 5 0 10;font-size:13px;"
-               "color:#ff0000\">您的白金版权限即将在%1天后到期，请尽快联系Talvero客服或您"
-               "的财富顾问！</div>")
-        .arg(DaysLeft);
+    return RedNoticeBlock(
+        QStringLiteral("您的白金版权限即将在%1天后到期，请尽快联系Talvero客服或您的财富顾问！")
+            .arg(DaysLeft));
 }

@@ -25,9 +25,11 @@
 #include "ui/main/TMainMenus.h"
 #include "ui/main/TPlaceholderWindow.h"
 #include "ui/main/TReconnectSupervisor.h"
+#include "ui/main/TTipsStore.h"
 #include "ui/main/TfrmDisConnectUser.h"
 #include "ui/main/TfrmLogin.h"
 #include "ui/main/TfrmLoginPage.h"
+#include "ui/rooms/TfrmChat.h"
 #include "ui/rooms/TfrmChatMain.h"
 #include "ui/talk/TfrmHintNotice.h"
 #include "ui/talk/TfrmTalk.h"
@@ -75,6 +77,7 @@ TfrmMain::TfrmMain(TDeps Deps)
     : FPaths(Deps.Paths ? *Deps.Paths : PathInfo()), FSecrets(*Deps.Secrets),
       FBoxes(Deps.Boxes ? *Deps.Boxes : MessageBoxes()),
       FShowHintNotice(std::move(Deps.ShowHintNotice)), FExitProcess(std::move(Deps.ExitProcess)),
+      FClock(std::move(Deps.Clock)), FPlaySound(std::move(Deps.PlaySound)),
       FClient(Deps.Client ? std::move(Deps.Client)
                           : std::make_unique<TVekAppClient>(nullptr, FPaths.ConfigFile())),
       FDataManage(std::make_unique<TDataManage>(FPaths)), FMusicPlay(std::move(Deps.MusicPlay)),
@@ -117,6 +120,12 @@ TfrmMain::TfrmMain(TDeps Deps)
     BuildWindow();
     WireClientEvents();
     connect(&FTmrHour, &QTimer::timeout, this, &TfrmMain::OnMembershipTick);
+    if (!FClock)
+        FClock = [] { return QDateTime::currentDateTime(); };
+    if (!FPlaySound)
+        FPlaySound = PlayWaveFile;
+    connect(&FTmrShowTime, &QTimer::timeout, this, &TfrmMain::OnShowTime);
+    FTmrShowTime.start(TimerIntervals().ShowTime);
 }
 
 TfrmMain::~TfrmMain()
@@ -548,6 +557,7 @@ void TfrmMain::AfterLogin()
     // Pictures may come from the image web root of this login from now on.
     SetImageWebRoot(FClient->ImageWebRoot());
     ShowDeptNotice(CleanReceived(FClient->deptnotice()));
+    ShowTip(QStringLiteral("温馨问候"), 0);
     ArmMembershipReminder();
     if (FRoomHall)
         FClient->Connect();
@@ -558,6 +568,21 @@ void TfrmMain::ArmMembershipReminder()
     if (FTmrHour.isActive() || !NeedsMembershipReminder(FClient->MeInfo(), QDate::currentDate()))
         return;
     FTmrHour.start(TimerIntervals().MembershipReminder);
+}
+
+void TfrmMain::ShowTip(const QString& Title, int Kind)
+{
+    const QString Tip = TTipsStore(FPaths.DictDataFile()).RandomTip(Kind);
+    ShowNotice(Title, RedNoticeBlock(Tip), TimerIntervals().NoticeClose);
+}
+
+void TfrmMain::OnShowTime()
+{
+    if (!FLoggedIn || FClient->MeInfo().UserType == UT_Expert)
+        return;
+    const QDateTime Now = FClock();
+    if (const auto Tip = FTips.Tick(Now.date(), Now.time()))
+        ShowTip(Tip->Title, Tip->Kind);
 }
 
 void TfrmMain::OnMembershipTick()
@@ -704,12 +729,30 @@ void TfrmMain::OnRecNotice(int RoomID, int NoticeType, const QString& Received)
         ShowDeptNotice(Content);
         ShowNotice(QStringLiteral("系统公告"), Content, TimerIntervals().NoticeClose);
         break;
+    case 5:
+        // Masked before cleaning: the cleaning escapes a bare ">" or "<" of a marker.
+        if (FRoomHall)
+            OnBoxMessage(RoomID, Received);
+        break;
     case 99:
         ShowNotice(QStringLiteral("系统通知"), Content, TimerIntervals().NoticeClose);
         break;
     default:
-        break; // box messages come with the expert box
+        break;
     }
+}
+
+void TfrmMain::OnBoxMessage(int RoomID, const QString& Received)
+{
+    if (RoomSoundEnabled())
+        FPlaySound(FPaths.CmdSoundFile());
+    const TfrmChat* Room = FRoomHall->FindRoomForm(RoomID);
+    const TBoxMessagePlan Plan =
+        PlanBoxMessage(FLogin.LoginUserType, Room != nullptr, Room && Room->InBox());
+    if (Plan.Popup)
+        ShowNotice(QStringLiteral("Talvero专家百宝箱"),
+                   CleanReceived(Plan.Mask ? MaskBoxMessage(Received) : Received),
+                   TimerIntervals().NoticeClose);
 }
 
 void TfrmMain::OnRecImSendMes(TMessageItem& Item)
@@ -721,7 +764,7 @@ void TfrmMain::OnRecImSendMes(TMessageItem& Item)
     Item.FontString = ReadableFontString(Item.FontString);
     const bool FromMe = Item.FromUser.compare(FLogin.LoginUserID, Qt::CaseInsensitive) == 0;
     if (!FromMe && ItemChecked(QStringLiteral("开启一对一交流声音提示")))
-        PlayWaveFile(FPaths.IMMessageSoundFile());
+        FPlaySound(FPaths.IMMessageSoundFile());
     if (auto* Talk = qobject_cast<TfrmTalk*>(ShowTalkForm(FromMe ? Item.ToUser : Item.FromUser, false)))
         Talk->AddMessage(Item);
     Item.Content = Content.Stored;

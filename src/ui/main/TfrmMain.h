@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/TVekAppClient.h"
+#include "ui/main/NoticeRules.h"
 #include "ui/main/TContactTreeModel.h"
 #include "ui/main/TLoginInfo.h"
 #include "ui/main/TLoginSettings.h"
@@ -13,6 +14,7 @@
 #include "ui/rooms/logic/TCourseSettings.h"
 #include "ui/talk/ITalkHost.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -63,6 +65,10 @@ public:
         // The microblog service; OAuth over HTTP to the [Weibo] addresses of TVOption.ini
         // when null.
         std::unique_ptr<IMicroblogPort> MicroblogPort;
+        // The local time the timed tips follow; the system clock when unset.
+        std::function<QDateTime()> Clock;
+        // Plays a wave file; PlayWaveFile when unset.
+        std::function<void(const QString&)> PlaySound;
     };
 
     explicit TfrmMain(TDeps Deps);
@@ -158,6 +164,9 @@ private:
     bool ItemChecked(const QString& Caption) const;
     void ArmMembershipReminder();
     void OnMembershipTick();
+    void OnShowTime();
+    void ShowTip(const QString& Title, int Kind);
+    void OnBoxMessage(int RoomID, const QString& Received);
 
     // Service-client events.
     void OnLogin(int ErrorId);
@@ -184,6 +193,8 @@ private:
     TMessageBoxService& FBoxes;
     std::function<QWidget*(const QString&, const QString&, int)> FShowHintNotice;
     std::function<void()> FExitProcess;
+    std::function<QDateTime()> FClock;
+    std::function<void(const QString&)> FPlaySound;
     std::unique_ptr<TVekAppClient> FClient;
     std::unique_ptr<TDataManage> FDataManage;
     std::unique_ptr<TMusicPlay> FMusicPlay;
@@ -209,6 +220,8 @@ private:
     // After the client, so uploads stop reporting before the client goes.
     std::unique_ptr<TPictureUploads> FPictureUploads;
     QTimer FTmrHour; // runs until the process ends once armed
+    QTimer FTmrShowTime;
+    TTipSchedule FTips;
     bool FLoggedIn = false;
     bool FClosing = false;
 };

@@ -1,0 +1,117 @@
+// Notices the service pushes, the greeting and the timed tips, against the devserver.
+#include "MainWindowFixture.h"
+
+#include "core/TPathInfo.h"
+#include "format/ChatHtml.h"
+#include "platform/htmlview/RichHtmlView.h"
+#include "ui/main/NoticeRules.h"
+#include "ui/rooms/TfrmChat.h"
+
+#include <QTest>
+
+using namespace quillon::test;
+
+namespace {
+
+class NoticeFlowTest : public MainWindowFixture
+{
+protected:
+    bool NoticeTitled(const QString& Title) const
+    {
+        for (const Notice& N : Notices)
+            if (N.Title == Title)
+                return true;
+        return false;
+    }
+    const Notice* WaitForNotice(const QString& Title)
+    {
+        if (!QTest::qWaitFor([&] { return NoticeTitled(Title); }, WaitMs))
+            return nullptr;
+        for (const Notice& N : Notices)
+            if (N.Title == Title)
+                return &N;
+        return nullptr;
+    }
+};
+
+TEST_F(NoticeFlowTest, PushedNoticesReachTheirPlacesByType)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("kehu01")));
+    Main->show();
+    TfrmChat* Room = EnterRoom(3);
+    ASSERT_NE(Room, nullptr);
+    ASSERT_FALSE(Room->InBox());
+
+    EXPECT_EQ(Server->Command(QStringLiteral("notice 2 3 <b>今晚课程取消</b>")),
+              QStringLiteral("ok notice 1"));
+    const Notice* RoomNotice = WaitForNotice(QStringLiteral("专家课堂【【白金】X 专家团内参】公告"));
+    ASSERT_NE(RoomNotice, nullptr);
+    EXPECT_EQ(RoomNotice->Html, QStringLiteral("<b>今晚课程取消</b>"));
+
+    Server->Command(QStringLiteral("notice 3 0 <p>部门新规</p>"));
+    ASSERT_NE(WaitForNotice(QStringLiteral("系统公告")), nullptr);
+    auto* Pane = Main->findChild<RichHtmlView*>(QStringLiteral("WebDeptNotice"));
+    ASSERT_NE(Pane, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [Pane] { return Pane->toPlainText().contains(QStringLiteral("部门新规")); }, WaitMs));
+
+    Server->Command(QStringLiteral("notice 99 0 系统维护"));
+    ASSERT_NE(WaitForNotice(QStringLiteral("系统通知")), nullptr);
+
+    Sounds.clear();
+    Server->Command(QStringLiteral("notice 5 3 看好<b>*黄金多单*</b>后市"));
+    const Notice* Box = WaitForNotice(QStringLiteral("Talvero专家百宝箱"));
+    ASSERT_NE(Box, nullptr);
+    EXPECT_TRUE(Box->Html.contains(QStringLiteral("来自百宝箱的一份礼物，欢迎订阅！")));
+    EXPECT_FALSE(Box->Html.contains(QStringLiteral("黄金多单")));
+    EXPECT_TRUE(Box->Html.contains(QStringLiteral("后市"))) << Box->Html.toStdString();
+    EXPECT_TRUE(Sounds.contains(Paths->CmdSoundFile()));
+
+    // An unknown type is ignored.
+    const qsizetype Before = Notices.size();
+    Server->Command(QStringLiteral("notice 7 0 x"));
+    Server->Command(QStringLiteral("notice 99 0 末条"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Notices.size() > Before; }, WaitMs));
+    EXPECT_EQ(Notices.size(), Before + 1);
+    EXPECT_EQ(Notices.last().Html, QStringLiteral("末条"));
+    SaveScreenshot(*Main, QStringLiteral("notice-panes"));
+}
+
+TEST_F(NoticeFlowTest, ExpertHearsABoxMessageButGetsNoPopup)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("zhuanjia01")));
+    Main->show();
+    ASSERT_NE(EnterRoom(3), nullptr);
+    Sounds.clear();
+    Server->Command(QStringLiteral("notice 5 3 <b>*今日策略*</b>"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Sounds.contains(Paths->CmdSoundFile()); }, WaitMs));
+    EXPECT_FALSE(NoticeTitled(QStringLiteral("Talvero专家百宝箱")));
+}
+
+TEST_F(NoticeFlowTest, GreetingAtLoginAndTimedTipsFollowTheClockExceptForExperts)
+{
+    TimerIntervals().ShowTime = 20;
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("kehu01")));
+    ASSERT_EQ(Greetings.size(), 1);
+    EXPECT_TRUE(Greetings[0].Html.startsWith(QStringLiteral("<div style=\"line-height:20px;")));
+    QTest::qWait(100);
+    EXPECT_TRUE(Notices.isEmpty()) << "no tip at midday";
+    Clock.setTime(QTime(10, 20, 0));
+    const Notice* Tip = WaitForNotice(QStringLiteral("投资技巧"));
+    ASSERT_NE(Tip, nullptr);
+    EXPECT_TRUE(Tip->Html.contains(QStringLiteral("color:#ff0000")));
+    QTest::qWait(100);
+    EXPECT_EQ(Notices.size(), 1) << "once a day";
+
+    Main.reset();
+    Notices.clear();
+    Clock.setTime(QTime(10, 20, 0));
+    ASSERT_TRUE(LoginAs(QStringLiteral("zhuanjia01")));
+    QTest::qWait(200);
+    EXPECT_FALSE(NoticeTitled(QStringLiteral("投资技巧")));
+}
+
+} // namespace
