@@ -20,6 +20,16 @@ QString FakeMicroblogServer::ApiBase() const
     return QStringLiteral("http://127.0.0.1:%1/api/").arg(FProcess.port());
 }
 
+TWeiboSettings FakeMicroblogServer::ClientSettings() const
+{
+    TWeiboSettings settings;
+    settings.OAuthBase = OAuthBase();
+    settings.ApiBase = ApiBase();
+    settings.TimeoutMs = 10000;
+    settings.AuthorizeTimeoutMs = 10000;
+    return settings;
+}
+
 void FakeMicroblogServer::AddToken(const QString& Token, const QString& Secret)
 {
     FTokens.insert(Token, Secret);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/PythonServerProcess.h"
+#include "weibo/TWeiboSettings.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -19,6 +20,8 @@ public:
     // "http://127.0.0.1:<port>/oauth/" and ".../api/".
     QString OAuthBase() const;
     QString ApiBase() const;
+    // Client settings pointing at this service, with short waits.
+    TWeiboSettings ClientSettings() const;
 
     // Access pairs the service knows from before (the official account).
     void AddToken(const QString& Token, const QString& Secret);

@@ -22,11 +22,7 @@ protected:
     MicroblogHttpTest()
     {
         Service.AddToken(QStringLiteral("official"), QStringLiteral("official-secret"));
-        TWeiboSettings settings;
-        settings.OAuthBase = Service.OAuthBase();
-        settings.ApiBase = Service.ApiBase();
-        settings.TimeoutMs = 10000;
-        settings.AuthorizeTimeoutMs = 10000;
+        const TWeiboSettings settings = Service.ClientSettings();
         Port = std::make_unique<TOAuthMicroblogPort>(settings, [this](const QUrl& Url) {
             // The user's browser: fetches the consent page, which sends it back to the client.
             Opened.append(Url);
@@ -106,9 +102,7 @@ TEST_F(MicroblogHttpTest, FailuresAreReportedNeverTakenForSuccess)
 
 TEST_F(MicroblogHttpTest, AnAbandonedAuthorisationEndsWhenCancelledAndNoneRunsTwice)
 {
-    TWeiboSettings settings;
-    settings.OAuthBase = Service.OAuthBase();
-    settings.ApiBase = Service.ApiBase();
+    TWeiboSettings settings = Service.ClientSettings();
     settings.AuthorizeTimeoutMs = 60000;
     TOAuthMicroblogPort* port = nullptr;
     bool second = true;

@@ -32,11 +32,7 @@ protected:
     TfrmSendWeiboTest()
     {
         Service.AddToken(QStringLiteral("official"), QStringLiteral("official-secret"));
-        TWeiboSettings settings;
-        settings.OAuthBase = Service.OAuthBase();
-        settings.ApiBase = Service.ApiBase();
-        settings.TimeoutMs = 10000;
-        settings.AuthorizeTimeoutMs = 10000;
+        const TWeiboSettings settings = Service.ClientSettings();
         Weibo = std::make_unique<TWeibo>(std::make_unique<TOAuthMicroblogPort>(
             settings, [this](const QUrl& Url) {
                 Browser.get(QNetworkRequest(Url));
