@@ -1,8 +1,8 @@
 #include "ui/main/TLoginSettings.h"
 #include "FakeSecretStore.h"
+#include "core/TIniFile.h"
 #include "core/TPathInfo.h"
 #include "support/TempDir.h"
-#include "core/TIniFile.h"
 #include "ui/main/PasswordScramble.h"
 
 #include <gtest/gtest.h>
@@ -132,13 +132,15 @@ TEST_F(LoginSettingsTest, DeploymentSettingsAreReadInAnyCase)
     }
 }
 
-TEST_F(LoginSettingsTest, ImageHostAndContentLimitsComeFromTheOptionsFile)
+TEST_F(LoginSettingsTest, ImageHostLimitsAndCalculatorsComeFromTheOptionsFile)
 {
     const QString Options = Paths.ConfigFile().mid(Dir.path().size());
     Dir.write(Options, "[web]\nimagehost= pics.example.test \n"
+                       "[Programs]\nCalculators= qcalc , ,xcalc\n"
                        "[Limits]\nMaxMessageChars=1000\nMaxViewEntries=-3\nPictureMemoryMB=x\n");
     const auto S = TServiceSettings::Load(Paths);
     EXPECT_EQ(S.ImageHost, QStringLiteral("pics.example.test"));
+    EXPECT_EQ(S.Calculators, QStringList({"qcalc", "xcalc"}));
     EXPECT_EQ(S.Limits.MaxMessageChars, 1000);
     // Values that are not positive numbers keep their defaults.
     EXPECT_EQ(S.Limits.MaxViewEntries, TContentLimits().MaxViewEntries);
@@ -147,6 +149,7 @@ TEST_F(LoginSettingsTest, ImageHostAndContentLimitsComeFromTheOptionsFile)
     Dir.write(Options, "");
     const auto Defaults = TServiceSettings::Load(Paths);
     EXPECT_EQ(Defaults.ImageHost, QString());
+    EXPECT_EQ(Defaults.Calculators.first(), QStringLiteral("gnome-calculator"));
     EXPECT_EQ(Defaults.Limits.MaxMessageChars, 64 * 1024);
     EXPECT_EQ(Defaults.Limits.MaxViewEntries, 5000);
 }

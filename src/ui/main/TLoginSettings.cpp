@@ -1,7 +1,7 @@
 #include "ui/main/TLoginSettings.h"
 
-#include "core/TPathInfo.h"
 #include "core/TIniFile.h"
+#include "core/TPathInfo.h"
 #include "core/TServerSettings.h"
 #include "ui/main/PasswordScramble.h"
 #include "ui/main/TSecretStore.h"
@@ -42,6 +42,13 @@ TServiceSettings TServiceSettings::Load(const TPathInfo& Paths)
         Ini.ReadString(QStringLiteral("Service"), QStringLiteral("DownloadAddress"));
     S.UpdaterCommand = Ini.ReadString(QStringLiteral("Updater"), QStringLiteral("Command"),
                                       Paths.BinPath() + QStringLiteral("Update"));
+    const QString Calculators =
+        Ini.ReadString(QStringLiteral("Programs"), QStringLiteral("Calculators"),
+                       QStringLiteral("gnome-calculator,kcalc,galculator,mate-calc,"
+                                      "qalculate-gtk,xcalc"));
+    for (const QString& Name : Calculators.split(QLatin1Char(',')))
+        if (!Name.trimmed().isEmpty())
+            S.Calculators << Name.trimmed();
     S.PasswordScrambleKey =
         Ini.ReadString(QStringLiteral("Security"), QStringLiteral("PasswordScrambleKey"));
     const int MaxList = Ini.ReadInteger(QStringLiteral("Limits"), QStringLiteral("MaxListEntries"),

@@ -4,13 +4,14 @@
 #include "core/TContentLimits.h"
 
 #include <QString>
+#include <QStringList>
 
 class TPathInfo;
 class TSecretStore;
 
 // Deployment settings from TVOption.ini that the login and the main window need. None has a
-// built-in value apart from the updater, which defaults to the program folder's "Update", and
-// the list limit.
+// built-in value apart from the updater, which defaults to the program folder's "Update", the
+// desktop calculators to try, and the list limit.
 struct TServiceSettings
 {
     QString ServerHost;          // TServerSettings::Host, as written
@@ -18,13 +19,14 @@ struct TServiceSettings
     QString WebHost;             // [Service] WebHost, serves the notice page
     QString DownloadAddress;     // [Service] DownloadAddress, in the share text
     QString UpdaterCommand;      // [Updater] Command
+    QStringList Calculators;     // [Programs] Calculators, a comma list tried in order
     QString PasswordScrambleKey; // [Security] PasswordScrambleKey, reads old saved passwords
     QString BackOfficeFtpUser;   // [BackOfficeFtp] User
     QString BackOfficeFtpPassword;
     int BackOfficeFtpPort = 21;
     int MaxListEntries = DefaultMaxListEntries; // [Limits] MaxListEntries: contacts or members
-    QString ImageHost;     // [Web] ImageHost, the old image server
-    TContentLimits Limits; // [Limits]
+    QString ImageHost;                          // [Web] ImageHost, the old image server
+    TContentLimits Limits;                      // [Limits]
 
     static TServiceSettings Load(const TPathInfo& Paths);
 };

@@ -324,6 +324,7 @@ void TfrmMain::WireMenus()
     OnButton(QStringLiteral(" 专家课堂"), [this] { OpenRoomHall(); });
     On(QStringLiteral("升级"),
        [this] { StartExternalProgram(FService.UpdaterCommand, {}, FBoxes, this); });
+    On(QStringLiteral("计算器"), [this] { StartCalculator(FService.Calculators, FBoxes, this); });
     On(QStringLiteral("设置我的状态为免打扰"),
        [this](bool Checked) { FClient->SetNoDisturb(Checked); });
     On(QStringLiteral("管理我的共享文件"), [this] { ShowFileShareForm(FLogin.LoginUserID); });
@@ -340,7 +341,6 @@ void TfrmMain::WireMenus()
                                QStringLiteral("课堂笔记"),
                                QStringLiteral("专家风采"),
                                QStringLiteral("专家专栏"),
-                               QStringLiteral("计算器"),
                                QStringLiteral("期货品种计算工具"),
                                QStringLiteral("期货资金管理模型"),
                                QStringLiteral("客户直通车"),
