@@ -1,0 +1,133 @@
+#include "backoffice/TBackOfficeDatabase.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace {
+
+QString NextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("quillon.backoffice.%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+QString DriverName(TBackOfficeEngine Engine)
+{
+    switch (Engine) {
+    case TBackOfficeEngine::PostgreSQL:
+        return QStringLiteral("QPSQL");
+    case TBackOfficeEngine::SqlServer:
+        return QStringLiteral("QODBC");
+    case TBackOfficeEngine::SQLite:
+        break;
+    }
+    return QStringLiteral("QSQLITE");
+}
+
+// ODBC takes everything in one connection string; braces quote a value so a ';' in a
+// password cannot start another key.
+QString OdbcValue(const QString& Value)
+{
+    QString V = Value;
+    V.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + V + QLatin1Char('}');
+}
+
+void Configure(QSqlDatabase& Db, const TBackOfficeSettings& S, const QString& Password,
+               bool CreateFile)
+{
+    switch (S.Engine) {
+    case TBackOfficeEngine::SQLite:
+        Db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        Db.setDatabaseName(QUrl::fromLocalFile(S.Database).toString(QUrl::FullyEncoded) +
+                           (CreateFile ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw")));
+        return;
+    case TBackOfficeEngine::PostgreSQL:
+        Db.setHostName(S.Host);
+        Db.setPort(S.EffectivePort());
+        Db.setDatabaseName(S.Database);
+        Db.setUserName(S.User);
+        Db.setPassword(Password);
+        Db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        return;
+    case TBackOfficeEngine::SqlServer:
+        Db.setDatabaseName(QStringLiteral("DRIVER={FreeTDS};SERVER=%1;PORT=%2;DATABASE=%3;"
+                                          "UID=%4;PWD=%5;ClientCharset=UTF-8")
+                               .arg(OdbcValue(S.Host))
+                               .arg(S.EffectivePort())
+                               .arg(OdbcValue(S.Database), OdbcValue(S.User), OdbcValue(Password)));
+        return;
+    }
+}
+
+bool AfterOpen(QSqlDatabase& Db, TBackOfficeEngine Engine, QString* Error)
+{
+    QSqlQuery Query(Db);
+    QStringList Statements;
+    if (Engine == TBackOfficeEngine::SQLite)
+        Statements = {QStringLiteral("PRAGMA journal_mode = WAL"),
+                      QStringLiteral("PRAGMA synchronous = NORMAL")};
+    else if (Engine == TBackOfficeEngine::PostgreSQL)
+        Statements = {QStringLiteral("SET client_encoding TO 'UTF8'")};
+    for (const QString& S : Statements) {
+        if (!Query.exec(S)) {
+            if (Error)
+                *Error = Query.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TBackOfficeDatabase::TBackOfficeDatabase() : FName(NextConnectionName()) {}
+
+TBackOfficeDatabase::~TBackOfficeDatabase()
+{
+    Close();
+}
+
+bool TBackOfficeDatabase::Open(const TBackOfficeSettings& Settings, const QString& Password,
+                               QString* Error, bool CreateFile)
+{
+    Close();
+    QString Failure;
+    if (Settings.Engine == TBackOfficeEngine::SQLite && !CreateFile &&
+        !QFileInfo::exists(Settings.Database))
+        Failure = QStringLiteral("no back-office database at %1").arg(Settings.Database);
+    if (Failure.isEmpty()) {
+        QSqlDatabase Db = QSqlDatabase::addDatabase(DriverName(Settings.Engine), FName);
+        Configure(Db, Settings, Password, CreateFile);
+        if (!Db.open())
+            Failure = Db.lastError().text();
+        else if (!AfterOpen(Db, Settings.Engine, &Failure))
+            Db.close();
+    }
+    if (!Failure.isEmpty()) {
+        QSqlDatabase::removeDatabase(FName);
+        if (Error)
+            *Error = Failure;
+        return false;
+    }
+    FSettings = Settings;
+    FOpen = true;
+    return true;
+}
+
+void TBackOfficeDatabase::Close()
+{
+    if (!FOpen)
+        return;
+    QSqlDatabase::database(FName, false).close();
+    QSqlDatabase::removeDatabase(FName);
+    FOpen = false;
+}
+
+QSqlDatabase TBackOfficeDatabase::Database() const
+{
+    return QSqlDatabase::database(FName, false);
+}

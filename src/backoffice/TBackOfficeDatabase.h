@@ -1,0 +1,33 @@
+#pragma once
+
+#include "backoffice/TBackOfficeSettings.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The one connection of the back office, usable only on the thread that opened it. SQLite
+// files are opened in write-ahead mode with a busy wait, because the message server writes
+// login periods into the same file the staff are reading.
+class TBackOfficeDatabase
+{
+public:
+    TBackOfficeDatabase();
+    ~TBackOfficeDatabase();
+    TBackOfficeDatabase(const TBackOfficeDatabase&) = delete;
+    TBackOfficeDatabase& operator=(const TBackOfficeDatabase&) = delete;
+
+    // A missing SQLite file is an error unless CreateFile is set: staff working on an empty
+    // database nobody else reads would lose their work silently.
+    bool Open(const TBackOfficeSettings& Settings, const QString& Password, QString* Error,
+              bool CreateFile = false);
+    void Close();
+    bool IsOpen() const { return FOpen; }
+    TBackOfficeEngine Engine() const { return FSettings.Engine; }
+    const TBackOfficeSettings& Settings() const { return FSettings; }
+    QSqlDatabase Database() const;
+
+private:
+    QString FName;
+    TBackOfficeSettings FSettings;
+    bool FOpen = false;
+};

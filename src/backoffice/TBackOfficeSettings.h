@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class TIniFile;
+
+enum class TBackOfficeEngine
+{
+    SQLite,     // embedded: Database is the file
+    PostgreSQL, // the server engine of a real deployment
+    SqlServer   // sites that keep the original server, through ODBC and FreeTDS; untested here
+};
+
+// TVOption.ini [BackOffice]: where the staff's database is. The password is never part of
+// it: it lives in the desktop's secret store under SecretName(), like the login password.
+struct TBackOfficeSettings
+{
+    TBackOfficeEngine Engine = TBackOfficeEngine::SQLite;
+    QString Host;
+    int Port = 0; // 0: the engine's own default
+    QString Database;
+    QString User;
+
+    int EffectivePort() const;
+    // The name the password is kept under in the secret store.
+    QString SecretName() const;
+    // A readable "engine://user@host:port/db" without any secret, for messages.
+    QString Describe() const;
+
+    static TBackOfficeSettings Load(const TIniFile& Ini);
+    void Save(TIniFile& Ini) const;
+};
+
+// A database named on a command line: "sqlite:///path/file.db",
+// "postgresql://user[:password]@host[:port]/db" or "sqlserver://user@host[:port]/db".
+struct TBackOfficeUrl
+{
+    TBackOfficeSettings Settings;
+    QString Password;
+
+    static std::optional<TBackOfficeUrl> Parse(const QString& Url, QString* Error = nullptr);
+};

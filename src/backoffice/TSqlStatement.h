@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+// A statement with "?" markers and the values bound to them, in order. Everything that came
+// from a user, a setting or another row travels in Values, never in Text.
+struct TSqlStatement
+{
+    TSqlStatement() = default;
+    TSqlStatement(QString Sql, QVariantList Bound = {})
+        : Text(std::move(Sql)), Values(std::move(Bound))
+    {}
+
+    QString Text;
+    QVariantList Values;
+
+    TSqlStatement& Add(const QString& Sql)
+    {
+        Text += Sql;
+        return *this;
+    }
+    TSqlStatement& Add(const QString& Sql, const QVariant& Value)
+    {
+        Text += Sql;
+        Values << Value;
+        return *this;
+    }
+    TSqlStatement& Append(const TSqlStatement& Other)
+    {
+        Text += Other.Text;
+        Values += Other.Values;
+        return *this;
+    }
+
+    // Prepares and runs it on Db; false with the database's message in Error. Query is left
+    // positioned before the first row.
+    bool Exec(QSqlDatabase Db, QSqlQuery& Query, QString* Error) const;
+    // Runs it and returns the first column of the first row (invalid when there is none).
+    QVariant Scalar(QSqlDatabase Db, QString* Error, bool* Ok = nullptr) const;
+};

@@ -1,0 +1,164 @@
+#include "LocalPostgres.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <algorithm>
+#include <cstdlib>
+#include <pwd.h>
+#include <string>
+#include <unistd.h>
+
+namespace quillon::test {
+
+namespace {
+
+std::string StopCommand; // run at exit; a plain shell line since Qt is gone by then
+
+void StopCluster()
+{
+    if (!StopCommand.empty()) [[maybe_unused]]
+        int Rc = std::system(StopCommand.c_str());
+}
+
+QString FindTool(const QString& Name)
+{
+    QString Found = QStandardPaths::findExecutable(Name);
+    if (!Found.isEmpty())
+        return Found;
+    const QDir Versions(QStringLiteral("/usr/lib/postgresql"));
+    QStringList Entries = Versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    std::reverse(Entries.begin(), Entries.end());
+    for (const QString& V : Entries) {
+        const QString Path = Versions.filePath(V + QStringLiteral("/bin/") + Name);
+        if (QFileInfo(Path).isExecutable())
+            return Path;
+    }
+    return {};
+}
+
+quint16 FreePort()
+{
+    QTcpServer Probe;
+    if (!Probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return Probe.serverPort();
+}
+
+} // namespace
+
+LocalPostgres& LocalPostgres::Instance()
+{
+    static LocalPostgres Cluster;
+    return Cluster;
+}
+
+LocalPostgres::LocalPostgres()
+{
+    FInitDb = FindTool(QStringLiteral("initdb"));
+    FPgCtl = FindTool(QStringLiteral("pg_ctl"));
+    if (FInitDb.isEmpty() || FPgCtl.isEmpty()) {
+        FBinariesMissing = true;
+        FReason = QStringLiteral("PostgreSQL server programs (initdb, pg_ctl) are not installed");
+        return;
+    }
+    FAvailable = Start();
+}
+
+bool LocalPostgres::Start()
+{
+    char Template[] = "/tmp/quillon-pg.XXXXXX";
+    if (!::mkdtemp(Template)) {
+        FReason = QStringLiteral("cannot make a folder for the cluster");
+        return false;
+    }
+    FDir = QString::fromLocal8Bit(Template);
+    QStringList Prefix;
+    if (::geteuid() == 0) {
+        const passwd* Nobody = ::getpwnam("nobody");
+        if (!Nobody || ::chown(Template, Nobody->pw_uid, Nobody->pw_gid) != 0) {
+            FReason = QStringLiteral("cannot hand the cluster folder to the user nobody");
+            return false;
+        }
+        Prefix = {QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("nobody"),
+                  QStringLiteral("--")};
+    }
+    const QString Data = FDir + QStringLiteral("/data");
+    auto Run = [&](const QString& Program, const QStringList& Args, int TimeoutMs) {
+        QProcess P;
+        P.setProcessChannelMode(QProcess::MergedChannels);
+        QStringList All = Prefix;
+        All << Program << Args;
+        P.start(All.takeFirst(), All);
+        const bool Ok = P.waitForFinished(TimeoutMs) && P.exitStatus() == QProcess::NormalExit &&
+                        P.exitCode() == 0;
+        if (!Ok)
+            FReason = Program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(P.readAll());
+        return Ok;
+    };
+    const std::string Owner = Prefix.isEmpty() ? std::string() : "runuser -u nobody -- ";
+    StopCommand = Owner + "'" + FPgCtl.toStdString() + "' -D " + Data.toStdString() +
+                  " -m immediate stop >/dev/null 2>&1; rm -rf " + FDir.toStdString();
+    std::atexit(StopCluster);
+    if (!Run(FInitDb,
+             {QStringLiteral("-D"), Data, QStringLiteral("-A"), QStringLiteral("trust"),
+              QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-E"),
+              QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
+             120000))
+        return false;
+    for (int Attempt = 0; Attempt < 3; ++Attempt) {
+        FPort = FreePort();
+        const QString Options =
+            QStringLiteral("-h 127.0.0.1 -p %1 -k %2 -F -c full_page_writes=off "
+                           "-c synchronous_commit=off -c max_connections=50")
+                .arg(FPort)
+                .arg(FDir);
+        if (Run(FPgCtl,
+                {QStringLiteral("-D"), Data, QStringLiteral("-o"), Options, QStringLiteral("-l"),
+                 FDir + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("-t"),
+                 QStringLiteral("60"), QStringLiteral("start")},
+                90000))
+            return true;
+    }
+    return false;
+}
+
+QString LocalPostgres::CreateDatabase(QString* Error)
+{
+    static int Counter = 0;
+    const QString Name = QStringLiteral("quillon_%1_%2").arg(::getpid()).arg(++Counter);
+    const QString Connection = QStringLiteral("quillon.test.pgadmin");
+    QString Failure;
+    {
+        QSqlDatabase Db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), Connection);
+        Db.setHostName(QStringLiteral("127.0.0.1"));
+        Db.setPort(FPort);
+        Db.setUserName(User());
+        Db.setDatabaseName(QStringLiteral("postgres"));
+        if (!Db.open()) {
+            Failure = Db.lastError().text();
+        } else {
+            QSqlQuery Query(Db);
+            // The name is ours (process id and a counter), never outside input.
+            if (!Query.exec(QStringLiteral("CREATE DATABASE ") + Name +
+                            QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'")))
+                Failure = Query.lastError().text();
+        }
+        Db.close();
+    }
+    QSqlDatabase::removeDatabase(Connection);
+    if (!Failure.isEmpty()) {
+        if (Error)
+            *Error = Failure;
+        return {};
+    }
+    return Name;
+}
+
+} // namespace quillon::test
