@@ -140,6 +140,7 @@ void TDevAccountService::OnLogin(TDevSession& Session, const TDevRequest& Reques
     Session.SetUserId(Account.UserId);
     Session.Send(PN_Login, LoginReplyJson(Account));
     AnnouncePresence(Account, true);
+    Q_EMIT FServer.SessionLoggedIn(&Session);
 }
 
 QString TDevAccountService::LoginReplyJson(const TDevAccount& A) const

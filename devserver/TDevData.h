@@ -25,6 +25,7 @@ public:
 
     QList<TDevAccount>& Accounts() { return FAccounts; }
     const QList<TDevAccount>& Accounts() const { return FAccounts; }
+    QList<TDevDepartment>& Departments() { return FDepartments; }
     QList<TDevRoom>& Rooms() { return FRooms; }
     const QList<TDevRoom>& Rooms() const { return FRooms; }
 

@@ -74,6 +74,8 @@ public:
     bool IsStandIn(const TDevSession& Session) const;
 
 Q_SIGNALS:
+    // Raised once a session's login was accepted.
+    void SessionLoggedIn(TDevSession* Session);
     // Raised before a logged-in session goes away, while its account is still known.
     void SessionLeaving(TDevSession* Session);
     void Trace(const QString& Line);

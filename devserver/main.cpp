@@ -1,3 +1,4 @@
+#include "devserver/TDevBackOffice.h"
 #include "devserver/TDevBot.h"
 #include "devserver/TDevConsole.h"
 #include "devserver/TDevServer.h"
@@ -74,8 +75,14 @@ int main(int argc, char** argv)
     const QCommandLineOption CodePageOpt(
         "codepage", "Code page of the wire, as the clients' [Server] CodePage (default GBK).",
         "name", "GBK");
+    const QCommandLineOption BackOfficeOpt(
+        "backoffice",
+        "Take accounts and departments from this back-office database and write its login log "
+        "(sqlite:///file or postgresql://user@host:port/db; the password may also come from "
+        "QUILLON_BACKOFFICE_PASSWORD).",
+        "url");
     const QCommandLineOption VerboseOpt("verbose", "Trace every envelope on standard error.");
-    Parser.addOptions({PortOpt, BindOpt, DataOpt, PortFileOpt, MinVersionOpt, SilentOpt, BotOpt,
+    Parser.addOptions({BackOfficeOpt, PortOpt, BindOpt, DataOpt, PortFileOpt, MinVersionOpt, SilentOpt, BotOpt,
                        BotIntervalOpt, CodePageOpt, VerboseOpt});
     Parser.process(App);
 
@@ -92,8 +99,20 @@ int main(int argc, char** argv)
     std::optional<TDevData> Data = TDevData::LoadFromFile(DataFile, Error);
     if (!Data)
         return Fail(Error);
+    TDevBackOffice BackOffice;
+    if (Parser.isSet(BackOfficeOpt)) {
+        auto Url = TBackOfficeUrl::Parse(Parser.value(BackOfficeOpt), &Error);
+        if (!Url)
+            return Fail(Error);
+        if (Url->Password.isEmpty())
+            Url->Password = qEnvironmentVariable("QUILLON_BACKOFFICE_PASSWORD");
+        if (!BackOffice.Open(Url->Settings, Url->Password, Error) || !BackOffice.MergeInto(*Data, Error))
+            return Fail(QStringLiteral("back-office database: ") + Error);
+    }
 
     TDevServer Server(std::move(*Data));
+    if (Parser.isSet(BackOfficeOpt))
+        BackOffice.Watch(Server);
     Server.SetCodePage(Parser.value(CodePageOpt).toLatin1());
     if (Server.CodePage() != Parser.value(CodePageOpt).toLatin1())
         return Fail("--codepage names no code page this machine knows");

@@ -5,6 +5,7 @@
 
 #include <QSqlError>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -64,35 +65,34 @@ bool Exec(QSqlDatabase Db, const TSqlStatement& S, QString* Error)
     return S.Exec(Db, Query, Error);
 }
 
-TBackOfficeSeeder::TResult InTransaction(QSqlDatabase Db, QString* Error,
-                                         const std::function<bool()>& Work)
+// Whether the account is there already: seeding twice adds nothing.
+std::optional<bool> HasAccount(QSqlDatabase Db, const QString& OperID, QString* Error)
 {
-    if (!Db.transaction()) {
-        if (Error)
-            *Error = Db.lastError().text();
+    bool Ok = false;
+    const int N =
+        TSqlStatement(QStringLiteral("SELECT COUNT(*) FROM t_operator WHERE OperID = ?"), {OperID})
+            .Scalar(Db, Error, &Ok)
+            .toInt();
+    return Ok ? std::optional<bool>(N > 0) : std::nullopt;
+}
+
+TBackOfficeSeeder::TResult Seed(QSqlDatabase Db, const QString& Marker, QString* Error,
+                                const std::function<bool()>& Work)
+{
+    const auto Present = HasAccount(Db, Marker, Error);
+    if (!Present)
         return TBackOfficeSeeder::TResult::Failed;
-    }
-    if (Work() && Db.commit())
-        return TBackOfficeSeeder::TResult::Done;
-    if (Error && Error->isEmpty())
-        *Error = Db.lastError().text();
-    Db.rollback();
-    return TBackOfficeSeeder::TResult::Failed;
+    if (*Present)
+        return TBackOfficeSeeder::TResult::AlreadyPresent;
+    return InTransaction(Db, Error, Work) ? TBackOfficeSeeder::TResult::Done
+                                          : TBackOfficeSeeder::TResult::Failed;
 }
 
 } // namespace
 
 TBackOfficeSeeder::TResult TBackOfficeSeeder::SeedDemo(const QDate& Today, QString* Error)
 {
-    const TSqlStatement Probe{QStringLiteral("SELECT COUNT(*) FROM t_operator WHERE OperID = ?"),
-                              {QStringLiteral("admin")}};
-    bool Ok = false;
-    const int Present = Probe.Scalar(FDb, Error, &Ok).toInt();
-    if (!Ok)
-        return TResult::Failed;
-    if (Present > 0)
-        return TResult::AlreadyPresent;
-    return InTransaction(FDb, Error, [&] { return InsertDemoRows(Today, Error); });
+    return Seed(FDb, QStringLiteral("admin"), Error, [&] { return InsertDemoRows(Today, Error); });
 }
 
 bool TBackOfficeSeeder::InsertDemoRows(const QDate& Today, QString* Error)
@@ -241,15 +241,8 @@ QString TBackOfficeSeeder::DaysBefore(const QString& Day, const QString& DaysExp
 TBackOfficeSeeder::TResult TBackOfficeSeeder::GenerateCustomers(int Count, int Traces, int Logins,
                                                                 const QDate& Today, QString* Error)
 {
-    const TSqlStatement Probe{QStringLiteral("SELECT COUNT(*) FROM t_operator WHERE OperID = ?"),
-                              {QStringLiteral("000001")}};
-    bool Ok = false;
-    const int Present = Probe.Scalar(FDb, Error, &Ok).toInt();
-    if (!Ok)
-        return TResult::Failed;
-    if (Present > 0)
-        return TResult::AlreadyPresent;
-    return InTransaction(FDb, Error, [&] { return Generate(Count, Traces, Logins, Today, Error); });
+    return Seed(FDb, QStringLiteral("000001"), Error,
+                [&] { return Generate(Count, Traces, Logins, Today, Error); });
 }
 
 bool TBackOfficeSeeder::Generate(int Count, int Traces, int Logins, const QDate& Today,

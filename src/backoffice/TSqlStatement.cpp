@@ -28,3 +28,18 @@ QVariant TSqlStatement::Scalar(QSqlDatabase Db, QString* Error, bool* Ok) const
         return {};
     return Query.value(0);
 }
+
+bool InTransaction(QSqlDatabase Db, QString* Error, const std::function<bool()>& Work)
+{
+    if (!Db.transaction()) {
+        if (Error)
+            *Error = Db.lastError().text();
+        return false;
+    }
+    if (Work() && Db.commit())
+        return true;
+    if (Error && Error->isEmpty())
+        *Error = Db.lastError().text();
+    Db.rollback();
+    return false;
+}

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 // A statement with "?" markers and the values bound to them, in order. Everything that came
 // from a user, a setting or another row travels in Values, never in Text.
@@ -41,3 +42,7 @@ struct TSqlStatement
     // Runs it and returns the first column of the first row (invalid when there is none).
     QVariant Scalar(QSqlDatabase Db, QString* Error, bool* Ok = nullptr) const;
 };
+
+// Runs Work in one transaction: committed when it returns true, rolled back otherwise, with
+// the database's message in Error when Work left none.
+bool InTransaction(QSqlDatabase Db, QString* Error, const std::function<bool()>& Work);

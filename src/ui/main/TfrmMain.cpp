@@ -17,6 +17,8 @@
 #include "platform/htmlview/ImageSourcePolicy.h"
 #include "platform/htmlview/PictureMemory.h"
 #include "platform/htmlview/RichHtmlView.h"
+#include "ui/backoffice/TBackOfficeLauncher.h"
+#include "ui/main/TSecretStore.h"
 #include "ui/common/TMessageBoxService.h"
 #include "ui/common/TTimerIntervals.h"
 #include "ui/main/ExternalPrograms.h"
@@ -90,6 +92,10 @@ TfrmMain::TfrmMain(TDeps Deps)
     SetAppClient(FClient.get());
     SetDataManage(FDataManage.get());
     FService = TServiceSettings::Load(FPaths);
+    FBackOffice = std::make_unique<TBackOfficeLauncher>(
+        FPaths.ConfigFile(), [this](const TBackOfficeSettings& Settings) {
+            return FSecrets.ReadPassword(Settings.SecretName()).value_or(QString());
+        });
     FCourse = TCourseSettings::Load(TIniFile(FPaths.LocalConfigFile()), FPaths.BinPath());
     SetImageHost(FService.ImageHost);
     SetPictureMemoryBudget(FService.Limits.PictureMemoryBytes);
@@ -131,6 +137,7 @@ TfrmMain::TfrmMain(TDeps Deps)
 TfrmMain::~TfrmMain()
 {
     // The room hall and the login form talk to the client, which goes before the children.
+    FBackOffice.reset();
     delete FRoomHall;
     delete FLoginForm;
     if (AppClient() == FClient.get())
@@ -333,6 +340,10 @@ void TfrmMain::WireMenus()
         if (FWeibo->Authorization())
             FBoxes.Information(QStringLiteral("恭喜你，授权成功！"), this);
     });
+    On(QStringLiteral("客户管理"), [this] {
+        FBackOffice->OpenCustomers({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
+                                   FLogin.TitlePrefix, this);
+    });
     const QStringList Later = {QStringLiteral("修改密码"),
                                QStringLiteral("用户管理"),
                                QStringLiteral("部门管理"),
@@ -344,7 +355,6 @@ void TfrmMain::WireMenus()
                                QStringLiteral("期货品种计算工具"),
                                QStringLiteral("期货资金管理模型"),
                                QStringLiteral("客户直通车"),
-                               QStringLiteral("客户管理"),
                                QStringLiteral("专家管理"),
                                QStringLiteral("服务管理"),
                                QStringLiteral("导航管理"),

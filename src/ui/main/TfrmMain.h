@@ -34,6 +34,7 @@ class TMessageBoxService;
 class TfrmSendWeibo;
 class TPathInfo;
 class TReconnectSupervisor;
+class TBackOfficeLauncher;
 class TSecretStore;
 class TfrmChatMain;
 class TfrmLogin;
@@ -219,6 +220,7 @@ private:
     QPointer<TfrmChatMain> FRoomHall;
     // After the client, so uploads stop reporting before the client goes.
     std::unique_ptr<TPictureUploads> FPictureUploads;
+    std::unique_ptr<TBackOfficeLauncher> FBackOffice;
     QTimer FTmrHour; // runs until the process ends once armed
     QTimer FTmrShowTime;
     TTipSchedule FTips;

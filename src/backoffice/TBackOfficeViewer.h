@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The logged-in member of staff as the back office sees him: what he may list follows from
+// his type and department. The administrator (type 99) has no department.
+struct TBackOfficeViewer
+{
+    QString UserID;
+    int UserType = 0;
+    QString DeptID;
+
+    bool IsAdministrator() const { return UserType == 99; }
+    // Customer service and the administrator assign owners, add and delete customers.
+    bool ManagesCustomers() const { return UserType == 3 || UserType == 99; }
+    // The department restrictions use this: empty for the administrator.
+    QString Department() const { return IsAdministrator() ? QString() : DeptID; }
+};

@@ -1,0 +1,214 @@
+#include "backoffice/TCustomerListModel.h"
+
+#include "backoffice/SqlValues.h"
+
+namespace {
+
+TCustomerListModel::TColumn Col(const char* Field, const QString& Caption,
+                                std::optional<TCodeTable> Code = std::nullopt,
+                                bool DateOnly = false, bool DateTime = false)
+{
+    return {QString::fromLatin1(Field), Caption, Code, DateOnly, DateTime};
+}
+
+} // namespace
+
+const QList<TCustomerListModel::TColumn>& TCustomerListModel::Columns()
+{
+    static const QList<TColumn> All = {
+        Col("OperID", QStringLiteral("ZIZ账号")),
+        Col("bopername", QStringLiteral("所属人员")),
+        Col("tracenum", QStringLiteral("跟进次数")),
+        Col("logintimes", QStringLiteral("登录次数")),
+        Col("logindate", QStringLiteral("上次登录时间"), std::nullopt, false, true),
+        Col("RegDate", QStringLiteral("注册日期"), std::nullopt, true),
+        Col("ibteach", QStringLiteral("VIP"), TCodeTable::YesNo),
+        Col("CustName", QStringLiteral("客户姓名")),
+        Col("Mobile1", QStringLiteral("手机1")),
+        Col("qq", QStringLiteral("QQ号码")),
+        Col("Moneys", QStringLiteral("资金量")),
+        Col("MarketType", QStringLiteral("分类"), TCodeTable::MarketType),
+        Col("Addr", QStringLiteral("家庭地址")),
+        Col("Mo", QStringLiteral("QQ状态"), TCodeTable::QQState),
+        Col("vipsdate", QStringLiteral("VIP开始日期"), std::nullopt, true),
+        Col("vipedate", QStringLiteral("VIP结束日期"), std::nullopt, true),
+        Col("PNotes", QStringLiteral("备注")),
+        Col("Sex", QStringLiteral("性别"), TCodeTable::Sex),
+        Col("IfTrade", QStringLiteral("是否开户"), TCodeTable::YesNo),
+        Col("OpenDate", QStringLiteral("开户日期"), std::nullopt, true),
+        Col("Age", QStringLiteral("年龄")),
+        Col("Phone1", QStringLiteral("固话1")),
+        Col("Birthday", QStringLiteral("生日"), std::nullopt, true),
+        Col("IfTalvero", QStringLiteral("Talvero防火墙"), TCodeTable::YesNo),
+        Col("Corp", QStringLiteral("企业名称")),
+        Col("CorpCustName", QStringLiteral("企业负责人")),
+        Col("CorpConName", QStringLiteral("企业联系人")),
+        Col("CorpMobile1", QStringLiteral("企业联系人手机")),
+        Col("CorpPhone1", QStringLiteral("企业固话1")),
+        Col("CorpAddr", QStringLiteral("企业地址")),
+        Col("TradeGoods", QStringLiteral("交易品种")),
+        Col("TradeMethod", QStringLiteral("交易手法"), TCodeTable::TradeMethod),
+        Col("deptid", QStringLiteral("通行证号")),
+    };
+    return All;
+}
+
+TCustomerListModel::TCustomerListModel(QSqlDatabase Db, TCustomerQuery Query, QObject* Parent)
+    : QAbstractTableModel(Parent), FDb(Db), FQuery(std::move(Query))
+{
+    FViewerType = FQuery.Viewer().UserType;
+}
+
+bool TCustomerListModel::Reload(QString* Error)
+{
+    beginResetModel();
+    FRows.clear();
+    FTotal = 0;
+    FCapital = QVariant();
+    QSqlQuery Stats;
+    bool Ok = FQuery.Statistics().Exec(FDb, Stats, Error) && Stats.next();
+    if (Ok) {
+        FTotal = Stats.value(0).toInt();
+        FCapital = Stats.value(1);
+        const auto Page = ReadPage(Error);
+        Ok = Page.has_value();
+        if (Ok)
+            FRows = *Page;
+    }
+    if (!Ok) {
+        FRows.clear();
+        FTotal = 0;
+        FCapital = QVariant();
+    }
+    endResetModel();
+    return Ok;
+}
+
+std::optional<QList<QSqlRecord>> TCustomerListModel::ReadPage(QString* Error) const
+{
+    QSqlQuery Rows;
+    if (!FQuery.Page(int(FRows.size()), PageSize).Exec(FDb, Rows, Error))
+        return std::nullopt;
+    QList<QSqlRecord> Page;
+    while (Rows.next())
+        Page << Rows.record();
+    return Page;
+}
+
+QSqlRecord TCustomerListModel::RecordAt(int Row) const
+{
+    return Row >= 0 && Row < FRows.size() ? FRows[Row] : QSqlRecord();
+}
+
+int TCustomerListModel::NoAt(int Row) const
+{
+    return RecordAt(Row).value(QStringLiteral("No")).toInt();
+}
+
+int TCustomerListModel::RowOfNo(int No)
+{
+    for (int R = 0; R < FRows.size(); ++R)
+        if (NoAt(R) == No)
+            return R;
+    QString Error;
+    const QVariant Position = FQuery.PositionOf(No).Scalar(FDb, &Error);
+    if (Position.isNull())
+        return -1;
+    const int Wanted = Position.toInt();
+    while (FRows.size() <= Wanted && canFetchMore({})) {
+        const qsizetype Before = FRows.size();
+        fetchMore({});
+        if (FRows.size() == Before)
+            return -1;
+    }
+    return Wanted < FRows.size() && NoAt(Wanted) == No ? Wanted : -1;
+}
+
+std::optional<QColor> TCustomerListModel::RowColour(int ViewerType, const QSqlRecord& Row)
+{
+    std::optional<QColor> Colour;
+    if (ViewerType == 3) {
+        if (Row.value(QStringLiteral("state_qq")).toInt() == 0)
+            Colour = QColor(192, 220, 192);
+        if (Row.value(QStringLiteral("state_mobile1")).toInt() == 0)
+            Colour = QColor(255, 255, 155);
+    }
+    if (Row.value(QStringLiteral("state_talvero")).toInt() == 1)
+        Colour = QColor(166, 202, 240);
+    return Colour;
+}
+
+int TCustomerListModel::rowCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() ? 0 : int(FRows.size());
+}
+
+int TCustomerListModel::columnCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() ? 0 : int(Columns().size());
+}
+
+QVariant TCustomerListModel::data(const QModelIndex& Index, int Role) const
+{
+    if (!Index.isValid() || Index.row() >= FRows.size() || Index.column() >= Columns().size())
+        return {};
+    const QSqlRecord& Row = FRows[Index.row()];
+    if (Role == Qt::BackgroundRole) {
+        const auto Colour = RowColour(FViewerType, Row);
+        return Colour ? QVariant(*Colour) : QVariant();
+    }
+    if (Role != Qt::DisplayRole && Role != Qt::ToolTipRole)
+        return {};
+    const TColumn& C = Columns()[Index.column()];
+    const QVariant V = Row.value(C.Field);
+    if (C.Code)
+        return CodeTables::Label(*C.Code, V);
+    if (C.DateOnly)
+        return SqlValues::DateText(V);
+    if (C.DateTime)
+        return SqlValues::DateTimeText(V);
+    return V.isNull() ? QVariant(QString()) : V;
+}
+
+QVariant TCustomerListModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
+{
+    if (Orientation == Qt::Horizontal && Role == Qt::DisplayRole && Section >= 0 &&
+        Section < Columns().size())
+        return FTitles.value(Section, Columns()[Section].Caption);
+    return QAbstractTableModel::headerData(Section, Orientation, Role);
+}
+
+bool TCustomerListModel::setHeaderData(int Section, Qt::Orientation Orientation,
+                                       const QVariant& Value, int Role)
+{
+    if (Orientation != Qt::Horizontal || (Role != Qt::EditRole && Role != Qt::DisplayRole) ||
+        Section < 0 || Section >= Columns().size())
+        return false;
+    FTitles.insert(Section, Value.toString());
+    Q_EMIT headerDataChanged(Orientation, Section, Section);
+    return true;
+}
+
+bool TCustomerListModel::canFetchMore(const QModelIndex& Parent) const
+{
+    return !Parent.isValid() && FRows.size() < FTotal;
+}
+
+void TCustomerListModel::fetchMore(const QModelIndex& Parent)
+{
+    if (Parent.isValid())
+        return;
+    QString Error;
+    const auto Page = ReadPage(&Error);
+    if (!Page || Page->isEmpty()) {
+        // Rows deleted by others since the count: stop asking for pages that never come.
+        FTotal = int(FRows.size());
+        if (!Page)
+            Q_EMIT LoadFailed(Error);
+        return;
+    }
+    beginInsertRows({}, int(FRows.size()), int(FRows.size() + Page->size()) - 1);
+    FRows += *Page;
+    endInsertRows();
+    FTotal = qMax(FTotal, int(FRows.size()));
+}

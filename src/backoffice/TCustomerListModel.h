@@ -1,0 +1,77 @@
+#pragma once
+
+#include "backoffice/TCodeTable.h"
+#include "backoffice/TCustomerQuery.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <optional>
+
+// The customer grid's rows, read a page at a time as the view scrolls; the count and the
+// capital total come from the database over the same conditions.
+class TCustomerListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    struct TColumn
+    {
+        QString Field;
+        QString Caption;
+        std::optional<TCodeTable> Code;
+        bool DateOnly = false;
+        bool DateTime = false;
+    };
+    static const QList<TColumn>& Columns();
+    static constexpr int PageSize = 200;
+
+    TCustomerListModel(QSqlDatabase Db, TCustomerQuery Query, QObject* Parent = nullptr);
+
+    TCustomerQuery& Query() { return FQuery; }
+    const TCustomerQuery& Query() const { return FQuery; }
+
+    // Re-runs the current query: statistics and the first page. On failure the list is empty
+    // and the database's message comes back.
+    bool Reload(QString* Error);
+    int TotalCount() const { return FTotal; }
+    // Empty when no row matches.
+    QVariant CapitalTotal() const { return FCapital; }
+
+    QSqlRecord RecordAt(int Row) const;
+    int NoAt(int Row) const;
+    // The row showing record No, reading pages up to it; -1 when it is not listed.
+    int RowOfNo(int No);
+
+    // Background of a row before selection: customer service sees missing QQ and mobile
+    // matches; everybody sees key customers.
+    static std::optional<QColor> RowColour(int ViewerType, const QSqlRecord& Row);
+
+    int rowCount(const QModelIndex& Parent = {}) const override;
+    int columnCount(const QModelIndex& Parent = {}) const override;
+    QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+    QVariant headerData(int Section, Qt::Orientation Orientation,
+                        int Role = Qt::DisplayRole) const override;
+    // Column titles carry the sort arrow; other roles are read only.
+    bool setHeaderData(int Section, Qt::Orientation Orientation, const QVariant& Value,
+                       int Role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex& Parent) const override;
+    void fetchMore(const QModelIndex& Parent) override;
+
+Q_SIGNALS:
+    void LoadFailed(const QString& Error);
+
+private:
+    std::optional<QList<QSqlRecord>> ReadPage(QString* Error) const;
+
+    QSqlDatabase FDb;
+    TCustomerQuery FQuery;
+    int FViewerType = 0;
+    QList<QSqlRecord> FRows;
+    int FTotal = 0;
+    QVariant FCapital;
+    QHash<int, QString> FTitles;
+};

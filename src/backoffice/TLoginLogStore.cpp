@@ -1,0 +1,75 @@
+#include "backoffice/TLoginLogStore.h"
+
+#include "backoffice/SqlValues.h"
+#include "backoffice/TSqlStatement.h"
+
+namespace {
+
+TSqlStatement Period(const QString& OperID, const std::optional<QDate>& Start,
+                     const std::optional<QDate>& End)
+{
+    TSqlStatement S(QStringLiteral(" FROM t_login_log l WHERE l.operid = ?"), {OperID});
+    if (Start && End)
+        S.Add(QStringLiteral(" AND l.UpLoginDate >= ?"), SqlValues::DayStart(*Start))
+            .Add(QStringLiteral(" AND l.UpLoginDate < ?"), SqlValues::DayStart(End->addDays(1)));
+    return S;
+}
+
+} // namespace
+
+QList<TLoginPeriod> TLoginLogStore::Periods(const QString& OperID,
+                                            const std::optional<QDate>& Start,
+                                            const std::optional<QDate>& End, QString* Error) const
+{
+    TSqlStatement S(QStringLiteral("SELECT l.operid, o.OperName, l.OnLineTimes, l.UpLoginDate, "
+                                   "l.DownLoginDate"));
+    S.Append(Period(OperID, Start, End));
+    S.Text.replace(
+        QStringLiteral(" FROM t_login_log l"),
+        QStringLiteral(" FROM t_login_log l LEFT JOIN t_operator o ON o.OperID = l.operid"));
+    S.Add(QStringLiteral(" ORDER BY l.UpLoginDate DESC, l.ID DESC"));
+    QList<TLoginPeriod> R;
+    QSqlQuery Query;
+    if (!S.Exec(FDb, Query, Error))
+        return R;
+    while (Query.next())
+        R << TLoginPeriod{Query.value(0).toString(), Query.value(1).toString(),
+                          Query.value(2).toInt(), SqlValues::ToDateTime(Query.value(3)),
+                          SqlValues::ToDateTime(Query.value(4))};
+    return R;
+}
+
+int TLoginLogStore::Count(const QString& OperID, const std::optional<QDate>& Start,
+                          const std::optional<QDate>& End, QString* Error) const
+{
+    TSqlStatement S(QStringLiteral("SELECT COUNT(*)"));
+    return S.Append(Period(OperID, Start, End)).Scalar(FDb, Error).toInt();
+}
+
+QList<TDayCount> TLoginLogStore::CustomersPerDay(const TBackOfficeViewer& Viewer,
+                                                 const QString& Owner, const QDate& Start,
+                                                 const QDate& End, QString* Error) const
+{
+    const QString Day = FEngine == TBackOfficeEngine::PostgreSQL
+                            ? QStringLiteral("CAST(l.UpLoginDate AS date)")
+                            : QStringLiteral("substr(l.UpLoginDate, 1, 10)");
+    TSqlStatement S(QStringLiteral("SELECT d, COUNT(DISTINCT operid) FROM (SELECT %1 AS d, "
+                                   "l.operid AS operid FROM t_login_log l "
+                                   "WHERE l.UpLoginDate >= ?")
+                        .arg(Day),
+                    {SqlValues::DayStart(Start)});
+    S.Add(QStringLiteral(" AND l.UpLoginDate < ?"), SqlValues::DayStart(End.addDays(1)))
+        .Add(QStringLiteral(" AND EXISTS (SELECT 1 FROM t_customer c WHERE c.OperID = l.operid"));
+    if (!Owner.isEmpty())
+        S.Add(QStringLiteral(" AND c.BOperID = ?"), Owner);
+    else if (Viewer.UserType == 4)
+        S.Add(QStringLiteral(" AND c.BOperID = ?"), Viewer.UserID);
+    S.Add(QStringLiteral(")) x GROUP BY d ORDER BY d"));
+    QList<TDayCount> R;
+    QSqlQuery Query;
+    if (!S.Exec(FDb, Query, Error))
+        return R;
+    while (Query.next())
+        R << TDayCount{SqlValues::ToDateTime(Query.value(0)).date(), Query.value(1).toInt()};
+    return R;
+}

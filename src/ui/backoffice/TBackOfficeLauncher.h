@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/backoffice/TBackOfficeSession.h"
+
+#include <QPointer>
+#include <memory>
+
+class TfrmCustomer;
+class QWidget;
+
+// Opens the back-office windows from the main window's menus: the connection settings come
+// from the options file each time the session starts, and there is at most one customer
+// window, which a second command only brings to the front.
+class TBackOfficeLauncher
+{
+public:
+    TBackOfficeLauncher(QString OptionsFile, TBackOfficeSession::TPasswordSource Password);
+    ~TBackOfficeLauncher();
+
+    // "客户管理": null when the connection cannot be opened (the user was told).
+    TfrmCustomer* OpenCustomers(const TBackOfficeViewer& Viewer, const QString& TitlePrefix,
+                                QWidget* Parent);
+    TBackOfficeSession* Session() const { return FSession.get(); }
+
+private:
+    QString FOptionsFile;
+    TBackOfficeSession::TPasswordSource FPassword;
+    std::unique_ptr<TBackOfficeSession> FSession;
+    QPointer<TfrmCustomer> FCustomers;
+};

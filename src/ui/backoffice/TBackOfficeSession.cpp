@@ -1,0 +1,25 @@
+#include "ui/backoffice/TBackOfficeSession.h"
+
+#include "ui/common/TMessageBoxService.h"
+
+#include <QDebug>
+
+TBackOfficeSession::TBackOfficeSession(TBackOfficeSettings Settings, TPasswordSource Password,
+                                       TBackOfficeViewer Viewer)
+    : FSettings(std::move(Settings)), FPassword(std::move(Password)), FViewer(std::move(Viewer))
+{}
+
+bool TBackOfficeSession::EnsureConnected(QWidget* Parent)
+{
+    if (FDatabase.IsOpen())
+        return true;
+    QString Error;
+    const QString Password = FPassword ? FPassword(FSettings) : QString();
+    if (FDatabase.Open(FSettings, Password, &Error)) {
+        ++FConnects;
+        return true;
+    }
+    qWarning().noquote() << "back office: cannot open" << FSettings.Describe() << "-" << Error;
+    MessageBoxes().Warning(QStringLiteral("请检查网络是否连接正常！"), Parent);
+    return false;
+}

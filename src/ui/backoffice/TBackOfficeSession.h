@@ -1,0 +1,38 @@
+#pragma once
+
+#include "backoffice/TBackOfficeDatabase.h"
+#include "backoffice/TBackOfficeViewer.h"
+
+#include <functional>
+
+class QWidget;
+
+// The staff's one connection and who is using it, shared by every back-office window for the
+// whole run. It is closed at start and opened by the first window that needs it.
+class TBackOfficeSession
+{
+public:
+    // Asked for the password each time the connection opens, so it is never kept here.
+    using TPasswordSource = std::function<QString(const TBackOfficeSettings&)>;
+
+    TBackOfficeSession(TBackOfficeSettings Settings, TPasswordSource Password,
+                       TBackOfficeViewer Viewer);
+
+    // True at once when open; otherwise opens it, or warns "请检查网络是否连接正常！" and
+    // returns false. The reason goes to the debug output, never to a file.
+    bool EnsureConnected(QWidget* Parent);
+    void Disconnect() { FDatabase.Close(); }
+
+    TBackOfficeDatabase& Database() { return FDatabase; }
+    const TBackOfficeViewer& Viewer() const { return FViewer; }
+    const TBackOfficeSettings& Settings() const { return FSettings; }
+    // How many times the connection was opened (tests: an open one is not reopened).
+    int Connects() const { return FConnects; }
+
+private:
+    TBackOfficeSettings FSettings;
+    TPasswordSource FPassword;
+    TBackOfficeViewer FViewer;
+    TBackOfficeDatabase FDatabase;
+    int FConnects = 0;
+};

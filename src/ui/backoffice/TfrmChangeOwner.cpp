@@ -1,0 +1,61 @@
+#include "ui/backoffice/TfrmChangeOwner.h"
+
+#include "backoffice/TCustomerStore.h"
+#include "ui/backoffice/TBackOfficeSession.h"
+#include "ui/common/TMessageBoxService.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmChangeOwner::TfrmChangeOwner(TBackOfficeSession& Session, QList<int> Nos,
+                                 const QStringList& Names, QWidget* Parent)
+    : QDialog(Parent), FSession(Session), FNos(std::move(Nos))
+{
+    setWindowTitle(QStringLiteral("更换客户所属人员"));
+    auto* List = new QListWidget(this);
+    List->addItems(Names);
+    FOwner = new QComboBox(this);
+    FOwner->setObjectName(QStringLiteral("owner"));
+    FOwner->addItem(QString());
+    TCustomerStore Store(Session.Database().Database(), Session.Database().Engine());
+    for (const TStaffAccount& A : Store.OwnerCandidates(Session.Viewer(), nullptr))
+        FOwner->addItem(QStringLiteral("%1 %2 %3").arg(A.OperID, A.OperName, A.DeptID), A.OperID);
+    auto* Ok = new QPushButton(QStringLiteral("确认"), this);
+    auto* Cancel = new QPushButton(QStringLiteral("取消"), this);
+    connect(Ok, &QPushButton::clicked, this, &TfrmChangeOwner::Confirm);
+    connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addWidget(new QLabel(QStringLiteral("客户名称"), this));
+    Layout->addWidget(List);
+    auto* Row = new QHBoxLayout;
+    Row->addWidget(new QLabel(QStringLiteral("所属人员"), this));
+    Row->addWidget(FOwner, 1);
+    Layout->addLayout(Row);
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addStretch();
+    Buttons->addWidget(Ok);
+    Buttons->addWidget(Cancel);
+    Layout->addLayout(Buttons);
+}
+
+void TfrmChangeOwner::Confirm()
+{
+    const QString Owner = FOwner->currentData().toString();
+    if (Owner.isEmpty()) {
+        MessageBoxes().Information(QStringLiteral("所属人员不能为空！"), this);
+        return;
+    }
+    if (!MessageBoxes().Ask(MsgCaption::Delete, QStringLiteral("您确认更换吗？"), this))
+        return;
+    TCustomerStore Store(FSession.Database().Database(), FSession.Database().Engine());
+    QString Error;
+    if (!Store.ChangeOwner(FNos, Owner, &Error)) {
+        MessageBoxes().Error(Error, this);
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,287 @@
+#include "ui/backoffice/TfrmCustomer.h"
+
+#include "backoffice/TCustomerListModel.h"
+#include "backoffice/TCustomerStore.h"
+#include "backoffice/TGoodsCatalog.h"
+#include "backoffice/TSqlStatement.h"
+#include "ui/backoffice/TBackOfficeKeyFilter.h"
+#include "ui/backoffice/TBackOfficeSession.h"
+#include "ui/backoffice/TCustomerSearchBar.h"
+#include "ui/backoffice/TfrmChangeOwner.h"
+#include "ui/backoffice/TfrmCustomerEdit.h"
+#include "ui/backoffice/TfrmGoodsPicker.h"
+#include "ui/backoffice/TfrmLoginChart.h"
+#include "ui/backoffice/TfrmLoginLog.h"
+#include "ui/backoffice/TfrmTraceReport.h"
+#include "ui/common/TMessageBoxService.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString NoSelection = QStringLiteral("请选择客户！");
+
+} // namespace
+
+TfrmCustomer::TfrmCustomer(TBackOfficeSession& Session, const QString& TitlePrefix, QWidget* Parent)
+    : QWidget(Parent, Qt::Window), FSession(Session)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("frmCustomer"));
+    setWindowTitle(TitlePrefix + QStringLiteral("客户管理"));
+    const TBackOfficeViewer& Viewer = Session.Viewer();
+    FSearch = new TCustomerSearchBar(this);
+    FModel = new TCustomerListModel(Session.Database().Database(),
+                                    TCustomerQuery(Session.Database().Engine(), Viewer), this);
+    connect(FModel, &TCustomerListModel::LoadFailed, this,
+            [this](const QString& Error) { MessageBoxes().Error(Error, this); });
+    BuildGrid();
+    BuildRowMenu();
+    auto* Status = new QStatusBar(this);
+    FCount = new QLabel(this);
+    FCapital = new QLabel(this);
+    Status->addWidget(FCount);
+    Status->addWidget(FCapital);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(FSearch);
+    Layout->addWidget(FGrid, 1);
+    Layout->addWidget(Status);
+
+    connect(FSearch, &TCustomerSearchBar::SearchClicked, this, &TfrmCustomer::Search);
+    connect(FSearch, &TCustomerSearchBar::RefreshClicked, this, &TfrmCustomer::Refresh);
+    connect(FSearch, &TCustomerSearchBar::AddClicked, this, &TfrmCustomer::AddCustomer);
+    connect(FSearch, &TCustomerSearchBar::ReportClicked, this, &TfrmCustomer::ShowReport);
+    connect(FSearch, &TCustomerSearchBar::ChartClicked, this, &TfrmCustomer::ShowChart);
+    connect(FSearch, &TCustomerSearchBar::GoodsClicked, this, &TfrmCustomer::PickGoods);
+
+    QList<std::pair<QString, QString>> Depts;
+    QSqlQuery Rows;
+    if (TSqlStatement(QStringLiteral("SELECT DeptID, DeptName FROM T_Dept ORDER BY DeptID"))
+            .Exec(Session.Database().Database(), Rows, nullptr))
+        while (Rows.next())
+            Depts.append({Rows.value(0).toString(), Rows.value(1).toString()});
+    FSearch->SetDepartments(Depts, Viewer.IsAdministrator());
+    const bool Manages = Viewer.ManagesCustomers();
+    if (Manages) {
+        TCustomerStore Store(Session.Database().Database(), Session.Database().Engine());
+        FSearch->SetOwners(Store.OwnerCandidates(Viewer, nullptr), true);
+    }
+    FSearch->Button(QStringLiteral("新增"))->setVisible(Manages);
+    Reload();
+    TBackOfficeKeyFilter::Install(this);
+    FSearch->FocusCustomer();
+}
+
+void TfrmCustomer::BuildGrid()
+{
+    FGrid = new QTableView(this);
+    FGrid->setObjectName(QStringLiteral("customerGrid"));
+    FGrid->setModel(FModel);
+    FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FGrid->verticalHeader()->setDefaultSectionSize(22);
+    FGrid->verticalHeader()->hide();
+    QPalette P = FGrid->palette();
+    P.setColor(QPalette::Highlight, QColor(0, 0, 128));
+    P.setColor(QPalette::HighlightedText, Qt::white);
+    P.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0, 0, 128));
+    P.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::white);
+    FGrid->setPalette(P);
+    FGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FGrid, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint& At) { FRowMenu->popup(FGrid->viewport()->mapToGlobal(At)); });
+    connect(FGrid, &QTableView::doubleClicked, this, [this] { EditCurrent(); });
+    FGrid->horizontalHeader()->setSectionsClickable(true);
+    connect(FGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmCustomer::SortBy);
+}
+
+void TfrmCustomer::BuildRowMenu()
+{
+    FRowMenu = new QMenu(this);
+    const bool Manages = FSession.Viewer().ManagesCustomers();
+    auto Add = [this](const QString& Caption, auto Slot, bool Visible = true) {
+        QAction* A = FRowMenu->addAction(Caption);
+        A->setVisible(Visible);
+        connect(A, &QAction::triggered, this, Slot);
+    };
+    Add(QStringLiteral("客户跟进"), [this] { EditCurrent(true); });
+    Add(
+        QStringLiteral("更换所属人员"), [this] { ChangeOwner(); }, Manages);
+    Add(QStringLiteral("上下线日志"), [this] { ShowLoginLog(); });
+    Add(QStringLiteral("修改"), [this] { EditCurrent(); });
+    Add(
+        QStringLiteral("删除"), [this] { DeleteSelected(); }, Manages);
+}
+
+QString TfrmCustomer::CountText() const
+{
+    return FCount->text();
+}
+
+QString TfrmCustomer::CapitalText() const
+{
+    return FCapital->text();
+}
+
+void TfrmCustomer::ShowStatistics()
+{
+    FCount->setText(QStringLiteral("记录条数：%1").arg(FModel->TotalCount()));
+    const QVariant Total = FModel->CapitalTotal();
+    FCapital->setText(
+        QStringLiteral("资金量合计：%1")
+            .arg(Total.isNull() ? QString() : Total.toString() + QStringLiteral("万元")));
+}
+
+void TfrmCustomer::Reload()
+{
+    QString Error;
+    if (!FModel->Reload(&Error))
+        MessageBoxes().Error(Error, this);
+    for (int C = 0; C < TCustomerListModel::Columns().size(); ++C) {
+        const auto& Col = TCustomerListModel::Columns()[C];
+        FModel->setHeaderData(C, Qt::Horizontal, FSort.Title(Col.Field, Col.Caption));
+    }
+    ShowStatistics();
+}
+
+void TfrmCustomer::Search()
+{
+    QString Error;
+    if (!FModel->Query().SetFilter(FSearch->Filter(), &Error)) {
+        MessageBoxes().Error(Error, this);
+        return;
+    }
+    Reload();
+}
+
+void TfrmCustomer::Refresh()
+{
+    Reload();
+}
+
+void TfrmCustomer::SortBy(int Column)
+{
+    if (Column < 0 || Column >= TCustomerListModel::Columns().size())
+        return;
+    const QString Field = TCustomerListModel::Columns()[Column].Field;
+    FSort.Click(Field);
+    FModel->Query().SetSort(Field, FSort.Ascending());
+    Reload();
+    FGrid->horizontalHeader()->viewport()->update();
+}
+
+void TfrmCustomer::PickGoods()
+{
+    const QString Codes = PickGoodsCodes(FSession.Database().Database(), FSearch->Goods(), this);
+    FSearch->SetGoods(Codes, GoodsCodesToNames(FSession.Database().Database(), Codes));
+}
+
+QList<int> TfrmCustomer::SelectedNos() const
+{
+    QList<int> Nos;
+    for (const QModelIndex& Row : FGrid->selectionModel()->selectedRows())
+        Nos << FModel->NoAt(Row.row());
+    std::sort(Nos.begin(), Nos.end());
+    return Nos;
+}
+
+void TfrmCustomer::SelectNo(int No)
+{
+    const int Row = FModel->RowOfNo(No);
+    if (Row < 0)
+        return;
+    FGrid->selectRow(Row);
+    FGrid->scrollTo(FModel->index(Row, 0));
+}
+
+void TfrmCustomer::AddCustomer()
+{
+    TfrmCustomerEdit Dialog(FSession, 0, false, this);
+    if (Dialog.exec() == QDialog::Accepted) {
+        Reload();
+        SelectNo(Dialog.SavedNo());
+    }
+}
+
+void TfrmCustomer::EditCurrent(bool FollowUps)
+{
+    const QModelIndex Current = FGrid->currentIndex();
+    if (!Current.isValid()) {
+        MessageBoxes().Information(NoSelection, this);
+        return;
+    }
+    const int No = FModel->NoAt(Current.row());
+    TfrmCustomerEdit Dialog(FSession, No, FollowUps, this);
+    const bool Saved = Dialog.exec() == QDialog::Accepted;
+    if (Saved || Dialog.TracesChanged()) {
+        Reload();
+        SelectNo(No);
+    }
+}
+
+void TfrmCustomer::ChangeOwner()
+{
+    const QList<int> Nos = SelectedNos();
+    if (Nos.isEmpty()) {
+        MessageBoxes().Information(NoSelection, this);
+        return;
+    }
+    QStringList Names;
+    for (const QModelIndex& Row : FGrid->selectionModel()->selectedRows())
+        Names << FModel->RecordAt(Row.row()).value(QStringLiteral("CustName")).toString();
+    TfrmChangeOwner Dialog(FSession, Nos, Names, this);
+    if (Dialog.exec() == QDialog::Accepted)
+        Reload();
+}
+
+void TfrmCustomer::DeleteSelected()
+{
+    const QList<int> Nos = SelectedNos();
+    if (Nos.isEmpty()) {
+        MessageBoxes().Information(NoSelection, this);
+        return;
+    }
+    if (!MessageBoxes().Ask(
+            MsgCaption::Delete,
+            QStringLiteral("您正在删除%1条客户记录，该客户的所有跟进记录也将被删除，确认要删除吗？")
+                .arg(Nos.size()),
+            this))
+        return;
+    TCustomerStore Store(FSession.Database().Database(), FSession.Database().Engine());
+    QString Error;
+    if (!Store.DeleteCustomers(Nos, &Error))
+        MessageBoxes().Error(Error, this);
+    Reload();
+}
+
+void TfrmCustomer::ShowLoginLog()
+{
+    const QModelIndex Current = FGrid->currentIndex();
+    if (!Current.isValid()) {
+        MessageBoxes().Information(NoSelection, this);
+        return;
+    }
+    TfrmLoginLog Log(
+        FSession, FModel->RecordAt(Current.row()).value(QStringLiteral("OperID")).toString(), this);
+    Log.exec();
+}
+
+void TfrmCustomer::ShowChart()
+{
+    TfrmLoginChart Chart(FSession, FSearch->Owner(), FSearch->Start(), FSearch->End(), this);
+    Chart.exec();
+}
+
+void TfrmCustomer::ShowReport()
+{
+    TfrmTraceReport Report(FSession, FSearch->Owner(), FSearch->Dept(), this);
+    Report.exec();
+}

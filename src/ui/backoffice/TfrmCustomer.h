@@ -1,0 +1,63 @@
+#pragma once
+
+#include "backoffice/TGridSortState.h"
+
+#include <QList>
+#include <QWidget>
+
+class QLabel;
+class QMenu;
+class QTableView;
+class TBackOfficeSession;
+class TCustomerListModel;
+class TCustomerSearchBar;
+
+// "客户管理": the customers the viewer may see, searched, counted and totalled by the
+// database, and the way into each customer's record, follow-ups and logins. Not modal; closes
+// with deleteLater so a dialog it runs never outlives it.
+class TfrmCustomer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TfrmCustomer(TBackOfficeSession& Session, const QString& TitlePrefix,
+                 QWidget* Parent = nullptr);
+
+    TCustomerSearchBar* SearchBar() const { return FSearch; }
+    QTableView* Grid() const { return FGrid; }
+    TCustomerListModel* Model() const { return FModel; }
+    QMenu* RowMenu() const { return FRowMenu; }
+    QString CountText() const;
+    QString CapitalText() const;
+
+    // The actions, callable from tests as from the buttons and the row menu.
+    void Search();
+    void Refresh();
+    void AddCustomer();
+    void EditCurrent(bool FollowUps = false);
+    void ChangeOwner();
+    void DeleteSelected();
+    void ShowLoginLog();
+    void ShowChart();
+    void ShowReport();
+    QList<int> SelectedNos() const;
+    // Selects the row of record No, reading pages up to it.
+    void SelectNo(int No);
+
+private:
+    void BuildGrid();
+    void BuildRowMenu();
+    void ShowStatistics();
+    void Reload();
+    void SortBy(int Column);
+    void PickGoods();
+
+    TBackOfficeSession& FSession;
+    TCustomerSearchBar* FSearch = nullptr;
+    QTableView* FGrid = nullptr;
+    TCustomerListModel* FModel = nullptr;
+    QMenu* FRowMenu = nullptr;
+    QLabel* FCount = nullptr;
+    QLabel* FCapital = nullptr;
+    TGridSortState FSort;
+};

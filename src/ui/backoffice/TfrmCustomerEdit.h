@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/backoffice/TRecordFields.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QTabWidget;
+class TBackOfficeSession;
+class TCustomerTracePage;
+
+// "客户信息": creates (No 0) or edits one customer record, and on a saved record manages its
+// follow-ups. Nothing is written until "确定"; closing any other way discards the changes.
+class TfrmCustomerEdit : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TfrmCustomerEdit(TBackOfficeSession& Session, int No, bool FollowUps,
+                     QWidget* Parent = nullptr);
+
+    TRecordFields& Fields() { return FFields; }
+    QTabWidget* Pages() const { return FPages; }
+    TCustomerTracePage* TracePage() const { return FTracePage; }
+    // The record's No after a save.
+    int SavedNo() const { return FNo; }
+    bool TracesChanged() const;
+    void Save();
+    void PickGoods();
+
+private:
+    QWidget* BuildBasicPage();
+    void LoadLookups();
+    void ShowGoodsNames();
+
+    TBackOfficeSession& FSession;
+    int FNo;
+    TRecordFields FFields;
+    QTabWidget* FPages = nullptr;
+    TCustomerTracePage* FTracePage = nullptr;
+    QLineEdit* FGoodsNames = nullptr;
+    QString FGoods;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "backoffice/TCustomerStore.h"
+
+#include <QDialog>
+
+class QLabel;
+class QTableWidget;
+class TBackOfficeSession;
+
+// "跟进报告": follow-ups across the customers the viewer may see.
+class TfrmTraceReport : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TfrmTraceReport(TBackOfficeSession& Session, const QString& Owner, const QString& Dept,
+                    QWidget* Parent = nullptr);
+
+    QTableWidget* Grid() const { return FGrid; }
+    QString CountText() const;
+
+private:
+    void ShowContent(int Row);
+
+    QList<TTraceReportRow> FRows;
+    QTableWidget* FGrid = nullptr;
+    QLabel* FCount = nullptr;
+};
