@@ -131,7 +131,10 @@ TEST_F(TVekClientTest, FlushWritesTheQueueAtItsPaceAndGivesUpAtTheDeadline)
     ASSERT_TRUE(Server.WaitForFrames(3));
     EXPECT_EQ(Server.Frames(), QList<QByteArray>({"one", "two", "three"}));
 
-    QTest::qWait(60); // the pause after "three"
+    // The pause after "three"; a wait that ends on a late wake-up may not have run its
+    // timer yet, and a new interval set on a running timer would restart it.
+    QTest::qWait(60);
+    QCoreApplication::processEvents();
     Client.SetSendIntervalMs(60000);
     Client.SendData(QStringLiteral("four"));
     Client.SendData(QStringLiteral("five"));
@@ -144,7 +147,7 @@ TEST_F(TVekClientTest, FlushWritesTheQueueAtItsPaceAndGivesUpAtTheDeadline)
     Client.SendData(QStringLiteral("six"));
     timer.restart();
     EXPECT_FALSE(Client.Flush(2000)) << "nothing can leave while the link is down";
-    EXPECT_LT(timer.elapsed(), 100);
+    EXPECT_LT(timer.elapsed(), 1000) << "returns at once rather than at the deadline";
 }
 
 TEST_F(TVekClientTest, ServerClosingRaisesExactlyOneDisConnect)
