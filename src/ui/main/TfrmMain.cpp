@@ -36,6 +36,7 @@
 #include "ui/talk/TfrmHintNotice.h"
 #include "ui/talk/TfrmTalk.h"
 #include "ui/talk/logic/TalkRules.h"
+#include "ui/tools/TfrmTrade.h"
 #include "weibo/TOAuthMicroblogPort.h"
 #include "weibo/TWeiboSettings.h"
 #include "weibo/view/TfrmSendWeibo.h"
@@ -340,6 +341,7 @@ void TfrmMain::WireMenus()
         if (FWeibo->Authorization())
             FBoxes.Information(QStringLiteral("恭喜你，授权成功！"), this);
     });
+    On(QStringLiteral("期货资金管理模型"), [this] { OpenTradeModel(TfrmTrade::OpenFromMenu(TradeModelDeps())); });
     On(QStringLiteral("客户管理"), [this] {
         FBackOffice->OpenCustomers({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
                                    FLogin.TitlePrefix, this);
@@ -353,7 +355,6 @@ void TfrmMain::WireMenus()
                                QStringLiteral("专家风采"),
                                QStringLiteral("专家专栏"),
                                QStringLiteral("期货品种计算工具"),
-                               QStringLiteral("期货资金管理模型"),
                                QStringLiteral("客户直通车"),
                                QStringLiteral("专家管理"),
                                QStringLiteral("服务管理"),
@@ -948,9 +949,21 @@ void TfrmMain::FlashMainWindow()
     QApplication::alert(this);
 }
 
-void TfrmMain::ShowCmdStr(const QString&, const QString&)
+void TfrmMain::ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom)
 {
-    NotYetAvailable();
+    OpenTradeModel(TfrmTrade::OpenFromInstruction(TradeModelDeps(), ACmdStr, ACmdFrom));
+}
+
+TfrmTrade::TDeps TfrmMain::TradeModelDeps()
+{
+    // No window port here: terminals whose windows can be filled exist on Windows only.
+    return {FPaths.DictDataFile(), FPaths.LocalConfigFile(), FLogin.ModuleList, &FBoxes, nullptr, FClock};
+}
+
+void TfrmMain::OpenTradeModel(TfrmTrade* Window)
+{
+    // A model window has its own taskbar button, so it has no parent; it goes with us.
+    connect(this, &QObject::destroyed, Window, &QObject::deleteLater);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event)

@@ -13,6 +13,7 @@
 #include "ui/rooms/IRoomHost.h"
 #include "ui/rooms/logic/TCourseSettings.h"
 #include "ui/talk/ITalkHost.h"
+#include "ui/tools/TfrmTrade.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -168,6 +169,8 @@ private:
     void OnShowTime();
     void ShowTip(const QString& Title, int Kind);
     void OnBoxMessage(int RoomID, const QString& Received);
+    TfrmTrade::TDeps TradeModelDeps();
+    void OpenTradeModel(TfrmTrade* Window);
 
     // Service-client events.
     void OnLogin(int ErrorId);
