@@ -36,6 +36,7 @@
 #include "ui/talk/TfrmHintNotice.h"
 #include "ui/talk/TfrmTalk.h"
 #include "ui/talk/logic/TalkRules.h"
+#include "ui/tools/TfrmInfoPage.h"
 #include "ui/tools/TfrmTrade.h"
 #include "weibo/TOAuthMicroblogPort.h"
 #include "weibo/TWeiboSettings.h"
@@ -350,15 +351,7 @@ void TfrmMain::WireMenus()
                                QStringLiteral("用户管理"),
                                QStringLiteral("部门管理"),
                                QStringLiteral("排课管理"),
-                               QStringLiteral("聊天记录"),
-                               QStringLiteral("课堂笔记"),
-                               QStringLiteral("专家风采"),
-                               QStringLiteral("专家专栏"),
-                               QStringLiteral("期货品种计算工具"),
-                               QStringLiteral("客户直通车"),
                                QStringLiteral("专家管理"),
-                               QStringLiteral("服务管理"),
-                               QStringLiteral("导航管理"),
                                QStringLiteral("发送系统通知"),
                                QStringLiteral("发送系统公告"),
                                QStringLiteral("耳麦测试"),
@@ -367,16 +360,32 @@ void TfrmMain::WireMenus()
     for (const QString& Caption : Later)
         On(Caption, [this] { NotYetAvailable(); });
     for (const QString& Caption :
+         {QStringLiteral("聊天记录"), QStringLiteral("课堂笔记"), QStringLiteral("专家风采"),
+          QStringLiteral("专家专栏"), QStringLiteral("期货品种计算工具"), QStringLiteral("客户直通车"),
+          QStringLiteral("服务管理"), QStringLiteral("导航管理")})
+        On(Caption, [this, Caption] { OpenInfoPage(Caption); });
+    for (const QString& Caption :
          {QStringLiteral(" 专家风采"), QStringLiteral(" 专家专栏"), QStringLiteral(" 课堂笔记"),
-          QStringLiteral(" Talvero商城"), QStringLiteral(" 服务指南")})
-        OnButton(Caption, [this] { NotYetAvailable(); });
-    for (const QString& Caption : {QStringLiteral("股票大世界"), QStringLiteral("期货大世界")})
-        OnButton(QLatin1Char(' ') + Caption, [this, Caption] {
-            ShowChildForm(Caption, [Caption] {
-                return new TPlaceholderWindow(Caption,
-                                              QStringLiteral("行情资讯页面将在后续版本提供。"));
-            });
-        });
+          QStringLiteral(" Talvero商城"), QStringLiteral(" 服务指南"), QStringLiteral(" 股票大世界"),
+          QStringLiteral(" 期货大世界")})
+        OnButton(Caption, [this, Caption] { OpenInfoPage(Caption); });
+}
+
+void TfrmMain::OpenInfoPage(const QString& Caption)
+{
+    const TInfoPageKind* Kind = InfoPages::ForCaption(Caption);
+    if (!Kind)
+        return;
+    ShowChildForm(Kind->TabCaption, [this, Kind] {
+        const TInfoViewer Viewer = InfoViewer();
+        const TIniFile Ini(FPaths.ConfigFile());
+        return new TfrmInfoPage(*Kind, InfoPages::Address(Kind->Page, TInfoHosts::Load(Ini), Viewer), Viewer);
+    });
+}
+
+TInfoViewer TfrmMain::InfoViewer() const
+{
+    return {FLogin.LoginDeptID, FLogin.LoginUserType, FClient->MeInfo().IBTeach};
 }
 
 void TfrmMain::BuildContactMenu()
@@ -642,10 +651,7 @@ void TfrmMain::LoadUserSettings()
     OpenRoomHall();
     const QString StartCaption = StartTabCaption(FStartTab);
     if (!StartCaption.isEmpty())
-        ShowChildForm(StartCaption, [StartCaption] {
-            return new TPlaceholderWindow(StartCaption,
-                                          QStringLiteral("行情资讯页面将在后续版本提供。"));
-        });
+        OpenInfoPage(StartCaption);
 }
 
 void TfrmMain::SaveUserSettings()

@@ -13,6 +13,7 @@
 #include "ui/rooms/IRoomHost.h"
 #include "ui/rooms/logic/TCourseSettings.h"
 #include "ui/talk/ITalkHost.h"
+#include "tools/TInfoPages.h"
 #include "ui/tools/TfrmTrade.h"
 
 #include <QDateTime>
@@ -170,6 +171,8 @@ private:
     void ShowTip(const QString& Title, int Kind);
     void OnBoxMessage(int RoomID, const QString& Received);
     TfrmTrade::TDeps TradeModelDeps();
+    void OpenInfoPage(const QString& Caption);
+    TInfoViewer InfoViewer() const;
     void OpenTradeModel(TfrmTrade* Window);
 
     // Service-client events.
