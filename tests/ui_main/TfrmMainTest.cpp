@@ -17,6 +17,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include "ui/tools/TfrmInfoPage.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QInputMethodEvent>
@@ -451,6 +453,19 @@ TEST_F(MainWindowTest, StartPageChoiceIsWrittenAndOpensAfterTheHallNextTime)
     ASSERT_EQ(Pages->count(), 2);
     EXPECT_EQ(Pages->tabText(0), QStringLiteral("专家课堂"));
     EXPECT_EQ(Pages->tabText(1), QStringLiteral("期货大世界"));
+    // No portal host is set here: the tab says which setting to fill instead of loading.
+    auto* Portal = qobject_cast<TfrmInfoPage*>(Pages->widget(1));
+    ASSERT_NE(Portal, nullptr);
+    EXPECT_TRUE(Portal->Address().isEmpty());
+    // A page opened twice from the menu is one tab; its address follows the user.
+    Main->Menus().Item(QStringLiteral("专家专栏"))->trigger();
+    Main->Menus().Item(QStringLiteral("专家专栏"))->trigger();
+    ASSERT_EQ(Pages->count(), 3);
+    auto* Column = qobject_cast<TfrmInfoPage*>(Pages->currentWidget());
+    ASSERT_NE(Column, nullptr);
+    EXPECT_TRUE(Column->Address().startsWith(QStringLiteral("http://")));
+    EXPECT_TRUE(Column->Address().endsWith(QStringLiteral(":81/Default.aspx?deptId='%1'")
+                                               .arg(Main->LoginContext().LoginDeptID)));
 
     // The dialog opens on the choice kept so far; an unknown value selects nothing and
     // confirming keeps 0. A choice that cannot be kept is not reported as kept.

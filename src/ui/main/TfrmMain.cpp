@@ -24,6 +24,7 @@
 #include "ui/main/ExternalPrograms.h"
 #include "ui/main/ImMessageContent.h"
 #include "ui/main/TContactTreeView.h"
+#include "ui/main/TfrmAbout.h"
 #include "ui/main/TMainMenus.h"
 #include "ui/main/TPlaceholderWindow.h"
 #include "ui/main/TReconnectSupervisor.h"
@@ -342,6 +343,7 @@ void TfrmMain::WireMenus()
         if (FWeibo->Authorization())
             FBoxes.Information(QStringLiteral("恭喜你，授权成功！"), this);
     });
+    On(QStringLiteral("关于"), [this] { TfrmAbout(FLogin.TitlePrefix, this).exec(); });
     On(QStringLiteral("期货资金管理模型"), [this] { OpenTradeModel(TfrmTrade::OpenFromMenu(TradeModelDeps())); });
     On(QStringLiteral("客户管理"), [this] {
         FBackOffice->OpenCustomers({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
@@ -355,8 +357,7 @@ void TfrmMain::WireMenus()
                                QStringLiteral("发送系统通知"),
                                QStringLiteral("发送系统公告"),
                                QStringLiteral("耳麦测试"),
-                               QStringLiteral("分享"),
-                               QStringLiteral("关于")};
+                               QStringLiteral("分享")};
     for (const QString& Caption : Later)
         On(Caption, [this] { NotYetAvailable(); });
     for (const QString& Caption :
