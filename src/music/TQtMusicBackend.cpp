@@ -7,8 +7,14 @@
 #include <QUrl>
 
 TQtMusicBackend::TQtMusicBackend(QObject* Parent)
-    : QObject(Parent), FPlayer(new QMediaPlayer(this)), FOutput(new QAudioOutput(this))
+    : QObject(Parent), FOutput(new QAudioOutput(this))
 {
+    NewPlayer();
+}
+
+void TQtMusicBackend::NewPlayer()
+{
+    FPlayer = new QMediaPlayer(this);
     FPlayer->setAudioOutput(FOutput);
     connect(FPlayer, &QMediaPlayer::mediaStatusChanged, this, &TQtMusicBackend::OnMediaStatus);
     connect(FPlayer, &QMediaPlayer::errorOccurred, this,
@@ -26,6 +32,14 @@ bool TQtMusicBackend::PlayMusic(const QString& FilePath, int StartPosition, bool
     if (QMediaDevices::audioOutputs().isEmpty()) {
         Fail(QStringLiteral("no audio output device"));
         return false;
+    }
+    if (FPlayer->error() != QMediaPlayer::NoError) {
+        // A pipeline that failed on a bad file can keep reporting that failure, late, against
+        // the next file; a fresh player starts clean.
+        FPlayer->disconnect(this);
+        FPlayer->setAudioOutput(nullptr);
+        FPlayer->deleteLater();
+        NewPlayer();
     }
     FPlayer->stop();
     FOutput->setDevice(QMediaDevices::defaultAudioOutput());

@@ -27,6 +27,7 @@ public:
     int MusicLength() const override;
 
 private:
+    void NewPlayer();
     void OnMediaStatus();
     void Fail(const QString& Reason);
 
