@@ -2,6 +2,8 @@
 
 #include "core/TIniFile.h"
 #include "ui/backoffice/TfrmCustomer.h"
+#include "ui/backoffice/TfrmRoomSchedule.h"
+#include "ui/common/TMessageBoxService.h"
 
 TBackOfficeLauncher::TBackOfficeLauncher(QString OptionsFile,
                                          TBackOfficeSession::TPasswordSource Password)
@@ -23,15 +25,28 @@ TfrmCustomer* TBackOfficeLauncher::OpenCustomers(const TBackOfficeViewer& Viewer
         FCustomers->activateWindow();
         return FCustomers;
     }
-    const TBackOfficeViewer Current = Viewer;
-    if (!FSession || FSession->Viewer().UserID != Current.UserID ||
-        FSession->Viewer().UserType != Current.UserType) {
-        FSession = std::make_unique<TBackOfficeSession>(
-            TBackOfficeSettings::Load(TIniFile(FOptionsFile)), FPassword, Current);
-    }
-    if (!FSession->EnsureConnected(Parent))
+    if (!EnsureSession(Viewer, Parent))
         return nullptr;
     FCustomers = new TfrmCustomer(*FSession, TitlePrefix, Parent);
     FCustomers->showMaximized();
     return FCustomers;
+}
+
+bool TBackOfficeLauncher::EnsureSession(const TBackOfficeViewer& Viewer, QWidget* Parent)
+{
+    if (!FSession || FSession->Viewer().UserID != Viewer.UserID ||
+        FSession->Viewer().UserType != Viewer.UserType) {
+        FSession = std::make_unique<TBackOfficeSession>(
+            TBackOfficeSettings::Load(TIniFile(FOptionsFile)), FPassword, Viewer);
+    }
+    return FSession->EnsureConnected(Parent);
+}
+
+void TBackOfficeLauncher::OpenRoomSchedule(const TBackOfficeViewer& Viewer, QWidget* Parent)
+{
+    if (!EnsureSession(Viewer, Parent))
+        return;
+    TfrmRoomSchedule(FSession->Database().Database(), MessageBoxes(), Parent).exec();
+    if (!FCustomers)
+        FSession->Disconnect();
 }

@@ -20,9 +20,14 @@ public:
     // "客户管理": null when the connection cannot be opened (the user was told).
     TfrmCustomer* OpenCustomers(const TBackOfficeViewer& Viewer, const QString& TitlePrefix,
                                 QWidget* Parent);
+    // "排课管理": the schedule editor, modal. The connection closes after it unless another
+    // back-office window still works on it.
+    void OpenRoomSchedule(const TBackOfficeViewer& Viewer, QWidget* Parent);
     TBackOfficeSession* Session() const { return FSession.get(); }
 
 private:
+    bool EnsureSession(const TBackOfficeViewer& Viewer, QWidget* Parent);
+
     QString FOptionsFile;
     TBackOfficeSession::TPasswordSource FPassword;
     std::unique_ptr<TBackOfficeSession> FSession;

@@ -345,6 +345,9 @@ void TfrmMain::WireMenus()
     });
     On(QStringLiteral("关于"), [this] { TfrmAbout(FLogin.TitlePrefix, this).exec(); });
     On(QStringLiteral("期货资金管理模型"), [this] { OpenTradeModel(TfrmTrade::OpenFromMenu(TradeModelDeps())); });
+    On(QStringLiteral("排课管理"), [this] {
+        FBackOffice->OpenRoomSchedule({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID}, this);
+    });
     On(QStringLiteral("客户管理"), [this] {
         FBackOffice->OpenCustomers({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
                                    FLogin.TitlePrefix, this);
@@ -352,7 +355,6 @@ void TfrmMain::WireMenus()
     const QStringList Later = {QStringLiteral("修改密码"),
                                QStringLiteral("用户管理"),
                                QStringLiteral("部门管理"),
-                               QStringLiteral("排课管理"),
                                QStringLiteral("专家管理"),
                                QStringLiteral("发送系统通知"),
                                QStringLiteral("发送系统公告"),
