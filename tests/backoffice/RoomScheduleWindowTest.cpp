@@ -5,6 +5,7 @@
 #include "ui/backoffice/TfrmRoomSchedule.h"
 #include "ui/common/TRecordingMessageBoxService.h"
 
+#include <QDir>
 #include <QTableView>
 #include <QTest>
 
@@ -42,6 +43,10 @@ TEST_P(RoomScheduleWindowTest, LeavingARowWritesItAndInsertAddsOne)
     ASSERT_EQ(Model->rowCount(), 3);
     EXPECT_EQ(Grid->currentIndex().row(), 2);
     Model->setData(Model->index(2, TRoomScheduleModel::ColRoomName), QStringLiteral("丙"), Qt::EditRole);
+    if (Engine() == TBackOfficeEngine::SQLite) {
+        QDir().mkpath(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots"));
+        EXPECT_TRUE(Window.grab().save(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/TfrmRoomSchedule.png")));
+    }
     // Closing keeps the row being edited.
     Window.accept();
     EXPECT_NE(Model->Row(2).RoomID, 0);
