@@ -3,6 +3,7 @@
 #include "devserver/TDevAccountService.h"
 #include "devserver/TDevRoomService.h"
 #include "devserver/TDevServer.h"
+#include "devserver/TDevSmsService.h"
 
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -69,6 +70,20 @@ QString TDevConsole::Execute(const QString& Line)
         if (!TypeOk || !RoomOk || Content.isEmpty())
             return QStringLiteral("error notice needs TYPE ROOM CONTENT");
         return QStringLiteral("ok notice %1").arg(FServer.Rooms().PushNotice(Type, Room, Content));
+    }
+    if (Command == QLatin1String("sms-reply")) {
+        const QString Phone = Rest.section(QLatin1Char(' '), 0, 0);
+        const QString Text = Rest.section(QLatin1Char(' '), 1);
+        if (Arg.isEmpty() || Phone.isEmpty() || Text.isEmpty())
+            return QStringLiteral("error sms-reply needs USER PHONE TEXT");
+        return QStringLiteral("ok sms-reply %1").arg(FServer.Sms().PushReply(Arg, Phone, Text));
+    }
+    if (Command == QLatin1String("sms-use")) {
+        bool Ok = false;
+        const int Count = Rest.toInt(&Ok);
+        if (!Ok || !FServer.Sms().UseBalance(Arg, Count))
+            return QStringLiteral("error sms-use needs USER and a count within the balance");
+        return QStringLiteral("ok sms-use %1").arg(Count);
     }
     if (Command == QLatin1String("quit")) {
         Q_EMIT QuitRequested();

@@ -13,6 +13,8 @@ class TDevServer;
 //   force USER REASON...     force the user off line (10025) with that reason
 //   drop USER                cut the user's connections without a word
 //   bar USER / unbar USER    refuse / allow the account's logins (errorid 6)
+//   sms-reply USER PHONE TEXT...   a phone's reply to the user (10024)
+//   sms-use USER N           N phone messages used from the user's balance elsewhere (10033)
 //   quit                     stop the server
 // Each command answers with one line on standard output starting with "ok" or "error".
 class TDevConsole : public QObject

@@ -5,6 +5,7 @@
 #include "devserver/TDevAccountService.h"
 #include "devserver/TDevRoomService.h"
 #include "devserver/TDevSession.h"
+#include "devserver/TDevSmsService.h"
 #include "net/ProtocolData.h"
 #include "net/ProtocolNumbers.h"
 #include "net/TAnsiCodec.h"
@@ -20,6 +21,7 @@ TDevServer::TDevServer(TDevData Data, QObject* Parent)
     connect(FServer, &QTcpServer::newConnection, this, &TDevServer::AcceptPending);
     FAccounts = std::make_unique<TDevAccountService>(*this);
     FRooms = std::make_unique<TDevRoomService>(*this);
+    FSms = std::make_unique<TDevSmsService>(*this);
 }
 
 TDevServer::~TDevServer()

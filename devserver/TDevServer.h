@@ -14,6 +14,7 @@ class TAnsiCodec;
 class TDevSession;
 class TDevAccountService;
 class TDevRoomService;
+class TDevSmsService;
 class TJsonValue;
 
 // One received request: its protocol number, the version the client put on the envelope and
@@ -53,6 +54,7 @@ public:
     TDevData& Data() { return FData; }
     TDevAccountService& Accounts() { return *FAccounts; }
     TDevRoomService& Rooms() { return *FRooms; }
+    TDevSmsService& Sms() { return *FSms; }
 
     QList<TDevSession*> Sessions() const { return FSessions; }
     QList<TDevSession*> SessionsOf(const QString& UserId) const;
@@ -98,6 +100,7 @@ private:
     QHash<int, THandlerEntry> FHandlers;
     std::unique_ptr<TDevAccountService> FAccounts;
     std::unique_ptr<TDevRoomService> FRooms;
+    std::unique_ptr<TDevSmsService> FSms;
     bool FSilent = false;
     int FMinClientVersion = 0;
     quint16 FStandInPort = 0;

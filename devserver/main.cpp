@@ -56,7 +56,8 @@ int main(int argc, char** argv)
         "Loopback message server for tests and the demo. Speaks the client's protocol on "
         "127.0.0.1 with the accounts and rooms of a sample data file; state lives in memory.\n"
         "Control lines on standard input: silent on|off, min-version N, force USER REASON, "
-        "notice TYPE ROOM CONTENT, drop USER, bar USER, unbar USER, quit.");
+        "notice TYPE ROOM CONTENT, drop USER, bar USER, unbar USER, sms-reply USER PHONE TEXT, "
+        "sms-use USER N, quit.");
     Parser.addHelpOption();
     const QCommandLineOption PortOpt("port", "TCP port; 0 picks a free one (default 8821).", "port",
                                      QString::number(DefaultPort));
