@@ -34,6 +34,7 @@
 #include "ui/main/TfrmLoginPage.h"
 #include "ui/rooms/TfrmChat.h"
 #include "ui/rooms/TfrmChatMain.h"
+#include "ui/sms/TPhoneMesWindows.h"
 #include "ui/talk/TfrmHintNotice.h"
 #include "ui/talk/TfrmTalk.h"
 #include "ui/talk/logic/TalkRules.h"
@@ -120,6 +121,7 @@ TfrmMain::TfrmMain(TDeps Deps)
     });
     FClient->SetMessageBoxHandler(
         [this](const QString& Caption, const QString& Text) { FBoxes.Error(Text, this, Caption); });
+    FPhoneMes = std::make_unique<TPhoneMesWindows>(*FClient, FBoxes);
     FSupervisor =
         new TReconnectSupervisor({.Login = [this] { FClient->Login(); },
                                   .DisConnect = [this] { FClient->DisConnect(); },
@@ -141,6 +143,7 @@ TfrmMain::~TfrmMain()
 {
     // The room hall and the login form talk to the client, which goes before the children.
     FBackOffice.reset();
+    FPhoneMes.reset();
     delete FRoomHall;
     delete FLoginForm;
     if (AppClient() == FClient.get())
@@ -462,7 +465,16 @@ void TfrmMain::SendSmsToSelected()
         FBoxes.Error(QStringLiteral("您没有权限使用短信功能！"), this, MsgCaption::Hint);
         return;
     }
-    NotYetAvailable();
+    if (const auto Contact = FContactView->SelectedContact()) {
+        FPhoneMes->OpenForContact(Contact->NickName, Contact->PhoneNum);
+        return;
+    }
+    QList<TMeInfo> Group;
+    if (const TContactGroup* Node = FContactModel.FindGroup(FContactView->SelectedGroup()))
+        for (const QString& UserID : Node->Contacts)
+            if (const TMeInfo* Contact = FContactModel.Find(UserID))
+                Group << *Contact;
+    FPhoneMes->OpenForGroup(Group);
 }
 
 TfrmLoginPage* TfrmMain::OpenLoginPageSettings()
@@ -507,7 +519,10 @@ void TfrmMain::WireClientEvents()
     C.SetOnRecNotice([this](int RoomID, int Type, const QString& Content) {
         OnRecNotice(RoomID, Type, Content);
     });
-    C.SetOnDecreaseCmsCount([this] { ApplyLoginInfo(); });
+    C.SetOnDecreaseCmsCount([this] {
+        ApplyLoginInfo();
+        FPhoneMes->BalanceChanged();
+    });
     C.SetOnRecImSendMes([this](TMessageItem& Item) { OnRecImSendMes(Item); });
     C.SetOnIMImageUploadEnd([this](const QString& From, const QString& To, const QString& Md5) {
         OnIMImageUploadEnd(From, To, Md5);
@@ -801,6 +816,7 @@ void TfrmMain::OnIMImageUploadEnd(const QString& FromUserID, const QString& ToUs
 
 void TfrmMain::OnRecPhoneMes(TPhoneMesItem& Item)
 {
+    FPhoneMes->BalanceChanged();
     if (Item.IsSendOk) {
         ApplyLoginInfo();
         ShowNotice(QStringLiteral("系统提示"), FormatAlertLine(QStringLiteral("短信发送成功！")),
@@ -815,12 +831,8 @@ void TfrmMain::OnRecPhoneMes(TPhoneMesItem& Item)
 void TfrmMain::OnPhoneSendMes(TPhoneMesItem& Item)
 {
     if (ItemChecked(QStringLiteral("开启一对一交流声音提示")))
-        PlayWaveFile(FPaths.IMMessageSoundFile());
-    ShowNotice(QStringLiteral("手机短信"),
-               QStringLiteral("%1[%2]: %3")
-                   .arg(Item.FromNickName.toHtmlEscaped(), Item.PhoneNum.toHtmlEscaped(),
-                        Item.Content.toHtmlEscaped()),
-               TimerIntervals().NoticeClose);
+        FPlaySound(FPaths.IMMessageSoundFile());
+    FPhoneMes->ShowReply(Item, QDateTime::currentDateTime());
 }
 
 void TfrmMain::OnCreateRoom(std::unique_ptr<TRoomItem> RoomItem, const QString& ErrorInfo)

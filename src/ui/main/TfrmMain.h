@@ -35,6 +35,7 @@ class TMainMenus;
 class TMessageBoxService;
 class TfrmSendWeibo;
 class TPathInfo;
+class TPhoneMesWindows;
 class TReconnectSupervisor;
 class TBackOfficeLauncher;
 class TSecretStore;
@@ -91,6 +92,7 @@ public:
     TMainMenus& Menus() const { return *FMenus; }
     TReconnectSupervisor& Supervisor() const { return *FSupervisor; }
     TPictureUploads& PictureUploads() const { return *FPictureUploads; }
+    TPhoneMesWindows& PhoneMes() const { return *FPhoneMes; }
     QTabWidget* MainPageControl() const { return FPages; }
     QLabel* StatusPanel(int Index) const;
     QFrame* PlTryConnectWait = nullptr;
@@ -227,6 +229,7 @@ private:
     // After the client, so uploads stop reporting before the client goes.
     std::unique_ptr<TPictureUploads> FPictureUploads;
     std::unique_ptr<TBackOfficeLauncher> FBackOffice;
+    std::unique_ptr<TPhoneMesWindows> FPhoneMes;
     QTimer FTmrHour; // runs until the process ends once armed
     QTimer FTmrShowTime;
     TTipSchedule FTips;
