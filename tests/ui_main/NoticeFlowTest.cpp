@@ -1,12 +1,17 @@
 // Notices the service pushes, the greeting and the timed tips, against the devserver.
 #include "MainWindowFixture.h"
 
+#include "core/TIniFile.h"
 #include "core/TPathInfo.h"
 #include "format/ChatHtml.h"
 #include "platform/htmlview/RichHtmlView.h"
+#include "support/RecordingHttpServer.h"
+#include "ui/common/TCardView.h"
 #include "ui/main/NoticeRules.h"
+#include "ui/main/TfrmInputNotice.h"
 #include "ui/rooms/TfrmChat.h"
 
+#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace quillon::test;
@@ -115,3 +120,48 @@ TEST_F(NoticeFlowTest, GreetingAtLoginAndTimedTipsFollowTheClockExceptForExperts
 }
 
 } // namespace
+
+TEST_F(NoticeFlowTest, StaffWriteABulletinInTheNoticeDialog)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("kehu01")));
+    auto Staff = OtherClient(QStringLiteral("kefu01"));
+    TfrmInputNotice Dialog(
+        3, [&](int Room, int Type, const QString& Html) { Staff->SendNotice(Room, Type, Html); }, Boxes);
+    EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("发送公告"));
+    Dialog.Memo()->setPlainText(QStringLiteral("  \n "));
+    Dialog.SendNotice();
+    EXPECT_EQ(Boxes.Texts().last(), QStringLiteral("请输入内容！"));
+    EXPECT_EQ(Dialog.result(), QDialog::Rejected);
+
+    const TChatFont Font{QStringLiteral("宋体"), 12, 0xFF, true, false, false};
+    Dialog.SetMemoFont(Font);
+    Dialog.Memo()->setPlainText(QStringLiteral("明天休市 <b>注意</b>"));
+    Dialog.SendNotice();
+    EXPECT_EQ(Dialog.result(), QDialog::Accepted);
+    const Notice* Bulletin = WaitForNotice(QStringLiteral("系统公告"));
+    ASSERT_NE(Bulletin, nullptr);
+    EXPECT_EQ(Bulletin->Html, FormatNoticeBody(QStringLiteral("明天休市 <b>注意</b>"), Font));
+
+    EXPECT_EQ(TfrmInputNotice(99, {}, Boxes).windowTitle(), QStringLiteral("系统通知"));
+}
+
+TEST_F(NoticeFlowTest, TheNoticeBarShowsTheServicesNoticePage)
+{
+    ASSERT_TRUE(StartServer());
+    RecordingHttpServer Web;
+    Web.serve(QStringLiteral("/talvero/notice.htm"), "<html><body>今日提示</body></html>",
+              "text/html; charset=utf-8");
+    {
+        TIniFile Ini(Paths->ConfigFile());
+        Ini.WriteString(QStringLiteral("Service"), QStringLiteral("WebHost"),
+                        QStringLiteral("127.0.0.1:%1").arg(Web.port()));
+    }
+    ASSERT_TRUE(LoginAs(QStringLiteral("kehu01")));
+    Main->show();
+    auto* Bar = Main->findChild<TCardView*>(QStringLiteral("WebSysNotice"));
+    ASSERT_NE(Bar, nullptr);
+    EXPECT_EQ(Bar->height(), 26);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Web.requests().contains(QStringLiteral("/talvero/notice.htm")); }, 120000));
+}

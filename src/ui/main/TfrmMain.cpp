@@ -19,12 +19,14 @@
 #include "platform/htmlview/RichHtmlView.h"
 #include "ui/backoffice/TBackOfficeLauncher.h"
 #include "ui/main/TSecretStore.h"
+#include "ui/common/TCardView.h"
 #include "ui/common/TMessageBoxService.h"
 #include "ui/common/TTimerIntervals.h"
 #include "ui/main/ExternalPrograms.h"
 #include "ui/main/ImMessageContent.h"
 #include "ui/main/TContactTreeView.h"
 #include "ui/main/TfrmAbout.h"
+#include "ui/main/TfrmInputNotice.h"
 #include "ui/main/TMainMenus.h"
 #include "ui/main/TPlaceholderWindow.h"
 #include "ui/main/TReconnectSupervisor.h"
@@ -172,12 +174,22 @@ void TfrmMain::BuildWindow()
     LeftLayout->addWidget(FContactView, 1);
     LeftLayout->addWidget(new QLabel(QStringLiteral("重要公告"), Left));
     LeftLayout->addWidget(FDeptNotice);
-    FPages = new QTabWidget(Splitter);
+    auto* Right = new QWidget(Splitter);
+    auto* RightLayout = new QVBoxLayout(Right);
+    RightLayout->setContentsMargins(0, 0, 0, 0);
+    RightLayout->setSpacing(0);
+    FPages = new QTabWidget(Right);
     FPages->setObjectName(QStringLiteral("MainPageControl"));
     FPages->setTabPosition(QTabWidget::South);
     FPages->setTabsClosable(true);
+    FSysNotice = new TCardView(Right);
+    FSysNotice->setObjectName(QStringLiteral("WebSysNotice"));
+    FSysNotice->setFixedHeight(26);
+    FSysNotice->hide();
+    RightLayout->addWidget(FPages, 1);
+    RightLayout->addWidget(FSysNotice);
     Splitter->addWidget(Left);
-    Splitter->addWidget(FPages);
+    Splitter->addWidget(Right);
     Splitter->setStretchFactor(1, 1);
     Splitter->setSizes({230, 900});
     setCentralWidget(Splitter);
@@ -346,6 +358,13 @@ void TfrmMain::WireMenus()
         if (FWeibo->Authorization())
             FBoxes.Information(QStringLiteral("恭喜你，授权成功！"), this);
     });
+    for (auto [Caption, Type] : {std::pair{u"发送系统公告", 3}, {u"发送系统通知", 99}})
+        On(QString::fromUtf16(Caption), [this, Type] {
+            TfrmInputNotice Dialog(
+                Type, [this](int Room, int Kind, const QString& Html) { FClient->SendNotice(Room, Kind, Html); },
+                FBoxes, this);
+            Dialog.exec();
+        });
     On(QStringLiteral("关于"), [this] { TfrmAbout(FLogin.TitlePrefix, this).exec(); });
     On(QStringLiteral("期货资金管理模型"), [this] { OpenTradeModel(TfrmTrade::OpenFromMenu(TradeModelDeps())); });
     On(QStringLiteral("排课管理"), [this] {
@@ -359,8 +378,6 @@ void TfrmMain::WireMenus()
                                QStringLiteral("用户管理"),
                                QStringLiteral("部门管理"),
                                QStringLiteral("专家管理"),
-                               QStringLiteral("发送系统通知"),
-                               QStringLiteral("发送系统公告"),
                                QStringLiteral("耳麦测试"),
                                QStringLiteral("分享")};
     for (const QString& Caption : Later)
@@ -634,6 +651,10 @@ void TfrmMain::ApplyLoginInfo()
 {
     const TMeInfo& Me = FClient->MeInfo();
     FLogin = TLoginContext::From(Me, FPartnerName);
+    // The service's one-line notice page; without a web host there is no bar.
+    FSysNotice->setVisible(!FService.WebHost.isEmpty());
+    if (!FService.WebHost.isEmpty())
+        FSysNotice->Navigate(QStringLiteral("http://") + FService.WebHost + QStringLiteral("/talvero/notice.htm"));
     StatusPanel(0)->setText(FSupervisor->StatusText());
     StatusPanel(1)->setText(AccountPanelText(Me));
     StatusPanel(2)->setText(NickNamePanelText(Me));

@@ -29,6 +29,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class RichHtmlView;
+class TCardView;
 class TContactTreeView;
 class TDataManage;
 class TMainMenus;
@@ -222,6 +223,7 @@ private:
     TContactTreeView* FContactView = nullptr;
     QTabWidget* FPages = nullptr;
     RichHtmlView* FDeptNotice = nullptr;
+    TCardView* FSysNotice = nullptr;
     QMenu* FMenuImUser = nullptr;
     QList<QLabel*> FStatusPanels;
     QPointer<TfrmLogin> FLoginForm;
