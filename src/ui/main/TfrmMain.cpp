@@ -22,6 +22,7 @@
 #include "ui/common/TCardView.h"
 #include "ui/common/TMessageBoxService.h"
 #include "ui/common/TTimerIntervals.h"
+#include "ui/main/BackOfficePassword.h"
 #include "ui/main/ExternalPrograms.h"
 #include "ui/main/ImMessageContent.h"
 #include "ui/main/TContactTreeView.h"
@@ -100,7 +101,9 @@ TfrmMain::TfrmMain(TDeps Deps)
     FService = TServiceSettings::Load(FPaths);
     FBackOffice = std::make_unique<TBackOfficeLauncher>(
         FPaths.ConfigFile(), [this](const TBackOfficeSettings& Settings) {
-            return FSecrets.ReadPassword(Settings.SecretName()).value_or(QString());
+            return BackOfficePassword(Settings, FSecrets, [this](const QString& Describe) {
+                return AskBackOfficePassword(Describe, FSecrets.Available(), this);
+            });
         });
     FCourse = TCourseSettings::Load(TIniFile(FPaths.LocalConfigFile()), FPaths.BinPath());
     SetImageHost(FService.ImageHost);
