@@ -47,6 +47,8 @@ void SetInputPanelEditable(QWidget* Panel, bool Editable)
             continue;
         QPalette P = W->palette();
         P.setColor(QPalette::Base, Editable ? Qt::white : QColor(192, 192, 192));
+        // The style's grey for disabled text vanishes on silver; a locked record must still read.
+        P.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
         W->setPalette(P);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/TIniFile.h"
 #include "ui/backoffice/TfrmCustomer.h"
+#include "ui/backoffice/TfrmDept.h"
 #include "ui/backoffice/TfrmRoomSchedule.h"
 #include "ui/common/TMessageBoxService.h"
 
@@ -30,6 +31,24 @@ TfrmCustomer* TBackOfficeLauncher::OpenCustomers(const TBackOfficeViewer& Viewer
     FCustomers = new TfrmCustomer(*FSession, TitlePrefix, Parent);
     FCustomers->showMaximized();
     return FCustomers;
+}
+
+void TBackOfficeLauncher::DisconnectUnlessInUse()
+{
+    if (FSession && !FCustomers)
+        FSession->Disconnect();
+}
+
+void TBackOfficeLauncher::OpenDepartments(const TBackOfficeViewer& Viewer,
+                                          const QList<TModuleItem>& MenuItems, QWidget* Parent)
+{
+    if (!EnsureSession(Viewer, Parent))
+        return;
+    {
+        TfrmDept Window(*FSession, ModuleEditorDialog(MenuItems), Parent);
+        Window.exec();
+    }
+    DisconnectUnlessInUse();
 }
 
 bool TBackOfficeLauncher::EnsureSession(const TBackOfficeViewer& Viewer, QWidget* Parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ModuleList.h"
 #include "ui/backoffice/TBackOfficeSession.h"
 
 #include <QPointer>
@@ -23,10 +24,16 @@ public:
     // "排课管理": the schedule editor, modal. The connection closes after it unless another
     // back-office window still works on it.
     void OpenRoomSchedule(const TBackOfficeViewer& Viewer, QWidget* Parent);
+    // "部门管理", modal; MenuItems are what the permission editor offers.
+    void OpenDepartments(const TBackOfficeViewer& Viewer, const QList<TModuleItem>& MenuItems,
+                         QWidget* Parent);
     TBackOfficeSession* Session() const { return FSession.get(); }
 
 private:
     bool EnsureSession(const TBackOfficeViewer& Viewer, QWidget* Parent);
+    // The modal windows close the connection when they close, except while a window that
+    // keeps working on it is still open.
+    void DisconnectUnlessInUse();
 
     QString FOptionsFile;
     TBackOfficeSession::TPasswordSource FPassword;

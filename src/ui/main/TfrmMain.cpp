@@ -377,9 +377,13 @@ void TfrmMain::WireMenus()
         FBackOffice->OpenCustomers({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
                                    FLogin.TitlePrefix, this);
     });
+    On(QStringLiteral("部门管理"), [this] {
+        FBackOffice->OpenDepartments(
+            {FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID}, FMenus->ModuleItems(),
+            this);
+    });
     const QStringList Later = {QStringLiteral("修改密码"),
                                QStringLiteral("用户管理"),
-                               QStringLiteral("部门管理"),
                                QStringLiteral("专家管理"),
                                QStringLiteral("耳麦测试"),
                                QStringLiteral("分享")};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/backoffice/TModuleEditor.h"
+#include "ui/backoffice/TRecordFields.h"
+
+#include <QDialog>
+
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTableView;
+class TBackOfficeSession;
+class TEditModeBar;
+class TRecordTableModel;
+
+// "部门管理": departments with the modules their accounts may be granted and their
+// text-message quota, which only the department's top-ups ("短信充值") raise.
+class TfrmDept : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TfrmDept(TBackOfficeSession& Session, TModuleEditor Modules, QWidget* Parent = nullptr);
+
+    QTableView* Grid() const { return FGrid; }
+    TRecordTableModel* Model() const { return FModel; }
+    TEditModeBar* Bar() const { return FBar; }
+    QPushButton* Button(const QString& Caption) const;
+    QMenu* RowMenu() const { return FRowMenu; }
+    TRecordFields& Fields() { return FFields; }
+    QString CountText() const;
+
+    void Add();
+    void Edit();
+    void Cancel();
+    void Save();
+    void Delete();
+    void EditModules();
+    void TopUp();
+    void SelectDept(const QString& DeptID);
+    QString CurrentDeptID() const;
+
+private:
+    QWidget* BuildPanel();
+    void Reload();
+    void ShowCurrent();
+
+    TBackOfficeSession& FSession;
+    TModuleEditor FModules;
+    TRecordTableModel* FModel = nullptr;
+    QTableView* FGrid = nullptr;
+    QWidget* FPanel = nullptr;
+    TEditModeBar* FBar = nullptr;
+    QMenu* FRowMenu = nullptr;
+    QLabel* FCount = nullptr;
+    TRecordFields FFields;
+    QString FEditedId;
+};
