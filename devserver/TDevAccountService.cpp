@@ -122,6 +122,7 @@ void TDevAccountService::OnLogin(TDevSession& Session, const TDevRequest& Reques
     }
     const QString UserId = Request.Data.GetString(u"userid");
     const QString Password = Request.Data.GetString(u"userpwd");
+    Q_EMIT FServer.LoginRequested(UserId);
     int ErrorId = CheckLogin(UserId, Password, Request.Version);
     // The demo expert gives way to a person logging in as the same account.
     const QList<TDevSession*> Holders = FServer.SessionsOf(UserId);

@@ -26,11 +26,19 @@ bool TDevBackOffice::MergeInto(TDevData& Data, QString& Error)
         if (!Data.FindDepartment(Rows.value(0).toString()))
             Data.Departments().append(
                 {Rows.value(0).toString(), Rows.value(1).toString(), QString()});
-    if (!TSqlStatement(
-             QStringLiteral("SELECT OperID, OperName, OperSex, Type, EnumModule, DeptID, "
-                            "Mobile1, UseFlag, IBTeach, VipSDate, VipEDate, BID, password, "
-                            "IBOperID FROM t_operator ORDER BY OperID"))
-             .Exec(FDb.Database(), Rows, &Error))
+    return ReadAccounts(Data, QString(), Error);
+}
+
+bool TDevBackOffice::ReadAccounts(TDevData& Data, const QString& OnlyId, QString& Error)
+{
+    QSqlQuery Rows;
+    TSqlStatement Select(
+        QStringLiteral("SELECT OperID, OperName, OperSex, Type, EnumModule, DeptID, Mobile1, "
+                       "UseFlag, IBTeach, VipSDate, VipEDate, BID, password, IBOperID "
+                       "FROM t_operator"));
+    if (!OnlyId.isEmpty())
+        Select.Add(QStringLiteral(" WHERE OperID = ?"), OnlyId);
+    if (!Select.Add(QStringLiteral(" ORDER BY OperID")).Exec(FDb.Database(), Rows, &Error))
         return false;
     while (Rows.next()) {
         const QString Id = Rows.value(0).toString().trimmed();
@@ -62,6 +70,13 @@ bool TDevBackOffice::MergeInto(TDevData& Data, QString& Error)
 
 void TDevBackOffice::Watch(TDevServer& Server)
 {
+    // Staff change passwords, modules and login rights while the server runs; a login reads
+    // its account afresh so they count at once.
+    connect(&Server, &TDevServer::LoginRequested, this, [this, &Server](const QString& UserId) {
+        QString Error;
+        if (!ReadAccounts(Server.Data(), UserId, Error))
+            qWarning().noquote() << "back-office account:" << Error;
+    });
     connect(&Server, &TDevServer::SessionLoggedIn, this, &TDevBackOffice::LoggedIn);
     connect(&Server, &TDevServer::SessionLeaving, this, &TDevBackOffice::Leaving);
 }

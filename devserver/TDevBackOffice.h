@@ -24,10 +24,13 @@ public:
     // Adds the database's departments and accounts to Data; an account already in Data takes
     // the database's values. Accounts without a password there keep the one they had.
     bool MergeInto(TDevData& Data, QString& Error);
-    // Starts writing login periods for Server's sessions.
+    // Starts writing login periods for Server's sessions and reading each account again from
+    // the database when it logs in.
     void Watch(TDevServer& Server);
 
 private:
+    // All accounts, or only OnlyId's when it is given.
+    bool ReadAccounts(TDevData& Data, const QString& OnlyId, QString& Error);
     void LoggedIn(TDevSession* Session);
     void Leaving(TDevSession* Session);
 

@@ -76,6 +76,8 @@ public:
     bool IsStandIn(const TDevSession& Session) const;
 
 Q_SIGNALS:
+    // Raised when a login for UserId arrives, before its password is checked.
+    void LoginRequested(const QString& UserId);
     // Raised once a session's login was accepted.
     void SessionLoggedIn(TDevSession* Session);
     // Raised before a logged-in session goes away, while its account is still known.

@@ -56,4 +56,13 @@ QString DateText(const QVariant& Value)
     return D.isValid() ? D.date().toString(Qt::ISODate) : QString();
 }
 
+QString LikePrefix(const QString& Text)
+{
+    QString P = Text;
+    P.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    P.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    P.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return P + QLatin1Char('%');
+}
+
 } // namespace SqlValues

@@ -18,5 +18,8 @@ QDateTime ToDateTime(const QVariant& Value);
 // "yyyy-MM-dd hh:mm:ss", or empty for a null.
 QString DateTimeText(const QVariant& Value);
 QString DateText(const QVariant& Value); // "yyyy-MM-dd"
+// The LIKE pattern (with ESCAPE '\\') for "begins with" text typed by a user: the wildcards
+// it contains are matched literally.
+QString LikePrefix(const QString& Text);
 
 } // namespace SqlValues

@@ -74,6 +74,7 @@ TBackOfficeSettings TBackOfficeSettings::Load(const TIniFile& Ini)
     S.Port = Ini.ReadInteger(Section, QStringLiteral("Port"), 0);
     S.Database = Ini.ReadString(Section, QStringLiteral("Database")).trimmed();
     S.User = Ini.ReadString(Section, QStringLiteral("User")).trimmed();
+    S.ResetPassword = Ini.ReadString(Section, QStringLiteral("ResetPassword"));
     return S;
 }
 

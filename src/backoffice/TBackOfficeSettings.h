@@ -21,6 +21,8 @@ struct TBackOfficeSettings
     int Port = 0; // 0: the engine's own default
     QString Database;
     QString User;
+    // What "重置密码" gives an account; the deployment chooses it, there is no default.
+    QString ResetPassword;
 
     int EffectivePort() const;
     // The name the password is kept under in the secret store.

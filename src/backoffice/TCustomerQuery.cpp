@@ -47,16 +47,6 @@ const QHash<QString, QString>& SortExpressions()
     return Map;
 }
 
-// "begins with" for text typed by a user: the wildcards it contains are matched literally.
-QString Prefix(const QString& Text)
-{
-    QString P = Text;
-    P.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    P.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    P.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return P + QLatin1Char('%');
-}
-
 std::optional<int> WholeNumber(const QString& Text)
 {
     bool Ok = false;
@@ -146,7 +136,7 @@ TSqlStatement TCustomerQuery::Conditions() const
     if (!F.Owner.isEmpty())
         S.Add(QStringLiteral(" AND c.BOperID = ?"), F.Owner);
     if (!F.Customer.isEmpty()) {
-        const QString P = Prefix(F.Customer);
+        const QString P = SqlValues::LikePrefix(F.Customer);
         S.Add(QStringLiteral(" AND (c.CustName LIKE ? ESCAPE '\\'"), P)
             .Add(QStringLiteral(" OR c.Mobile1 LIKE ? ESCAPE '\\'"), P)
             .Add(QStringLiteral(" OR c.OperID LIKE ? ESCAPE '\\'"), P)

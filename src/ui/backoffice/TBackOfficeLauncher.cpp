@@ -1,8 +1,10 @@
 #include "ui/backoffice/TBackOfficeLauncher.h"
 
 #include "core/TIniFile.h"
+#include "ui/backoffice/TfrmChangePassword.h"
 #include "ui/backoffice/TfrmCustomer.h"
 #include "ui/backoffice/TfrmDept.h"
+#include "ui/backoffice/TfrmOperator.h"
 #include "ui/backoffice/TfrmRoomSchedule.h"
 #include "ui/common/TMessageBoxService.h"
 
@@ -66,6 +68,29 @@ void TBackOfficeLauncher::OpenRoomSchedule(const TBackOfficeViewer& Viewer, QWid
     if (!EnsureSession(Viewer, Parent))
         return;
     TfrmRoomSchedule(FSession->Database().Database(), MessageBoxes(), Parent).exec();
-    if (!FCustomers)
-        FSession->Disconnect();
+    DisconnectUnlessInUse();
+}
+
+void TBackOfficeLauncher::OpenAccounts(const TBackOfficeViewer& Viewer,
+                                       const QList<TModuleItem>& MenuItems, QWidget* Parent)
+{
+    if (!EnsureSession(Viewer, Parent))
+        return;
+    {
+        TfrmOperator Window(*FSession, ModuleEditorDialog(MenuItems), Parent);
+        Window.exec();
+    }
+    DisconnectUnlessInUse();
+}
+
+bool TBackOfficeLauncher::ChangePassword(const TBackOfficeViewer& Viewer,
+                                         const QString& TitlePrefix, QWidget* Parent)
+{
+    if (!EnsureSession(Viewer, Parent))
+        return false;
+    TfrmChangePassword Dialog(*FSession, TitlePrefix, Parent);
+    const bool Changed = Dialog.exec() == QDialog::Accepted;
+    if (Changed)
+        DisconnectUnlessInUse();
+    return Changed;
 }

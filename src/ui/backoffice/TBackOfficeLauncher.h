@@ -27,6 +27,12 @@ public:
     // "部门管理", modal; MenuItems are what the permission editor offers.
     void OpenDepartments(const TBackOfficeViewer& Viewer, const QList<TModuleItem>& MenuItems,
                          QWidget* Parent);
+    // "用户管理", modal.
+    void OpenAccounts(const TBackOfficeViewer& Viewer, const QList<TModuleItem>& MenuItems,
+                      QWidget* Parent);
+    // "修改密码" of the logged-in user; true when a new one was stored.
+    bool ChangePassword(const TBackOfficeViewer& Viewer, const QString& TitlePrefix,
+                        QWidget* Parent);
     TBackOfficeSession* Session() const { return FSession.get(); }
 
 private:

@@ -382,9 +382,15 @@ void TfrmMain::WireMenus()
             {FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID}, FMenus->ModuleItems(),
             this);
     });
-    const QStringList Later = {QStringLiteral("修改密码"),
-                               QStringLiteral("用户管理"),
-                               QStringLiteral("专家管理"),
+    On(QStringLiteral("用户管理"), [this] {
+        FBackOffice->OpenAccounts({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
+                                  FMenus->ModuleItems(), this);
+    });
+    On(QStringLiteral("修改密码"), [this] {
+        FBackOffice->ChangePassword({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
+                                    FLogin.TitlePrefix, this);
+    });
+    const QStringList Later = {QStringLiteral("专家管理"),
                                QStringLiteral("耳麦测试"),
                                QStringLiteral("分享")};
     for (const QString& Caption : Later)

@@ -1,0 +1,448 @@
+#include "ui/backoffice/TfrmOperator.h"
+
+#include "backoffice/TOperatorStore.h"
+#include "backoffice/TRecordTableModel.h"
+#include "ui/backoffice/InputPanel.h"
+#include "ui/backoffice/RecordGrid.h"
+#include "ui/backoffice/TBackOfficeKeyFilter.h"
+#include "ui/backoffice/TBackOfficeSession.h"
+#include "ui/backoffice/TEditModeBar.h"
+#include "ui/backoffice/TfrmSmsCharge.h"
+#include "ui/backoffice/TfrmSmsLog.h"
+#include "ui/common/TMessageBoxService.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Modules = QStringLiteral("EnumModule");
+
+QString SexCell(const QVariant& V)
+{
+    return CodeTables::Label(TCodeTable::Sex, V);
+}
+
+} // namespace
+
+TfrmOperator::TfrmOperator(TBackOfficeSession& Session, TModuleEditor ModuleEditor,
+                           QWidget* Parent)
+    : QDialog(Parent), FSession(Session), FModules(std::move(ModuleEditor))
+{
+    setObjectName(QStringLiteral("frmOperator"));
+    setWindowTitle(QStringLiteral("用户管理"));
+    FModel = new TRecordTableModel(
+        {{QStringLiteral("OperID"), QStringLiteral("用户账号")},
+         {QStringLiteral("OperName"), QStringLiteral("用户昵称")},
+         {QStringLiteral("RegDate"), QStringLiteral("注册时间"), DateTimeCell},
+         {QStringLiteral("UseFlag"), QStringLiteral("登录标志"), BoolText},
+         {QStringLiteral("IBTeach"), QStringLiteral("VIP"), BoolText},
+         {QStringLiteral("SmsNum"), QStringLiteral("短信余额")},
+         {QStringLiteral("logintimes"), QStringLiteral("登录次数")},
+         {QStringLiteral("LoginDate"), QStringLiteral("登录时间"), DateTimeCell},
+         {QStringLiteral("OperSex"), QStringLiteral("性别"), SexCell},
+         {QStringLiteral("Mobile1"), QStringLiteral("手机号码")},
+         {QStringLiteral("UpOperID"), QStringLiteral("所属上级")},
+         {QStringLiteral("IBOperID"), QStringLiteral("对应IB")},
+         {QStringLiteral("typename"), QStringLiteral("用户类别")},
+         {QStringLiteral("deptname"), QStringLiteral("单位名称")},
+         {QStringLiteral("Notes"), QStringLiteral("备注")}},
+        this);
+    // A customer account without its customer record.
+    FModel->SetRowColour([](const QVariantMap& Row) -> std::optional<QColor> {
+        if (Row.value(QStringLiteral("Type")).toInt() == 1 &&
+            Row.value(QStringLiteral("custname")).toString().isEmpty())
+            return QColor(255, 255, 155);
+        return std::nullopt;
+    });
+    FGrid = MakeRecordGrid(FModel, this);
+    FGrid->setObjectName(QStringLiteral("operatorGrid"));
+    QWidget* Search = BuildSearchBar();
+    FPanel = BuildPanel();
+    FBar = new TEditModeBar(FGrid, FPanel, this);
+    FBar->AddBrowseOnly(FSearchButton);
+    for (const QString& C :
+         {QStringLiteral("权限"), QStringLiteral("关联专家"), QStringLiteral("关联用户")})
+        FBar->AddInputButton(C);
+    FCount = new QLabel(this);
+    FSms = new QLabel(this);
+    auto* Status = new QHBoxLayout;
+    Status->addWidget(FSms);
+    Status->addStretch();
+    Status->addWidget(FCount);
+
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addWidget(Search);
+    Layout->addWidget(FGrid, 1);
+    Layout->addLayout(Status);
+    Layout->addWidget(FPanel);
+    Layout->addWidget(FBar);
+    resize(1100, 700);
+    BuildRowMenu();
+
+    connect(FBar, &TEditModeBar::AddRequested, this, &TfrmOperator::Add);
+    connect(FBar, &TEditModeBar::EditRequested, this, &TfrmOperator::Edit);
+    connect(FBar, &TEditModeBar::CancelRequested, this, &TfrmOperator::Cancel);
+    connect(FBar, &TEditModeBar::SaveRequested, this, &TfrmOperator::Save);
+    connect(FBar, &TEditModeBar::DeleteRequested, this, &TfrmOperator::Delete);
+    connect(Button(QStringLiteral("权限")), &QPushButton::clicked, this,
+            &TfrmOperator::EditModules);
+    for (const QString& C : {QStringLiteral("关联专家"), QStringLiteral("关联用户")})
+        connect(Button(C), &QPushButton::clicked, this,
+                [this] { MessageBoxes().Information(NotYetOpenText, this); });
+    connect(FSearchButton, &QPushButton::clicked, this, &TfrmOperator::Search);
+    connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrmOperator::ShowCurrent);
+    Reload();
+    TBackOfficeKeyFilter::Install(this);
+}
+
+QWidget* TfrmOperator::BuildSearchBar()
+{
+    auto* Bar = new QWidget(this);
+    auto* Layout = new QHBoxLayout(Bar);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [Caption, Name] :
+         {std::pair{u"用户账号", "searchOperID"}, {u"用户昵称", "searchOperName"},
+          {u"用户手机", "searchMobile"}}) {
+        Layout->addWidget(new QLabel(QString::fromUtf16(Caption), Bar));
+        auto* E = new QLineEdit(Bar);
+        E->setObjectName(QLatin1String(Name));
+        Layout->addWidget(E);
+    }
+    Layout->addWidget(new QLabel(QStringLiteral("用户类别"), Bar));
+    FSearchType = new QComboBox(Bar);
+    FSearchType->setObjectName(QStringLiteral("searchType"));
+    FSearchType->addItem(QString(), QString());
+    QString Error;
+    for (const auto& [Id, Name] :
+         TOperatorStore(FSession.Database().Database())
+             .Types(FSession.Viewer().IsAdministrator(), &Error))
+        FSearchType->addItem(Name, Id);
+    Layout->addWidget(FSearchType);
+    FSearchButton = new QPushButton(QStringLiteral("查询"), Bar);
+    Layout->addWidget(FSearchButton);
+    Layout->addStretch();
+    return Bar;
+}
+
+QWidget* TfrmOperator::BuildPanel()
+{
+    auto* Panel = new QWidget(this);
+    Panel->setObjectName(QStringLiteral("inputPanel"));
+    auto* Grid = new QGridLayout(Panel);
+    int Cell = 0;
+    auto Place = [&](const QString& Caption, QWidget* W) {
+        auto* Label = new QLabel(Caption, Panel);
+        Grid->addWidget(Label, Cell / 3, (Cell % 3) * 2);
+        Grid->addWidget(W, Cell / 3, (Cell % 3) * 2 + 1);
+        ++Cell;
+        return Label;
+    };
+    auto Required = [](QWidget* W, const QString& Hint) {
+        W->setProperty("required", true);
+        W->setToolTip(Hint);
+        return W;
+    };
+    using K = TRecordFields::TKind;
+    auto* Id = static_cast<QLineEdit*>(FFields.Add(QStringLiteral("OperID"), K::Text, Panel, 20));
+    // Account ids are what people type at login: letters, digits and the point only.
+    Id->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z.]*")), Id));
+    Place(QStringLiteral("账号"), Required(Id, QStringLiteral("帐号")));
+    Place(QStringLiteral("昵称"),
+          Required(FFields.Add(QStringLiteral("OperName"), K::Text, Panel, 30),
+                   QStringLiteral("姓名")));
+    Place(QStringLiteral("用户类别"), Required(FFields.Add(QStringLiteral("Type"), K::Lookup, Panel),
+                                           QStringLiteral("用户类别")));
+    Place(QStringLiteral("备注"), FFields.Add(QStringLiteral("Notes"), K::Text, Panel, 500));
+    QWidget* Dept = FFields.Add(QStringLiteral("DeptID"), K::Lookup, Panel);
+    QLabel* DeptLabel = Place(QStringLiteral("单位名称"), Dept);
+    const bool Admin = FSession.Viewer().IsAdministrator();
+    Dept->setVisible(Admin);
+    DeptLabel->setVisible(Admin);
+    Place(QStringLiteral("性别"),
+          FFields.Add(QStringLiteral("OperSex"), K::Radio, Panel, 0, TCodeTable::Sex));
+    Place(QStringLiteral("手机号码"), FFields.Add(QStringLiteral("Mobile1"), K::Text, Panel, 20));
+    Place(QStringLiteral("上级"), FFields.Add(QStringLiteral("UpOperID"), K::Text, Panel, 20));
+    Place(QStringLiteral("对应IB"), FFields.Add(QStringLiteral("IBOperID"), K::Text, Panel, 20));
+    Place(QStringLiteral("VIP开始日期"), FFields.Add(QStringLiteral("VipSDate"), K::Date, Panel));
+    Place(QStringLiteral("VIP结束日期"), FFields.Add(QStringLiteral("VipEDate"), K::Date, Panel));
+    Place(QStringLiteral("所属机构"), Required(FFields.Add(QStringLiteral("BID"), K::Lookup, Panel),
+                                           QStringLiteral("所属机构")));
+    Place(QStringLiteral("增值"), FFields.Add(QStringLiteral("BIDAdd"), K::Text, Panel, 1000));
+    FFields.Add(Modules, K::Text, Panel, 100)->hide();
+
+    TOperatorStore Store(FSession.Database().Database());
+    QString Error;
+    FFields.SetLookupItems(QStringLiteral("Type"), Store.Types(Admin, &Error));
+    FFields.SetLookupItems(QStringLiteral("DeptID"), Store.Departments(&Error));
+    FFields.SetLookupItems(QStringLiteral("BID"), Store.Belongs(&Error));
+    return Panel;
+}
+
+void TfrmOperator::BuildRowMenu()
+{
+    FRowMenu = new QMenu(this);
+    auto Add = [this](const QString& Caption, auto Slot) {
+        connect(FRowMenu->addAction(Caption), &QAction::triggered, this, Slot);
+    };
+    Add(QStringLiteral("重置密码"), [this] { ResetPassword(); });
+    Add(QStringLiteral("删除"), [this] { Delete(); });
+    Add(QStringLiteral("限制登录"), [this] { SetLoginAllowed(false); });
+    Add(QStringLiteral("解除限制"), [this] { SetLoginAllowed(true); });
+    Add(QStringLiteral("短信充值"), [this] { Allocate(); });
+    Add(QStringLiteral("充值记录"), [this] { ShowAllocationLog(); });
+    Add(QStringLiteral("设为VIP"), [this] { SetVip(true); });
+    Add(QStringLiteral("取消VIP"), [this] { SetVip(false); });
+    FGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FGrid, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint& At) { FRowMenu->popup(FGrid->viewport()->mapToGlobal(At)); });
+}
+
+QPushButton* TfrmOperator::Button(const QString& Caption) const
+{
+    return FBar->Button(Caption);
+}
+
+QLineEdit* TfrmOperator::SearchBox(const QString& Name) const
+{
+    return findChild<QLineEdit*>(Name);
+}
+
+QString TfrmOperator::CountText() const
+{
+    return QStringLiteral("记录条数：%1").arg(FModel->rowCount());
+}
+
+QString TfrmOperator::SmsText() const
+{
+    return FSms->text();
+}
+
+QVariantMap TfrmOperator::CurrentRow() const
+{
+    const QModelIndex Current = FGrid->currentIndex();
+    return Current.isValid() ? FModel->Row(Current.row()) : QVariantMap();
+}
+
+QString TfrmOperator::CurrentOperID() const
+{
+    return CurrentRow().value(QStringLiteral("OperID")).toString();
+}
+
+void TfrmOperator::Search()
+{
+    Reload();
+}
+
+void TfrmOperator::Reload()
+{
+    const QString Keep = CurrentOperID();
+    TOperatorFilter Filter;
+    Filter.OperID = SearchBox(QStringLiteral("searchOperID"))->text();
+    Filter.OperName = SearchBox(QStringLiteral("searchOperName"))->text();
+    Filter.Mobile = SearchBox(QStringLiteral("searchMobile"))->text();
+    if (!FSearchType->currentData().toString().isEmpty())
+        Filter.Type = FSearchType->currentData().toInt();
+    QString Error;
+    const QList<QVariantMap> Rows =
+        TOperatorStore(FSession.Database().Database()).List(FSession.Viewer(), Filter, &Error);
+    if (!Error.isEmpty())
+        MessageBoxes().Error(Error, this);
+    FModel->SetRows(Rows);
+    FCount->setText(CountText());
+    SelectAccount(Keep);
+    if (!FGrid->currentIndex().isValid() && FModel->rowCount() > 0)
+        FGrid->selectRow(0);
+    ShowCurrent();
+}
+
+void TfrmOperator::SelectAccount(const QString& OperID)
+{
+    const int Row = FModel->RowOf(QStringLiteral("OperID"), OperID);
+    if (Row >= 0)
+        FGrid->selectRow(Row);
+}
+
+void TfrmOperator::ShowCurrent()
+{
+    if (FBar->InInput())
+        return;
+    const QVariantMap Row = CurrentRow();
+    FFields.Load(Row);
+    const int Quota = TOperatorStore(FSession.Database().Database())
+                          .DepartmentSmsNum(Row.value(QStringLiteral("DeptID")).toString(), nullptr);
+    FSms->setText(QStringLiteral("短信余额 %1 条").arg(Quota));
+}
+
+void TfrmOperator::Add()
+{
+    FEditedId.clear();
+    QVariantMap New{{QStringLiteral("OperSex"), true}, {Modules, QStringLiteral("0")}};
+    if (!FSession.Viewer().IsAdministrator())
+        New.insert(QStringLiteral("DeptID"), FSession.Viewer().DeptID);
+    FFields.Load(New);
+    FBar->EnterInput(true);
+    FFields.Widget(QStringLiteral("OperID"))->setFocus();
+}
+
+void TfrmOperator::Edit()
+{
+    const QVariantMap Row = CurrentRow();
+    FEditedId = Row.value(QStringLiteral("OperID")).toString();
+    if (FEditedId.isEmpty())
+        return;
+    const int Type = Row.value(QStringLiteral("Type")).toInt();
+    FBar->SetAllowed(QStringLiteral("关联专家"), Type == 1 || Type == 4);
+    FBar->SetAllowed(QStringLiteral("关联用户"), Type == 2);
+    FBar->EnterInput(false);
+    if (!FSession.Viewer().IsAdministrator())
+        FFields.Widget(QStringLiteral("OperID"))->setEnabled(false);
+    FFields.Widget(QStringLiteral("OperName"))->setFocus();
+}
+
+void TfrmOperator::Cancel()
+{
+    FBar->LeaveInput();
+    ShowCurrent();
+}
+
+void TfrmOperator::Save()
+{
+    if (!FBar->InInput() || !CheckRequiredInputs(FPanel))
+        return;
+    TOperatorStore Store(FSession.Database().Database());
+    QVariantMap Values = FFields.Values();
+    const QString Id = Values.value(QStringLiteral("OperID")).toString().trimmed();
+    const bool Adding = FBar->Adding();
+    QString Error;
+    if (Adding && Store.Exists(Id, &Error)) {
+        MessageBoxes().Information(
+            QStringLiteral("该用户账号已被注册过，请重新设置一个新的用户账号！"), this);
+        FFields.Widget(QStringLiteral("OperID"))->setFocus();
+        return;
+    }
+    const QString Mobile = Values.value(QStringLiteral("Mobile1")).toString().trimmed();
+    if (!Mobile.isEmpty() && Store.MobileTaken(Mobile, Adding ? Id : FEditedId, &Error))
+        MessageBoxes().Information(QStringLiteral("用户手机号码有重复！"), this);
+    if (!FSession.Viewer().IsAdministrator()) {
+        // Only the administrator moves accounts between departments or renames them.
+        Values.remove(QStringLiteral("DeptID"));
+        if (!Adding)
+            Values.remove(QStringLiteral("OperID"));
+        else
+            Values.insert(QStringLiteral("DeptID"), FSession.Viewer().DeptID);
+    }
+    if (!Store.Save(Adding, Adding ? Id : FEditedId, Values, &Error)) {
+        MessageBoxes().Error(Error, this);
+        return;
+    }
+    FBar->LeaveInput();
+    FBar->SetAllowed(QStringLiteral("关联专家"), true);
+    FBar->SetAllowed(QStringLiteral("关联用户"), true);
+    const QString Saved = Values.contains(QStringLiteral("OperID")) ? Id : FEditedId;
+    Reload();
+    SelectAccount(Saved);
+}
+
+void TfrmOperator::Delete()
+{
+    const QString Id = CurrentOperID();
+    if (Id.isEmpty() || FBar->InInput() ||
+        !MessageBoxes().Ask(MsgCaption::Delete, QStringLiteral("您正在删除一条记录!"), this))
+        return;
+    QString Error;
+    if (!TOperatorStore(FSession.Database().Database()).Delete(Id, &Error))
+        MessageBoxes().Error(Error, this);
+    Reload();
+}
+
+void TfrmOperator::EditModules()
+{
+    if (!FBar->InInput() || !FModules)
+        return;
+    const QString Dept = FFields.Value(QStringLiteral("DeptID")).toString();
+    const QString Allowed =
+        TOperatorStore(FSession.Database().Database()).DepartmentModules(Dept, nullptr);
+    if (const auto List =
+            FModules(TModuleEditMode::Staff, Allowed, FFields.Value(Modules).toString(), this))
+        FFields.SetValue(Modules, *List);
+}
+
+void TfrmOperator::ResetPassword()
+{
+    const QString Id = CurrentOperID();
+    if (Id.isEmpty())
+        return;
+    const QString Password = FSession.Settings().ResetPassword;
+    if (Password.isEmpty()) {
+        MessageBoxes().Information(
+            QStringLiteral("没有设置重置密码（[BackOffice] ResetPassword），无法重置！"), this);
+        return;
+    }
+    QString Error;
+    if (!TOperatorStore(FSession.Database().Database()).SetPassword(Id, Password, &Error)) {
+        MessageBoxes().Error(Error, this);
+        return;
+    }
+    MessageBoxes().Information(QStringLiteral("密码已被初始化为 ") + Password +
+                                   QStringLiteral("，请重新登录后修改为新的密码！"),
+                               this);
+}
+
+void TfrmOperator::SetLoginAllowed(bool Allowed)
+{
+    const QString Id = CurrentOperID();
+    QString Error;
+    if (Id.isEmpty())
+        return;
+    if (!TOperatorStore(FSession.Database().Database())
+             .SetFlag(Id, QStringLiteral("UseFlag"), Allowed, &Error)) {
+        MessageBoxes().Error(Error, this);
+        return;
+    }
+    Reload();
+    MessageBoxes().Information(Allowed ? QStringLiteral("该账户登录限制已被解除！")
+                                       : QStringLiteral("该账户已被限制登录！"),
+                               this);
+}
+
+void TfrmOperator::SetVip(bool Vip)
+{
+    const QString Id = CurrentOperID();
+    QString Error;
+    if (Id.isEmpty())
+        return;
+    if (!TOperatorStore(FSession.Database().Database())
+             .SetFlag(Id, QStringLiteral("IBTeach"), Vip, &Error))
+        MessageBoxes().Error(Error, this);
+    Reload();
+}
+
+void TfrmOperator::Allocate()
+{
+    const QString Id = CurrentOperID();
+    if (Id.isEmpty() || FBar->InInput())
+        return;
+    {
+        TfrmSmsCharge Dialog(FSession, TfrmSmsCharge::TKind::Account, Id, this);
+        Dialog.exec();
+    }
+    Reload();
+}
+
+void TfrmOperator::ShowAllocationLog()
+{
+    TfrmSmsLog Log(FSession, this);
+    Log.exec();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ui/backoffice/TModuleEditor.h"
+#include "ui/backoffice/TRecordFields.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class TBackOfficeSession;
+class TEditModeBar;
+class TRecordTableModel;
+
+// "用户管理": accounts of every user type with their modules, login restriction, VIP flag,
+// password reset and text-message allocations. Anybody but the administrator sees and edits
+// only his department's accounts and never an administrator's.
+class TfrmOperator : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TfrmOperator(TBackOfficeSession& Session, TModuleEditor Modules, QWidget* Parent = nullptr);
+
+    QTableView* Grid() const { return FGrid; }
+    TRecordTableModel* Model() const { return FModel; }
+    TEditModeBar* Bar() const { return FBar; }
+    QPushButton* Button(const QString& Caption) const;
+    QMenu* RowMenu() const { return FRowMenu; }
+    TRecordFields& Fields() { return FFields; }
+    QLineEdit* SearchBox(const QString& Name) const;
+    QComboBox* SearchType() const { return FSearchType; }
+    QString CountText() const;
+    QString SmsText() const;
+
+    void Search();
+    void Add();
+    void Edit();
+    void Cancel();
+    void Save();
+    void Delete();
+    void EditModules();
+    void ResetPassword();
+    void SetLoginAllowed(bool Allowed);
+    void SetVip(bool Vip);
+    void Allocate();
+    void ShowAllocationLog();
+    void SelectAccount(const QString& OperID);
+    QString CurrentOperID() const;
+
+private:
+    QWidget* BuildSearchBar();
+    QWidget* BuildPanel();
+    void BuildRowMenu();
+    void Reload();
+    void ShowCurrent();
+    QVariantMap CurrentRow() const;
+
+    TBackOfficeSession& FSession;
+    TModuleEditor FModules;
+    TRecordTableModel* FModel = nullptr;
+    QTableView* FGrid = nullptr;
+    QWidget* FPanel = nullptr;
+    TEditModeBar* FBar = nullptr;
+    QMenu* FRowMenu = nullptr;
+    QLabel* FCount = nullptr;
+    QLabel* FSms = nullptr;
+    QComboBox* FSearchType = nullptr;
+    QPushButton* FSearchButton = nullptr;
+    TRecordFields FFields;
+    QString FEditedId;
+};
