@@ -78,6 +78,9 @@ TfrmMain& MainWindowFixture::CreateMain()
     };
     Deps.Clock = [this] { return Clock; };
     Deps.PlaySound = [this](const QString& File) { Sounds.append(File); };
+    Deps.DesktopNotify = [this](const QString& Title, const QString& Text) {
+        DesktopNotices.append(Title + QStringLiteral(": ") + Text);
+    };
     Deps.ExitProcess = [this] { ++Exits; };
     Deps.MicroblogPort = std::move(MicroblogPort);
     Main = std::make_unique<TfrmMain>(std::move(Deps));

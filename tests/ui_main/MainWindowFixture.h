@@ -60,6 +60,7 @@ protected:
     QList<Notice> Notices;
     QList<Notice> Greetings;
     QStringList Sounds;
+    QStringList DesktopNotices; // "title: text"
     // The timed tips' clock; midday, when no tip is due, unless a test moves it.
     QDateTime Clock{QDate(2026, 3, 2), QTime(12, 0)};
     int Exits = 0;

@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include "ui/main/TTrayNotifier.h"
 #include "ui/tools/TfrmInfoPage.h"
 
 #include <QApplication>
@@ -315,6 +316,10 @@ TEST_F(MainWindowTest, TalkMessagesOpenOneMinimisedWindowAndAreKeptOnceWithFinal
             return Talk->WebIMmes()->toPlainText().contains(QStringLiteral("第二条"));
         },
         20000));
+    // Nothing of ours is in front here: both are counted and announced on the desktop.
+    EXPECT_EQ(Main->Tray()->Unread(), 2);
+    ASSERT_EQ(DesktopNotices.size(), 2);
+    EXPECT_TRUE(DesktopNotices[1].endsWith(QStringLiteral(": 第二条"))) << DesktopNotices[1].toStdString();
     EXPECT_EQ(Main->ShowTalkForm(QStringLiteral("kehu01"), true), Talk);
     EXPECT_EQ(Main->TalkFormCount(), 1);
     // The waiting picture stands in until the upload is announced.

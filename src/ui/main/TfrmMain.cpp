@@ -19,6 +19,7 @@
 #include "platform/htmlview/RichHtmlView.h"
 #include "ui/backoffice/TBackOfficeLauncher.h"
 #include "ui/main/TSecretStore.h"
+#include "ui/main/TTrayNotifier.h"
 #include "ui/common/TCardView.h"
 #include "ui/common/TMessageBoxService.h"
 #include "ui/common/TTimerIntervals.h"
@@ -134,6 +135,7 @@ TfrmMain::TfrmMain(TDeps Deps)
                                  this);
     connect(FSupervisor, &TReconnectSupervisor::Changed, this, &TfrmMain::SyncReconnectPanel);
     BuildWindow();
+    FTray = new TTrayNotifier(*this, std::move(Deps.DesktopNotify));
     WireClientEvents();
     connect(&FTmrHour, &QTimer::timeout, this, &TfrmMain::OnMembershipTick);
     if (!FClock)
@@ -834,6 +836,9 @@ void TfrmMain::OnRecImSendMes(TMessageItem& Item)
     const bool FromMe = Item.FromUser.compare(FLogin.LoginUserID, Qt::CaseInsensitive) == 0;
     if (!FromMe && ItemChecked(QStringLiteral("开启一对一交流声音提示")))
         FPlaySound(FPaths.IMMessageSoundFile());
+    if (!FromMe)
+        FTray->TalkMessage(Item.FromNickName.isEmpty() ? Item.FromUser : Item.FromNickName, Content.Shown,
+                           Item.IsHistory, QApplication::activeWindow() != nullptr);
     if (auto* Talk = qobject_cast<TfrmTalk*>(ShowTalkForm(FromMe ? Item.ToUser : Item.FromUser, false)))
         Talk->AddMessage(Item);
     Item.Content = Content.Stored;

@@ -30,6 +30,7 @@ class QPushButton;
 class QTabWidget;
 class RichHtmlView;
 class TCardView;
+class TTrayNotifier;
 class TContactTreeView;
 class TDataManage;
 class TMainMenus;
@@ -74,6 +75,8 @@ public:
         std::function<QDateTime()> Clock;
         // Plays a wave file; PlayWaveFile when unset.
         std::function<void(const QString&)> PlaySound;
+        // Shows a desktop notification (title, plain text); the tray icon's when unset.
+        std::function<void(const QString&, const QString&)> DesktopNotify;
     };
 
     explicit TfrmMain(TDeps Deps);
@@ -140,6 +143,8 @@ public:
     TMusicPlay* MusicPlay() override;
     TWeibo* Weibo() override { return FWeibo.get(); }
     QString PublicWebAddress() const override { return FService.PublicWebAddress; }
+
+    TTrayNotifier* Tray() const { return FTray; }
 
     // ITalkHost (the rest is shared with IRoomHost above)
     TChatFont TalkFont() const override;
@@ -224,6 +229,7 @@ private:
     QTabWidget* FPages = nullptr;
     RichHtmlView* FDeptNotice = nullptr;
     TCardView* FSysNotice = nullptr;
+    TTrayNotifier* FTray = nullptr;
     QMenu* FMenuImUser = nullptr;
     QList<QLabel*> FStatusPanels;
     QPointer<TfrmLogin> FLoginForm;
