@@ -23,6 +23,10 @@ NullAudioSink::NullAudioSink()
                           QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--system=false"),
                           QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
                           QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=quillon_null"),
+                          // A silent microphone for recording tests: the sound layer does not
+                          // offer a sink's monitor as an input.
+                          QStringLiteral("-L"),
+                          QStringLiteral("module-null-source source_name=quillon_null_source"),
                           QStringLiteral("-L"),
                           QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") +
                               socket});

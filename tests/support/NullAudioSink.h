@@ -6,7 +6,7 @@
 
 namespace quillon::test {
 
-// A PulseAudio server of the test's own with one null sink, so real playback runs on a machine
+// A PulseAudio server of the test's own with one null sink (and a null source, "quillon_null_source"), so real playback runs on a machine
 // without sound hardware. It lives in a private runtime folder, is made the process's audio
 // server (PULSE_SERVER) for as long as this object lives, and is stopped with it. Create it
 // before the first audio object of the process: the audio layer picks its server once.

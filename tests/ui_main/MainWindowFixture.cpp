@@ -58,7 +58,8 @@ bool MainWindowFixture::StartServer(const QStringList& Args)
     const QByteArray Ini =
         "[Server]\nHost=127.0.0.1\nPort=" + QByteArray::number(Server->Port()) +
         "\n[Updater]\nCommand=" + Dir.file(QStringLiteral("no-updater")).toUtf8() +
-        "\n[Service]\nPublicWebAddress=http://www.talvero.test\n";
+        "\n[Service]\nPublicWebAddress=http://www.talvero.test\n"
+        "DownloadAddress=http://www.talvero.test/download\n";
     Dir.write(QStringLiteral("data/TVOption.ini"), Ini);
     Paths = std::make_unique<TPathInfo>(QStringLiteral(QUILLON_TEST_BIN_DIR),
                                         Dir.file(QStringLiteral("data")));

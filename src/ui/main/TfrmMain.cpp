@@ -12,6 +12,7 @@
 #include "history/view/TfrmViewHistory.h"
 #include "music/RoomMusic.h"
 #include "music/TQtMusicBackend.h"
+#include "music/view/TfrmHeadsetTest.h"
 #include "net/TVekAppClient.h"
 #include "platform/htmlview/HtmlViewFunctions.h"
 #include "platform/htmlview/ImageSourcePolicy.h"
@@ -35,6 +36,8 @@
 #include "ui/main/TTipsStore.h"
 #include "ui/main/TfrmDisConnectUser.h"
 #include "ui/main/TfrmLogin.h"
+#include "ui/main/ShareText.h"
+#include "ui/main/TfrmAdv.h"
 #include "ui/main/TfrmLoginPage.h"
 #include "ui/rooms/TfrmChat.h"
 #include "ui/rooms/TfrmChatMain.h"
@@ -151,6 +154,7 @@ TfrmMain::~TfrmMain()
     // The room hall and the login form talk to the client, which goes before the children.
     FBackOffice.reset();
     FPhoneMes.reset();
+    delete FHeadsetTest;
     delete FRoomHall;
     delete FLoginForm;
     if (AppClient() == FClient.get())
@@ -370,6 +374,8 @@ void TfrmMain::WireMenus()
                 FBoxes, this);
             Dialog.exec();
         });
+    On(QStringLiteral("分享"), [this] { OpenShare(); });
+    On(QStringLiteral("耳麦测试"), [this] { OpenHeadsetTest(); });
     On(QStringLiteral("关于"), [this] { TfrmAbout(FLogin.TitlePrefix, this).exec(); });
     On(QStringLiteral("期货资金管理模型"), [this] { OpenTradeModel(TfrmTrade::OpenFromMenu(TradeModelDeps())); });
     On(QStringLiteral("排课管理"), [this] {
@@ -392,9 +398,7 @@ void TfrmMain::WireMenus()
         FBackOffice->ChangePassword({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
                                     FLogin.TitlePrefix, this);
     });
-    const QStringList Later = {QStringLiteral("专家管理"),
-                               QStringLiteral("耳麦测试"),
-                               QStringLiteral("分享")};
+    const QStringList Later = {QStringLiteral("专家管理")};
     for (const QString& Caption : Later)
         On(Caption, [this] { NotYetAvailable(); });
     for (const QString& Caption :
@@ -519,6 +523,28 @@ TfrmLoginPage* TfrmMain::OpenLoginPageSettings()
     connect(Dialog, &QDialog::accepted, this, [this, Dialog] { FStartTab = Dialog->StartTab(); });
     Dialog->open();
     return Dialog;
+}
+
+TfrmAdv* TfrmMain::OpenShare()
+{
+    const TMeInfo& Me = FClient->MeInfo();
+    auto* Dialog = new TfrmAdv(
+        ShareTextLines(Me.UserType, Me.UserId, Me.IBOperID, FService.DownloadAddress), FBoxes,
+        this);
+    Dialog->setAttribute(Qt::WA_DeleteOnClose);
+    Dialog->setWindowModality(Qt::ApplicationModal);
+    Dialog->show();
+    return Dialog;
+}
+
+QWidget* TfrmMain::OpenHeadsetTest()
+{
+    if (!FHeadsetTest)
+        FHeadsetTest = new TfrmHeadsetTest;
+    FHeadsetTest->show();
+    FHeadsetTest->raise();
+    FHeadsetTest->activateWindow();
+    return FHeadsetTest;
 }
 
 void TfrmMain::ForceUserOffline(const QString& UserID, const QString& ShowName)

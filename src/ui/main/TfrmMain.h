@@ -44,6 +44,7 @@ class TSecretStore;
 class TfrmChatMain;
 class TfrmLogin;
 class TfrmLoginPage;
+class TfrmAdv;
 struct TMessageItem;
 struct TPhoneMesItem;
 struct TRoomItem;
@@ -127,6 +128,10 @@ public:
     TfrmChatMain* RoomHall() const;
     void ForceUserOffline(const QString& UserID, const QString& ShowName);
     TfrmLoginPage* OpenLoginPageSettings();
+    // "分享": the share dialog, modal, freed when closed.
+    TfrmAdv* OpenShare();
+    // "耳麦测试": the one headset check window, brought to the front.
+    QWidget* OpenHeadsetTest();
 
     // IRoomHost
     void ShowChildForm(const QString& Caption, const std::function<QWidget*()>& Create) override;
@@ -238,6 +243,7 @@ private:
     std::unique_ptr<TPictureUploads> FPictureUploads;
     std::unique_ptr<TBackOfficeLauncher> FBackOffice;
     std::unique_ptr<TPhoneMesWindows> FPhoneMes;
+    QPointer<QWidget> FHeadsetTest;
     QTimer FTmrHour; // runs until the process ends once armed
     QTimer FTmrShowTime;
     TTipSchedule FTips;
