@@ -49,8 +49,8 @@ void TDevSmsService::OnPhoneMessage(TDevSession& Session, const TDevRequest& Req
 {
     TDevAccount* Sender = FServer.AccountOf(Session);
     // The signature is the server's to make: a client cannot send in someone else's name.
-    const QString Signature = Sender->NickName + QLatin1Char('[') + Sender->UserId +
-                              QStringLiteral("]:");
+    const QString Signature =
+        Sender->NickName + QLatin1Char('[') + Sender->UserId + QStringLiteral("]:");
     const QString Content = Request.Data.GetString(u"content");
     const QString Text = Content.startsWith(Signature) ? Content.mid(Signature.size()) : Content;
     const QStringList Numbers = ParseNumbers(Request.Data.GetString(u"touserlist"));

@@ -25,8 +25,7 @@ constexpr int LevelTickMs = 50;
 
 } // namespace
 
-THeadsetCheck::THeadsetCheck(const QAudioDevice& Input, const QAudioDevice& Output,
-                             QObject* Parent)
+THeadsetCheck::THeadsetCheck(const QAudioDevice& Input, const QAudioDevice& Output, QObject* Parent)
     : QObject(Parent), FInput(Input), FOutput(Output), FFormat(ChooseFormat(Input))
 {
     FStepTimer.setSingleShot(true);

@@ -1,8 +1,8 @@
 // The headset check without sound hardware: with no devices it says so at once; with a
 // private PulseAudio null sink and null source it records, meters and plays
 // back, and every step ends by itself.
-#include "music/THeadsetCheck.h"
 #include "music/view/TfrmHeadsetTest.h"
+#include "music/THeadsetCheck.h"
 
 #include "support/NullAudioSink.h"
 
@@ -86,7 +86,8 @@ TEST_F(HeadsetNullSinkTest, RecordsMetersAndPlaysBack)
     Window.BtnRecord->click();
     EXPECT_FALSE(Window.BtnRecord->isEnabled());
     EXPECT_TRUE(QTest::qWaitFor([&] { return Recorded.count() + Failed.count() > 0; }, 15000));
-    ASSERT_EQ(Recorded.count(), 1) << (Failed.isEmpty() ? "" : Failed[0][0].toString().toStdString());
+    ASSERT_EQ(Recorded.count(), 1)
+        << (Failed.isEmpty() ? "" : Failed[0][0].toString().toStdString());
     EXPECT_GT(Check.Recorded().size(), 0);
     EXPECT_GT(Levels.count(), 1);
     EXPECT_EQ(Window.PbLevel->value(), 0); // a null source is silence

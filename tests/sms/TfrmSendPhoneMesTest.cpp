@@ -1,9 +1,9 @@
 // The phone-message windows on their own against a framing-only server: recipients by every
 // route, the memo's limit, the refusals, what a send puts on the wire, and a reply's window.
+#include "ui/sms/TfrmSendPhoneMes.h"
 #include "ui/sms/TPhoneMesWindows.h"
 #include "ui/sms/TfrmPhoneMesUserList.h"
 #include "ui/sms/TfrmRecPhoneMes.h"
-#include "ui/sms/TfrmSendPhoneMes.h"
 
 #include "core/UserType.h"
 #include "net/ProtocolData.h"
@@ -135,8 +135,8 @@ TEST_F(PhoneMesWindowTest, OpensOnceWithTheLimitAndBalanceOfTheSender)
 
     // A second open reuses the window; the same number is kept once.
     EXPECT_EQ(Windows->OpenForContact(QStringLiteral("又是他"), "13800000001"), Send);
-    EXPECT_EQ(Windows->OpenForGroup({*Client->FindFriendInfoByID("kehu02"),
-                                     *Client->FindFriendInfoByID("kehu01")}),
+    EXPECT_EQ(Windows->OpenForGroup(
+                  {*Client->FindFriendInfoByID("kehu02"), *Client->FindFriendInfoByID("kehu01")}),
               Send);
     EXPECT_EQ(Column(Send->LvReceivers, 0),
               QStringList({QStringLiteral("张小明"), QStringLiteral("陈丽华")}));
@@ -159,7 +159,8 @@ TEST_F(PhoneMesWindowTest, RecipientsComeByNumberIdChooserAndImport)
     Send->BtnInputPhone->click();
     Send->BtnInputPhone->click();
     EXPECT_EQ(Asked.first(), QStringLiteral("请输入对方手机号码/手机号码"));
-    EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("该手机号码不是自己好友的手机号码，请重新输入！")});
+    EXPECT_EQ(Boxes.Texts(),
+              QStringList{QStringLiteral("该手机号码不是自己好友的手机号码，请重新输入！")});
     Answers = {QStringLiteral("KEHU03"), QStringLiteral("nobody")};
     Send->BtnInputID->click();
     Send->BtnInputID->click();

@@ -81,12 +81,14 @@ TEST_F(PhoneMesFlowTest, SentFromTheTreeChargedAndAnsweredFromAPhone)
 
     // A use of the balance elsewhere is followed too.
     EXPECT_EQ(Server->Command(QStringLiteral("sms-use kefu01 1")), QStringLiteral("ok sms-use 1"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Main->Client().MeInfo().PhoneMesCount == 47; }, WaitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Main->Client().MeInfo().PhoneMesCount == 47; }, WaitMs));
 
     Sounds.clear();
     EXPECT_EQ(Server->Command(QStringLiteral("sms-reply kefu01 13800000001 收到，谢谢！")),
               QStringLiteral("ok sms-reply 1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Main->PhoneMes().ReplyWindows().size() == 1; }, WaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Main->PhoneMes().ReplyWindows().size() == 1; }, WaitMs));
     TfrmRecPhoneMes* Reply = Main->PhoneMes().ReplyWindows().first();
     EXPECT_EQ(Reply->EdFrom->text(), QStringLiteral("VIP会员张小明[kehu01]"));
     EXPECT_EQ(Reply->MmoContent->toPlainText(), QStringLiteral("收到，谢谢！"));
@@ -99,7 +101,8 @@ TEST_F(PhoneMesFlowTest, SentFromTheTreeChargedAndAnsweredFromAPhone)
     // With one-to-one sounds off the next reply comes in silence.
     Main->Menus().Item(QStringLiteral("开启一对一交流声音提示"))->setChecked(false);
     Server->Command(QStringLiteral("sms-reply kefu01 13800000002 好的"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Main->PhoneMes().ReplyWindows().size() == 2; }, WaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Main->PhoneMes().ReplyWindows().size() == 2; }, WaitMs));
     EXPECT_EQ(Sounds.size(), 1);
 }
 

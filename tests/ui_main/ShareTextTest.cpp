@@ -15,11 +15,11 @@ TEST(ShareTextTest, OnlyAdvisorsAndTheirExpertsAddAReferralId)
     };
     const QString Bare = QStringLiteral("下载地址： ") + Address;
     const Case Cases[] = {
-        {1, "guwen01", Bare},                     // a customer's advisor is not his to share
-        {2, "guwen01", Bare + "?id=guwen01"},     // an expert credits his advisor
-        {2, "  ", Bare},                          // an expert without one
+        {1, "guwen01", Bare},                 // a customer's advisor is not his to share
+        {2, "guwen01", Bare + "?id=guwen01"}, // an expert credits his advisor
+        {2, "  ", Bare},                      // an expert without one
         {3, "", Bare},
-        {4, "", Bare + "?id=me01"},               // an advisor his own id
+        {4, "", Bare + "?id=me01"}, // an advisor his own id
         {99, "guwen01", Bare},
     };
     for (const Case& C : Cases) {
@@ -31,8 +31,9 @@ TEST(ShareTextTest, OnlyAdvisorsAndTheirExpertsAddAReferralId)
     const QStringList Lines = ShareTextLines(1, QStringLiteral("kehu01"), {}, Address);
     EXPECT_EQ(Lines.first(), QStringLiteral("Talvero，中国领先的股票期货学习培训平台"));
     EXPECT_TRUE(Lines[1].isEmpty() && Lines[5].isEmpty() && Lines[8].isEmpty());
-    EXPECT_EQ(Lines[6] + Lines[7],
-              QStringLiteral("专家资源：经济学家、证券期货公司研究院精英、私募基金经理、民间实盘高手"));
+    EXPECT_EQ(
+        Lines[6] + Lines[7],
+        QStringLiteral("专家资源：经济学家、证券期货公司研究院精英、私募基金经理、民间实盘高手"));
 }
 
 } // namespace

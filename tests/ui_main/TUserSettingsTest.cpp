@@ -1,6 +1,6 @@
+#include "ui/main/TUserSettings.h"
 #include "core/TIniFile.h"
 #include "support/TempDir.h"
-#include "ui/main/TUserSettings.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -65,8 +65,8 @@ TEST(TUserSettingsTest, RoundTripKeepsEveryValueAndTheRoomSections)
     // One font section, whatever case it was found in.
     QFile Saved(File);
     ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(Saved.readAll()).count(QStringLiteral("font]"), Qt::CaseInsensitive),
-              1);
+    EXPECT_EQ(
+        QString::fromUtf8(Saved.readAll()).count(QStringLiteral("font]"), Qt::CaseInsensitive), 1);
 }
 
 } // namespace

@@ -54,9 +54,8 @@ TfrmHeadsetTest::TfrmHeadsetTest(THeadsetCheck* Check, int RecordMs, QWidget* Pa
         SetIdle(FCheck->HasOutput() ? QStringLiteral("录音结束，请按“播放”试听。")
                                     : QStringLiteral("录音结束。没有找到耳机或扬声器，无法试听。"));
     });
-    connect(FCheck, &THeadsetCheck::PlaybackFinished, this, [this] {
-        SetIdle(QStringLiteral("播放结束。听到自己的声音说明耳麦工作正常。"));
-    });
+    connect(FCheck, &THeadsetCheck::PlaybackFinished, this,
+            [this] { SetIdle(QStringLiteral("播放结束。听到自己的声音说明耳麦工作正常。")); });
     connect(FCheck, &THeadsetCheck::Failed, this, &TfrmHeadsetTest::SetIdle);
     connect(BtnRecord, &QPushButton::clicked, this, [this] {
         if (!FCheck->StartRecording(FRecordMs))

@@ -32,6 +32,6 @@ void TfrmAdv::CopyShare()
 {
     mmoShare->selectAll();
     QGuiApplication::clipboard()->setText(mmoShare->toPlainText());
-    FBoxes.Information(
-        QStringLiteral("复制成功，请按键盘Ctrl+V或鼠标右键选择粘贴进行分享！"), this);
+    FBoxes.Information(QStringLiteral("复制成功，请按键盘Ctrl+V或鼠标右键选择粘贴进行分享！"),
+                       this);
 }

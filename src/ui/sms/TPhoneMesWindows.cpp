@@ -8,8 +8,7 @@
 TPhoneMesWindows::TPhoneMesWindows(TVekAppClient& Client, TMessageBoxService& Boxes,
                                    TPhoneMesPrompts Prompts)
     : FClient(Client), FBoxes(Boxes), FPrompts(std::move(Prompts))
-{
-}
+{}
 
 TPhoneMesWindows::~TPhoneMesWindows()
 {
@@ -36,8 +35,7 @@ TfrmSendPhoneMes* TPhoneMesWindows::EnsureSendWindow()
     return FSend;
 }
 
-TfrmSendPhoneMes* TPhoneMesWindows::OpenForContact(const QString& NickName,
-                                                   const QString& PhoneNum)
+TfrmSendPhoneMes* TPhoneMesWindows::OpenForContact(const QString& NickName, const QString& PhoneNum)
 {
     TfrmSendPhoneMes* Send = EnsureSendWindow();
     Send->AddItem(NickName, PhoneNum);
@@ -56,10 +54,9 @@ TfrmRecPhoneMes* TPhoneMesWindows::ShowReply(const TPhoneMesItem& Reply,
                                              const QDateTime& ReceivedAt)
 {
     FReplies.removeAll(nullptr);
-    auto* Window = new TfrmRecPhoneMes(
-        [this](const QString& NickName, const QString& PhoneNum) {
-            OpenForContact(NickName, PhoneNum);
-        });
+    auto* Window = new TfrmRecPhoneMes([this](const QString& NickName, const QString& PhoneNum) {
+        OpenForContact(NickName, PhoneNum);
+    });
     Window->LoadPhoneMes(Reply, ReceivedAt);
     FReplies << Window;
     Window->show();

@@ -24,8 +24,8 @@ TfrmPhoneMesUserList::TfrmPhoneMesUserList(const QList<TMeInfo>& Candidates, int
         {QStringLiteral("用户昵称"), QStringLiteral("用户ID"), QStringLiteral("手机号码")});
     // Names come from the server: items show plain text only.
     for (const TMeInfo& Contact : FCandidates) {
-        auto* Item = new QTreeWidgetItem(
-            LvUser, {Contact.NickName, Contact.UserId, MaskPhoneNum(Contact.PhoneNum, ViewerUserType)});
+        auto* Item = new QTreeWidgetItem(LvUser, {Contact.NickName, Contact.UserId,
+                                                  MaskPhoneNum(Contact.PhoneNum, ViewerUserType)});
         Item->setFlags(Item->flags() | Qt::ItemIsUserCheckable);
         Item->setCheckState(0, Qt::Unchecked);
     }

@@ -206,8 +206,8 @@ void TfrmSendPhoneMes::DeleteSelected()
 void TfrmSendPhoneMes::Send()
 {
     const QString Content = MmoContent->toPlainText();
-    const TPhoneSendCheck Check = CheckPhoneSend(Content, ToPhoneList(), FRecipients.Count(),
-                                                 FClient.MeInfo().PhoneMesCount);
+    const TPhoneSendCheck Check =
+        CheckPhoneSend(Content, ToPhoneList(), FRecipients.Count(), FClient.MeInfo().PhoneMesCount);
     switch (Check) {
     case TPhoneSendCheck::BlankContent:
         MmoContent->setFocus();

@@ -32,9 +32,9 @@ QString PhoneSendDate(const QDateTime& When);
 enum class TPhoneSendCheck
 {
     Ok,
-    BlankContent,  // only the memo takes the focus
-    NoRecipients,  // "请选择消息接收用户！"
-    OverBalance,   // "您发送的短信条数超过了您的所剩额度！"
+    BlankContent, // only the memo takes the focus
+    NoRecipients, // "请选择消息接收用户！"
+    OverBalance,  // "您发送的短信条数超过了您的所剩额度！"
 };
 // Rows counts every listed recipient; PhoneList is the non-blank numbers joined by ",".
 TPhoneSendCheck CheckPhoneSend(const QString& Content, const QString& PhoneList, int Rows,
@@ -46,8 +46,8 @@ TPhoneMesItem BuildPhoneMessage(const QString& PhoneList, const QString& Content
                                 const QString& SendDate);
 
 // The received-message window's fields.
-QString PhoneReplyFrom(const TPhoneMesItem& Reply);          // "来自": nickname[id]
-QString PhoneReplyDate(const QDateTime& ReceivedAt);         // "日期": yyyy-MM-dd HH:mm:ss
+QString PhoneReplyFrom(const TPhoneMesItem& Reply);  // "来自": nickname[id]
+QString PhoneReplyDate(const QDateTime& ReceivedAt); // "日期": yyyy-MM-dd HH:mm:ss
 
 // The numbers of an imported text file: one per line (LF or CR LF), blank lines left out,
 // each trimmed. A byte-order mark chooses the encoding; without one the file is read as

@@ -14,8 +14,7 @@ bool TPhoneRecipients::AddImported(const QString& PhoneNum)
     return Add(QStringLiteral("***"), PhoneNum, PhoneNum);
 }
 
-bool TPhoneRecipients::Add(const QString& NickName, const QString& PhoneNum,
-                           const QString& Shown)
+bool TPhoneRecipients::Add(const QString& NickName, const QString& PhoneNum, const QString& Shown)
 {
     if (NickName.trimmed().isEmpty() || ItemExists(PhoneNum))
         return false;
