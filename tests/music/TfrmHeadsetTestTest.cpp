@@ -62,14 +62,14 @@ TEST_F(HeadsetNullSinkTest, RecordsMetersAndPlaysBack)
         GTEST_SKIP() << Sink->Reason().toStdString();
     // The sound system lists its devices once it has connected.
     QAudioDevice Input, Output;
-    QTest::qWaitFor(
+    const bool Listed = QTest::qWaitFor(
         [&] {
             Input = Find(QMediaDevices::audioInputs(), "quillon_null_source");
             Output = Find(QMediaDevices::audioOutputs(), "quillon_null");
             return !Input.isNull() && !Output.isNull();
         },
         10000);
-    if (Input.isNull() || Output.isNull()) {
+    if (!Listed) {
         QStringList Ids;
         for (const QAudioDevice& D : QMediaDevices::audioInputs() + QMediaDevices::audioOutputs())
             Ids << QString::fromUtf8(D.id());
