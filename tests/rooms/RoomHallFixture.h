@@ -3,9 +3,9 @@
 // A room hall over a framing-only server: tests see exactly which requests leave the client.
 #include "RoomTestHost.h"
 #include "net/ProtocolData.h"
-#include "net/TAnsiCodec.h"
 #include "net/TVekAppClient.h"
 #include "support/FakeMessageServer.h"
+#include "support/SentRequests.h"
 #include "support/TempDir.h"
 #include "ui/common/TRecordingMessageBoxService.h"
 #include "ui/rooms/TfrmChatMain.h"
@@ -20,12 +20,6 @@
 #include <optional>
 
 namespace quillon::test {
-
-struct TSent
-{
-    int Protocol;
-    QJsonObject Data;
-};
 
 inline QJsonObject RoomJson(int ID, const QString& Name, bool NeedPwd, const QString& BackList = {})
 {
@@ -49,9 +43,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Server.Listen());
-        Dir.write(
-            QStringLiteral("TVOption.ini"),
-            QStringLiteral("[Server]\nHost=127.0.0.1\nPort=%1\n").arg(Server.Port()).toUtf8());
+        Dir.write(QStringLiteral("TVOption.ini"), ClientOptions(Server));
         Client = std::make_unique<TVekAppClient>(nullptr, Dir.file(QStringLiteral("TVOption.ini")));
     }
 
@@ -86,32 +78,7 @@ protected:
             Protocol, QString::fromUtf8(QJsonDocument(Data).toJson(QJsonDocument::Compact))));
     }
 
-    // Every request sent since the last call, up to a heartbeat sent as a marker, so that
-    // "nothing" really means nothing.
-    QList<TSent> Sent()
-    {
-        const qsizetype before = Server.Frames().size();
-        Client->SendHeartbeat();
-        QList<TSent> sent;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                const QList<QByteArray> frames = Server.Frames();
-                sent.clear();
-                for (qsizetype i = Consumed; i < frames.size(); ++i) {
-                    int protocol = 0, version = 0;
-                    QString data;
-                    UnpackProtocolData(Codec.Decode(frames[i]), protocol, data, version);
-                    if (protocol == 10000 && i >= before) {
-                        Consumed = i + 1;
-                        return true;
-                    }
-                    sent.append({protocol, QJsonDocument::fromJson(data.toUtf8()).object()});
-                }
-                return false;
-            },
-            30000));
-        return sent;
-    }
+    QList<TSent> Sent() { return Requests.Take(*Client); }
 
     int RowOf(int RoomID) const
     {
@@ -123,7 +90,6 @@ protected:
 
     TempDir Dir;
     FakeMessageServer Server;
-    TAnsiCodec Codec;
     std::unique_ptr<TVekAppClient> Client;
     RoomTestHost Host;
     std::unique_ptr<TfrmChatMain> Hall;
@@ -131,7 +97,7 @@ protected:
     TScopedMessageBoxService ScopedBoxes{Boxes};
     std::optional<QString> Password;
     QStringList Sounds;
-    qsizetype Consumed = 0;
+    SentRequests Requests{Server};
 };
 
 } // namespace quillon::test

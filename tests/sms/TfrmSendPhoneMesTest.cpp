@@ -7,9 +7,9 @@
 
 #include "core/UserType.h"
 #include "net/ProtocolData.h"
-#include "net/TAnsiCodec.h"
 #include "net/TVekAppClient.h"
 #include "support/FakeMessageServer.h"
+#include "support/SentRequests.h"
 #include "support/TempDir.h"
 #include "ui/common/TRecordingMessageBoxService.h"
 
@@ -36,9 +36,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Server.Listen());
-        Dir.write(
-            QStringLiteral("TVOption.ini"),
-            QStringLiteral("[Server]\nHost=127.0.0.1\nPort=%1\n").arg(Server.Port()).toUtf8());
+        Dir.write(QStringLiteral("TVOption.ini"), ClientOptions(Server));
         Client = std::make_unique<TVekAppClient>(nullptr, Dir.file(QStringLiteral("TVOption.ini")));
         Client->MeInfo().UserId = QStringLiteral("kf01");
         Client->MeInfo().NickName = QStringLiteral("小美");
@@ -77,37 +75,11 @@ protected:
         return Texts;
     }
 
-    // Phone messages sent since the last call; a heartbeat marks the end.
-    QList<QJsonObject> SentPhoneMessages()
-    {
-        const qsizetype Before = Server.Frames().size();
-        Client->SendHeartbeat();
-        QList<QJsonObject> Sent;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                Sent.clear();
-                const QList<QByteArray> Frames = Server.Frames();
-                for (qsizetype I = Consumed; I < Frames.size(); ++I) {
-                    int Protocol = 0, Version = 0;
-                    QString Data;
-                    UnpackProtocolData(Codec.Decode(Frames[I]), Protocol, Data, Version);
-                    if (Protocol == 10000 && I >= Before) {
-                        Consumed = I + 1;
-                        return true;
-                    }
-                    if (Protocol == 10020)
-                        Sent.append(QJsonDocument::fromJson(Data.toUtf8()).object());
-                }
-                return false;
-            },
-            30000));
-        return Sent;
-    }
+    QList<QJsonObject> SentPhoneMessages() { return Requests.Take(*Client, 10020); }
 
     FakeMessageServer Server;
     TempDir Dir;
-    TAnsiCodec Codec;
-    qsizetype Consumed = 0;
+    SentRequests Requests{Server};
     TRecordingMessageBoxService Boxes;
     std::unique_ptr<TVekAppClient> Client;
     TPhoneMesPrompts Prompts;

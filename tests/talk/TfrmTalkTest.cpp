@@ -6,10 +6,10 @@
 #include "format/ChatHtml.h"
 #include "format/InlineTokens.h"
 #include "net/ProtocolData.h"
-#include "net/TAnsiCodec.h"
 #include "net/TVekAppClient.h"
 #include "platform/htmlview/RichHtmlView.h"
 #include "support/FakeMessageServer.h"
+#include "support/SentRequests.h"
 #include "support/TempDir.h"
 #include "ui/common/TCardView.h"
 #include "ui/common/TRecordingMessageBoxService.h"
@@ -67,9 +67,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Server.Listen());
-        Dir.write(
-            QStringLiteral("TVOption.ini"),
-            QStringLiteral("[Server]\nHost=127.0.0.1\nPort=%1\n").arg(Server.Port()).toUtf8());
+        Dir.write(QStringLiteral("TVOption.ini"), ClientOptions(Server));
         Client = std::make_unique<TVekAppClient>(nullptr, Dir.file(QStringLiteral("TVOption.ini")));
         Client->MeInfo().UserId = QStringLiteral("kehu01");
         Client->MeInfo().NickName = QStringLiteral("张小明");
@@ -95,37 +93,11 @@ protected:
         return *Form;
     }
 
-    // Talk messages sent since the last call; a heartbeat marks the end.
-    QList<QJsonObject> SentTalk()
-    {
-        const qsizetype Before = Server.Frames().size();
-        Client->SendHeartbeat();
-        QList<QJsonObject> Talk;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                Talk.clear();
-                const QList<QByteArray> Frames = Server.Frames();
-                for (qsizetype I = Consumed; I < Frames.size(); ++I) {
-                    int Protocol = 0, Version = 0;
-                    QString Data;
-                    UnpackProtocolData(Codec.Decode(Frames[I]), Protocol, Data, Version);
-                    if (Protocol == 10000 && I >= Before) {
-                        Consumed = I + 1;
-                        return true;
-                    }
-                    if (Protocol == 10019)
-                        Talk.append(QJsonDocument::fromJson(Data.toUtf8()).object());
-                }
-                return false;
-            },
-            30000));
-        return Talk;
-    }
+    QList<QJsonObject> SentTalk() { return Requests.Take(*Client, 10019); }
 
     FakeMessageServer Server;
     TempDir Dir;
-    TAnsiCodec Codec;
-    qsizetype Consumed = 0;
+    SentRequests Requests{Server};
     TRecordingMessageBoxService Boxes;
     TScopedMessageBoxService ScopedBoxes{Boxes};
     std::unique_ptr<TVekAppClient> Client;
