@@ -1,5 +1,6 @@
 #include "platform/htmlview/web/WebHtmlView.h"
 #include "support/TempDir.h"
+#include "support/WebViewScript.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -8,20 +9,8 @@ namespace {
 
 using quillon::test::TempDir;
 
-constexpr int StartUpMs = 120000;
-
-QVariant Evaluate(WebHtmlView& View, const QString& Script)
-{
-    QVariant Result;
-    bool Done = false;
-    View.RunScript(Script, [&](const QVariant& Value) {
-        Result = Value;
-        Done = true;
-    });
-    if (!QTest::qWaitFor([&] { return Done; }, StartUpMs))
-        ADD_FAILURE() << "no answer to " << Script.toStdString();
-    return Result;
-}
+using quillon::test::Evaluate;
+constexpr int StartUpMs = quillon::test::WebStartUpMs;
 
 // One test for the whole view: the engine's start-up dominates its cost.
 TEST(WebHtmlViewTest, LoadsPagesAndWorksOnTheirElements)

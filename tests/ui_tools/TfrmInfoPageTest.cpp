@@ -1,6 +1,7 @@
 #include "platform/htmlview/ExternalLinks.h"
 #include "platform/htmlview/web/WebHtmlView.h"
 #include "support/RecordingHttpServer.h"
+#include "support/WebViewScript.h"
 #include "ui/tools/TfrmInfoPage.h"
 
 #include <QAction>
@@ -13,20 +14,8 @@ namespace
 {
 using quillon::test::RecordingHttpServer;
 
-constexpr int StartUpMs = 120000;
-
-QVariant Evaluate(WebHtmlView& View, const QString& Script)
-{
-    QVariant Result;
-    bool Done = false;
-    View.RunScript(Script, [&](const QVariant& Value) {
-        Result = Value;
-        Done = true;
-    });
-    if (!QTest::qWaitFor([&] { return Done; }, StartUpMs))
-        ADD_FAILURE() << "no answer to " << Script.toStdString();
-    return Result;
-}
+using quillon::test::Evaluate;
+constexpr int StartUpMs = quillon::test::WebStartUpMs;
 
 const QByteArray Html = "text/html; charset=utf-8";
 
