@@ -229,3 +229,15 @@ int TOperatorStore::DepartmentSmsNum(const QString& DeptID, QString* Error) cons
         .Scalar(FDb, Error)
         .toInt();
 }
+
+QVariantMap TOperatorStore::WritableBy(const TBackOfficeViewer& Viewer, bool Adding, QVariantMap Fields)
+{
+    if (Viewer.IsAdministrator())
+        return Fields;
+    Fields.remove(QStringLiteral("DeptID"));
+    if (Adding)
+        Fields.insert(QStringLiteral("DeptID"), Viewer.DeptID);
+    else
+        Fields.remove(QStringLiteral("OperID"));
+    return Fields;
+}

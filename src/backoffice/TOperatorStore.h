@@ -41,6 +41,9 @@ public:
     // account OperID; only EditableColumns() that Fields holds are written (an OperID among
     // them renames the account).
     bool Save(bool Adding, const QString& OperID, const QVariantMap& Fields, QString* Error);
+    // The fields of the input panel a viewer may write: only the administrator moves accounts
+    // between departments or renames them; others add accounts to their own department.
+    static QVariantMap WritableBy(const TBackOfficeViewer& Viewer, bool Adding, QVariantMap Fields);
     // The account and every relation it takes part in, together; its customer and expert
     // records stay.
     bool Delete(const QString& OperID, QString* Error);

@@ -132,5 +132,31 @@ TEST_P(OperatorTest, NewAccountsMayLogInAndEditsWriteOnlyThePanelsColumns)
 
 QUILLON_BACKOFFICE_ENGINES(OperatorTest);
 
+TEST(OperatorRightsTest, OnlyTheAdministratorMovesOrRenamesAccounts)
+{
+    const QVariantMap Typed{{QStringLiteral("OperID"), QStringLiteral("new01")},
+                            {QStringLiteral("DeptID"), QStringLiteral("0009")},
+                            {QStringLiteral("OperName"), QStringLiteral("新人")}};
+    const TBackOfficeViewer Admin{QStringLiteral("admin"), 99, QStringLiteral("0001")};
+    const TBackOfficeViewer Service{QStringLiteral("kefu01"), 3, QStringLiteral("0002")};
+    struct TCase
+    {
+        TBackOfficeViewer Viewer;
+        bool Adding;
+        QStringList Keys;
+        QString Dept;
+    } Cases[] = {
+        {Admin, true, {"DeptID", "OperID", "OperName"}, "0009"},
+        {Admin, false, {"DeptID", "OperID", "OperName"}, "0009"},
+        {Service, true, {"DeptID", "OperID", "OperName"}, "0002"},
+        {Service, false, {"OperName"}, ""},
+    };
+    for (const TCase& Case : Cases) {
+        const QVariantMap Written = TOperatorStore::WritableBy(Case.Viewer, Case.Adding, Typed);
+        EXPECT_EQ(Written.keys(), Case.Keys) << Case.Viewer.UserType << Case.Adding;
+        EXPECT_EQ(Written.value(QStringLiteral("DeptID")).toString(), Case.Dept);
+    }
+}
+
 } // namespace
 } // namespace quillon::test

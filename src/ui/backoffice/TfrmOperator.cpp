@@ -335,14 +335,7 @@ void TfrmOperator::Save()
     const QString Mobile = Values.value(QStringLiteral("Mobile1")).toString().trimmed();
     if (!Mobile.isEmpty() && Store.MobileTaken(Mobile, Adding ? Id : FEditedId, &Error))
         MessageBoxes().Information(QStringLiteral("用户手机号码有重复！"), this);
-    if (!FSession.Viewer().IsAdministrator()) {
-        // Only the administrator moves accounts between departments or renames them.
-        Values.remove(QStringLiteral("DeptID"));
-        if (!Adding)
-            Values.remove(QStringLiteral("OperID"));
-        else
-            Values.insert(QStringLiteral("DeptID"), FSession.Viewer().DeptID);
-    }
+    Values = TOperatorStore::WritableBy(FSession.Viewer(), Adding, Values);
     if (!Store.Save(Adding, Adding ? Id : FEditedId, Values, &Error)) {
         MessageBoxes().Error(Error, this);
         return;
