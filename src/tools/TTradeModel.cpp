@@ -204,4 +204,10 @@ bool IsLong(const TTradeState& State)
     const auto Stop = TDecimal4::Parse(State.Stop);
     return Entry && Stop && *Entry > *Stop;
 }
+
+TOrder Order(const TTradeState& State)
+{
+    return {State.Account.toStdU16String(), (State.GoodsCode + State.Contract).toStdU16String(),
+            State.Entry.toStdU16String(), State.Lots.toStdU16String(), IsLong(State)};
+}
 } // namespace TTradeModel

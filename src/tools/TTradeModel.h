@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/TOrderPlacer.h"
 #include "tools/TTradeState.h"
 
 #include <QChar>
@@ -43,4 +44,8 @@ inline const QString AlarmText = QStringLiteral("止盈时间已到，请尽快�
 
 // Whether the order goes long: entry above stop. False when either is not a number.
 bool IsLong(const TTradeState& State);
+
+// The order "下单" types into a terminal: the account, goods code and contract, entry, lots
+// and direction.
+TOrder Order(const TTradeState& State);
 } // namespace TTradeModel

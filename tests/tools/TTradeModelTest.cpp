@@ -172,6 +172,12 @@ TEST(TTradeModelTest, AnInstructionsHiddenStringFillsTheModelAndKeepsTheRest)
     EXPECT_EQ(S.Instruction,
               QStringLiteral("沪铜，CU2406，进场点：70000，止损点：69800，止盈点：70600，开仓手数：1"));
     EXPECT_TRUE(TTradeModel::IsLong(S));
+    const TOrder Order = TTradeModel::Order(S);
+    EXPECT_EQ(Order.Account, u"8001");
+    EXPECT_EQ(Order.Instrument, u"CU2406");
+    EXPECT_EQ(Order.Entry, u"70000");
+    EXPECT_EQ(Order.Lots, u"1");
+    EXPECT_TRUE(Order.Long);
 }
 
 TEST(TTradeModelTest, TheTakeProfitAlarmIsDueOnceAtTheExitTime)

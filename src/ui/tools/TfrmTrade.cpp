@@ -289,10 +289,7 @@ void TfrmTrade::PlaceOrder()
         FBoxes.Information(QStringLiteral("请先填写交易账号！"), this);
         return;
     }
-    const TOrder Order{FState.Account.toStdU16String(),
-                       (FState.GoodsCode + FState.Contract).toStdU16String(),
-                       FState.Entry.toStdU16String(), FState.Lots.toStdU16String(),
-                       TTradeModel::IsLong(FState)};
+    const TOrder Order = TTradeModel::Order(FState);
     const auto Prompt = [this, &Order] {
         FBoxes.Information(QString::fromStdU16String(TOrderPlacer::PromptText(Order.Account)), this);
     };
