@@ -14,7 +14,11 @@ constexpr qint64 ReadBufferSize = 256 * 1024;
 
 } // namespace
 
-TDownFileThread::TDownFileThread(QObject* Parent) : QObject(Parent) {}
+TDownFileThread::TDownFileThread(QObject* Parent) : QObject(Parent)
+{
+    // A redirect would let whoever answers decide where the bytes come from.
+    FHttp.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
 
 TDownFileThread::~TDownFileThread()
 {
@@ -81,6 +85,11 @@ bool TDownFileThread::BeginTask(const TDownTaskItem& Task)
     FWriteFailed = false;
     FReply = FHttp.get(QNetworkRequest(url));
     FReply->setReadBufferSize(ReadBufferSize);
+    connect(FReply, &QNetworkReply::metaDataChanged, this, [this] {
+        const QVariant length = FReply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && Oversized(length.toLongLong()))
+            Refuse(QStringLiteral("announces %1 bytes").arg(length.toLongLong()));
+    });
     connect(FReply, &QNetworkReply::readyRead, this, &TDownFileThread::OnReadyRead);
     connect(FReply, &QNetworkReply::downloadProgress, this, &TDownFileThread::OnProgress);
     connect(FReply, &QNetworkReply::finished, this, &TDownFileThread::OnFinished);
@@ -92,6 +101,10 @@ void TDownFileThread::OnReadyRead()
     const QByteArray chunk = FReply->readAll();
     if (FWriteFailed)
         return;
+    if (Oversized(FWritten + chunk.size())) {
+        Refuse(QStringLiteral("sends more than %1 bytes").arg(FCurrent->MaxSize));
+        return;
+    }
     if (FFile->write(chunk) != chunk.size()) {
         FWriteFailed = true;
         DebugOutput(QStringLiteral("[TDownFileThread] cannot write %1: %2")
@@ -100,6 +113,20 @@ void TDownFileThread::OnReadyRead()
         return;
     }
     FWritten += chunk.size();
+}
+
+bool TDownFileThread::Oversized(qint64 Length) const
+{
+    return FCurrent->MaxSize >= 0 && Length > FCurrent->MaxSize;
+}
+
+void TDownFileThread::Refuse(const QString& Why)
+{
+    if (FWriteFailed)
+        return;
+    FWriteFailed = true;
+    DebugOutput(QStringLiteral("[TDownFileThread] refusing %1: it %2").arg(FCurrent->URL, Why));
+    FReply->abort();
 }
 
 void TDownFileThread::OnProgress(qint64 Received, qint64 Total)

@@ -16,6 +16,8 @@ class QSaveFile;
 // does the waiting, so this object lives on its creator's thread without blocking it. Bodies go
 // straight to a temporary file beside the target that replaces it only once complete: a
 // failed or abandoned download leaves no file, and an earlier file of that name untouched.
+// Redirects are not followed: a file is fetched from the address it was announced at or not
+// at all. A body longer than the task's MaxSize is broken off and refused.
 class TDownFileThread : public QObject
 {
     Q_OBJECT
@@ -37,6 +39,8 @@ private:
     void StartNext();
     bool BeginTask(const TDownTaskItem& Task);
     void OnReadyRead();
+    bool Oversized(qint64 Length) const;
+    void Refuse(const QString& Why);
     void OnProgress(qint64 Received, qint64 Total);
     void OnFinished();
     bool ReplyComplete() const;
@@ -51,5 +55,5 @@ private:
     qint64 FMaxProgres = 0;
     qint64 FWritten = 0;
     int FLastPercent = -1;
-    bool FWriteFailed = false;
+    bool FWriteFailed = false; // or refused: the reply's outcome no longer counts
 };

@@ -141,6 +141,44 @@ TEST_F(Download, FailedFetchLeavesNoFileAndTheQueueGoesOn)
     }
 }
 
+// The bytes must come from the announced address and be no more than announced: a redirect or
+// a longer body is refused and leaves nothing behind, while a body of exactly the announced
+// size is fine.
+TEST_F(Download, RedirectsAndOversizedBodiesAreRefused)
+{
+    const QByteArray body = Pattern(300 * 1024);
+    Site.write("share/u1/f.bin", body);
+    const struct
+    {
+        const char* Label;
+        const char* Remote;
+        qint64 MaxSize;
+        bool Ok;
+    } cases[] = {
+        // The server answers a folder without its slash with a redirect to the folder.
+        {"redirect", "share/u1", -1, false},
+        {"one byte more than announced", "share/u1/f.bin", body.size() - 1, false},
+        {"much more than announced", "share/u1/f.bin", 10, false},
+        {"exactly the announced size", "share/u1/f.bin", body.size(), true},
+        {"nothing announced", "share/u1/f.bin", -1, true},
+    };
+    for (const auto& c : cases) {
+        auto task = std::make_unique<TDownTaskItem>();
+        task->URL = Web.baseUrl() + QString::fromUtf8(c.Remote);
+        task->SaveName = Target.file("got.bin");
+        task->MaxSize = c.MaxSize;
+        Down.AddTask(std::move(task));
+
+        EXPECT_EQ(WaitDone(1), (QList<QPair<QString, bool>>{{"got.bin", c.Ok}})) << c.Label;
+        EXPECT_EQ(TargetEntries(), c.Ok ? QStringList{"got.bin"} : QStringList{}) << c.Label;
+        if (c.Ok)
+            EXPECT_EQ(ReadAll(Target.file("got.bin")), body) << c.Label;
+        QFile::remove(Target.file("got.bin"));
+    }
+    EXPECT_FALSE(Web.requests().contains(QStringLiteral("GET /share/u1/")))
+        << Web.requests().join(' ').toStdString();
+}
+
 TEST_F(Download, UnwritableTargetIsSkipped)
 {
     Site.write("a.txt", "a");
