@@ -122,6 +122,14 @@ std::optional<TDevData> TDevData::LoadFromJson(const QByteArray& Json, QString& 
     return Data;
 }
 
+void TDevData::SetSetting(const QString& Key, const QString& Value)
+{
+    if (Key == QLatin1String("ftpport"))
+        FFtpPort = Value.toInt();
+    else
+        FSettings.insert(Key, Value);
+}
+
 TDevAccount* TDevData::FindAccount(const QString& UserId)
 {
     for (TDevAccount& A : FAccounts)

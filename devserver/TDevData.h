@@ -22,6 +22,9 @@ public:
     // the file leaves one out.
     QString Setting(const QString& Key) const { return FSettings.value(Key); }
     int FtpPort() const { return FFtpPort; }
+    // Replaces one setting of the login reply, so a test can point clients at the FTP and HTTP
+    // servers it started ("ftpport" takes a number).
+    void SetSetting(const QString& Key, const QString& Value);
 
     QList<TDevAccount>& Accounts() { return FAccounts; }
     const QList<TDevAccount>& Accounts() const { return FAccounts; }

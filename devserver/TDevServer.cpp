@@ -3,6 +3,7 @@
 #include "core/DebugOutput.h"
 #include "core/json/TJsonReader.h"
 #include "devserver/TDevAccountService.h"
+#include "devserver/TDevFileService.h"
 #include "devserver/TDevRoomService.h"
 #include "devserver/TDevSession.h"
 #include "devserver/TDevSmsService.h"
@@ -22,6 +23,7 @@ TDevServer::TDevServer(TDevData Data, QObject* Parent)
     FAccounts = std::make_unique<TDevAccountService>(*this);
     FRooms = std::make_unique<TDevRoomService>(*this);
     FSms = std::make_unique<TDevSmsService>(*this);
+    FFiles = std::make_unique<TDevFileService>(*this);
 }
 
 TDevServer::~TDevServer()

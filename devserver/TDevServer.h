@@ -15,6 +15,7 @@ class TDevSession;
 class TDevAccountService;
 class TDevRoomService;
 class TDevSmsService;
+class TDevFileService;
 class TJsonValue;
 
 // One received request: its protocol number, the version the client put on the envelope and
@@ -55,6 +56,7 @@ public:
     TDevAccountService& Accounts() { return *FAccounts; }
     TDevRoomService& Rooms() { return *FRooms; }
     TDevSmsService& Sms() { return *FSms; }
+    TDevFileService& Files() { return *FFiles; }
 
     QList<TDevSession*> Sessions() const { return FSessions; }
     QList<TDevSession*> SessionsOf(const QString& UserId) const;
@@ -103,6 +105,7 @@ private:
     std::unique_ptr<TDevAccountService> FAccounts;
     std::unique_ptr<TDevRoomService> FRooms;
     std::unique_ptr<TDevSmsService> FSms;
+    std::unique_ptr<TDevFileService> FFiles;
     bool FSilent = false;
     int FMinClientVersion = 0;
     quint16 FStandInPort = 0;

@@ -82,9 +82,14 @@ int main(int argc, char** argv)
         "(sqlite:///file or postgresql://user@host:port/db; the password may also come from "
         "QUILLON_BACKOFFICE_PASSWORD).",
         "url");
+    const QCommandLineOption SettingOpt(
+        "setting",
+        "Replace one setting of the login reply, e.g. ftpport=2121 or filewebroot=http://... "
+        "(repeatable).",
+        "key=value");
     const QCommandLineOption VerboseOpt("verbose", "Trace every envelope on standard error.");
     Parser.addOptions({BackOfficeOpt, PortOpt, BindOpt, DataOpt, PortFileOpt, MinVersionOpt, SilentOpt, BotOpt,
-                       BotIntervalOpt, CodePageOpt, VerboseOpt});
+                       BotIntervalOpt, CodePageOpt, SettingOpt, VerboseOpt});
     Parser.process(App);
 
     bool PortOk = false;
@@ -100,6 +105,12 @@ int main(int argc, char** argv)
     std::optional<TDevData> Data = TDevData::LoadFromFile(DataFile, Error);
     if (!Data)
         return Fail(Error);
+    for (const QString& Setting : Parser.values(SettingOpt)) {
+        const qsizetype Eq = Setting.indexOf(QLatin1Char('='));
+        if (Eq <= 0)
+            return Fail("--setting needs key=value");
+        Data->SetSetting(Setting.left(Eq), Setting.mid(Eq + 1));
+    }
     TDevBackOffice BackOffice;
     if (Parser.isSet(BackOfficeOpt)) {
         auto Url = TBackOfficeUrl::Parse(Parser.value(BackOfficeOpt), &Error);
