@@ -1,5 +1,6 @@
 #include "support/LocalFtpServer.h"
 #include "support/LocalHttpServer.h"
+#include "support/PeakMemory.h"
 #include "support/TempDir.h"
 #include "transfer/TDownFileThread.h"
 #include "transfer/TFtpClientThread.h"
@@ -14,6 +15,8 @@
 using quillon::test::LocalFtpServer;
 using quillon::test::LocalHttpServer;
 using quillon::test::TempDir;
+using quillon::test::PeakMemoryGrowth;
+using quillon::test::ResetPeakMemory;
 
 namespace {
 
@@ -33,28 +36,6 @@ void MakeLargeFile(const QString& Path)
         f.seek(at);
         f.write(QByteArray::number(at).repeated(64));
     }
-}
-
-qint64 StatusValue(const QByteArray& Key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(Key + ':'))
-            return line.mid(Key.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return -1;
-}
-
-// Starts a fresh peak-memory measurement; returns the resident size it starts from.
-qint64 ResetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (!f.open(QIODevice::WriteOnly) || f.write("5") != 1)
-        return -1;
-    f.close();
-    return StatusValue("VmHWM");
 }
 
 } // namespace
@@ -83,18 +64,17 @@ TEST(LargeTransfer, TwoHundredMegabytesGoUpAndComeBackWithFlatMemory)
     const QPointer<TFtpClientThread> alive(worker);
     QSignalSpy stored(worker, &TFtpClientThread::ShareFileStored);
 
-    const qint64 beforeUp = ResetPeak();
+    const qint64 beforeUp = ResetPeakMemory();
     if (beforeUp < 0)
         GTEST_SKIP() << "peak memory cannot be reset on this system";
     worker->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 240000));
-    [[maybe_unused]] const qint64 upGrowth = StatusValue("VmHWM") - beforeUp;
+    [[maybe_unused]] const qint64 upGrowth = PeakMemoryGrowth(beforeUp);
 
     ASSERT_EQ(stored.size(), 1);
     const QString remote = site.file("ShareFiles/u1001/") + saveName;
     EXPECT_EQ(QFileInfo(remote).size(), LargeSize);
 #if !defined(__SANITIZE_ADDRESS__)
-    // The sanitizer keeps freed memory in quarantine, so the peak says nothing about streaming.
     EXPECT_LT(upGrowth, AllowedGrowth) << "upload grew the peak by " << upGrowth / MiB << " MiB";
 #endif
 
@@ -103,10 +83,10 @@ TEST(LargeTransfer, TwoHundredMegabytesGoUpAndComeBackWithFlatMemory)
     auto task = std::make_unique<TDownTaskItem>();
     task->URL = web.baseUrl() + QStringLiteral("ShareFiles/u1001/") + saveName;
     task->SaveName = local.file("back.zip");
-    const qint64 beforeDown = ResetPeak();
+    const qint64 beforeDown = ResetPeakMemory();
     down.AddTask(std::move(task));
     ASSERT_TRUE(done.wait(240000));
-    [[maybe_unused]] const qint64 downGrowth = StatusValue("VmHWM") - beforeDown;
+    [[maybe_unused]] const qint64 downGrowth = PeakMemoryGrowth(beforeDown);
 
     EXPECT_TRUE(done.first().at(1).toBool());
 #if !defined(__SANITIZE_ADDRESS__)
