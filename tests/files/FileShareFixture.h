@@ -46,7 +46,7 @@ protected:
     std::unique_ptr<DevServerProcess> Server;
     QString Options;
     // Short, in the usual proportion: the wait gives up long after a refresh has asked.
-    TFileShareSession::TTimings Timings{5, 200};
+    TFileShareSession::TTimings Timings{5, 1000};
 
 private:
     std::vector<std::unique_ptr<FileShareUser>> FUsers;

@@ -38,7 +38,7 @@ TEST_F(TFileShareSessionTest, RefreshAsksAfterSeventeenTicksAndAnUnansweredWaitT
     EXPECT_TRUE(session.Rows().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !user->Dialogs.Boxes.isEmpty(); }, WaitMs));
     EXPECT_GE(clock.elapsed(), 16 * 100);
-    EXPECT_EQ(user->Dialogs.Boxes, QStringList{"i:请求服务器超时！"});
+    EXPECT_EQ(user->Dialogs.Boxes, QStringList{"e:请求服务器超时！"});
     QTest::qWait(20 * 100);
     EXPECT_EQ(user->Dialogs.Boxes.size(), 1) << "the box comes once";
     EXPECT_TRUE(session.IsWaiting());
@@ -81,7 +81,7 @@ TEST_F(TFileShareSessionTest, TheNewestSessionReceivesTheEventsAndAClosedOneLets
     }
     older.Refresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !customer->Dialogs.Boxes.isEmpty(); }, WaitMs));
-    EXPECT_EQ(customer->Dialogs.Boxes, QStringList{"i:请求服务器超时！"});
+    EXPECT_EQ(customer->Dialogs.Boxes, QStringList{"e:请求服务器超时！"});
     EXPECT_TRUE(older.Rows().isEmpty());
 }
 

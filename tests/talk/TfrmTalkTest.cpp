@@ -53,12 +53,18 @@ public:
     void SetTalkFont(const TChatFont& Value) override { Font = Value; }
     void RemoveTalkForm(QWidget* TalkForm) override { Removed.append(TalkForm); }
     void ShowTalkHistory(const QString& UserID) override { Histories.append(UserID); }
+    QWidget* ShowFileShareForm(const QString& UserID) override
+    {
+        SharedFiles.append(UserID);
+        return nullptr;
+    }
     QString ServiceWebHost() const override { return QStringLiteral("www.example"); }
 
     QList<TUpload> Uploads;
     TChatFont Font{QStringLiteral("宋体"), 12, 0x800080, false, false, false};
     QList<QWidget*> Removed;
     QStringList Histories;
+    QStringList SharedFiles;
 };
 
 class TalkWindowTest : public ::testing::Test
@@ -143,7 +149,8 @@ TEST_F(TalkWindowTest, ExpertContactGetsTheRiskNoticeOnceTheCardAndSharedFiles)
 
     ASSERT_TRUE(Talk.BtnSharedFiles()->isVisible());
     Talk.BtnSharedFiles()->click();
-    EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("该功能尚未开放，敬请期待！")});
+    EXPECT_EQ(Host.SharedFiles, QStringList{QStringLiteral("u7")});
+    EXPECT_TRUE(Boxes.Texts().isEmpty());
 
     Tool(Talk, QStringLiteral("聊天记录"))->click();
     EXPECT_EQ(Host.Histories, QStringList{QStringLiteral("u7")});

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "ui/files/TfrmFileShare.h"
 
 #include "format/ChatHtml.h"
 #include "history/TDataManage.h"
@@ -523,6 +524,17 @@ TEST_F(MainWindowTest, ContextMenuFollowsSelectionAndRefusesWhatTheUserMayNotDo)
     EXPECT_EQ(Boxes.Texts().last(), QStringLiteral("您没有权限使用短信功能！"));
     Item(QStringLiteral("发送即时消息"))->trigger();
     EXPECT_NE(Main->FindTalkForm(QStringLiteral("kefu01")), nullptr);
+
+    // One shared-files window per owner, which leaves the registry when it closes.
+    Item(QStringLiteral("查看共享文件"))->trigger();
+    auto* Share = qobject_cast<TfrmFileShare*>(Main->FindFileShareForm(QStringLiteral("KEFU01")));
+    ASSERT_NE(Share, nullptr);
+    EXPECT_EQ(Share->windowTitle(), QStringLiteral("客服小美[kefu01] 的共享文件"));
+    EXPECT_FALSE(Share->BtnUpload()->isVisibleTo(Share));
+    EXPECT_EQ(Main->ShowFileShareForm(QStringLiteral("kefu01")), Share);
+    Share->close();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return Main->FindFileShareForm(QStringLiteral("kefu01")) == nullptr; }, WaitMs));
 }
 
 TEST_F(MainWindowTest, PlatinumCustomerSeesVipPanelsAndAdvisorPhone)

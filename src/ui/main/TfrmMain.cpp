@@ -32,6 +32,7 @@
 #include "ui/main/TfrmInputNotice.h"
 #include "ui/main/TMainMenus.h"
 #include "ui/main/TPlaceholderWindow.h"
+#include "ui/files/TfrmFileShare.h"
 #include "ui/main/TReconnectSupervisor.h"
 #include "ui/main/TTipsStore.h"
 #include "ui/main/TfrmDisConnectUser.h"
@@ -972,11 +973,10 @@ QWidget* TfrmMain::ShowFileShareForm(const QString& UserID)
 {
     QWidget* Share = FindFileShareForm(UserID);
     if (!Share) {
-        Share = new TPlaceholderWindow(QStringLiteral("共享文件 - ") + UserID,
-                                       QStringLiteral("共享文件窗口将在后续版本提供。"));
-        Share->setAttribute(Qt::WA_DeleteOnClose);
-        Share->setProperty("ToUserID", UserID);
-        FFileShareFormList.Add(UserID, Share);
+        auto* Form = new TfrmFileShare(*FClient);
+        FFileShareFormList.Add(UserID, Form);
+        Form->SetToUserID(UserID);
+        Share = Form;
     }
     Share->show();
     Share->raise();

@@ -122,7 +122,7 @@ public:
     QWidget* ShowTalkForm(const QString& UserID, bool IsUserDo);
     void RemoveTalkForm(QWidget* TalkForm) override;
     QWidget* FindFileShareForm(const QString& UserID) const;
-    QWidget* ShowFileShareForm(const QString& UserID);
+    QWidget* ShowFileShareForm(const QString& UserID) override;
     bool FindPage(const QString& Caption);
     void OpenRoomHall();
     TfrmChatMain* RoomHall() const;

@@ -29,6 +29,9 @@ public:
     // The stored talk with UserID, in the history viewer.
     virtual void ShowTalkHistory(const QString& UserID) = 0;
 
+    // The shared files of UserID, in the one window kept for that owner.
+    virtual QWidget* ShowFileShareForm(const QString& UserID) = 0;
+
     // Host of the service's web site; empty when not configured.
     virtual QString ServiceWebHost() const = 0;
 

@@ -128,7 +128,7 @@ QWidget* TfrmTalk::BuildTopBand()
     Info->addWidget(FBtnShare, 0, Qt::AlignLeft);
     Info->addStretch(1);
     Layout->addLayout(Info, 1);
-    connect(FBtnShare, &QPushButton::clicked, this, &TfrmTalk::NotYetAvailable);
+    connect(FBtnShare, &QPushButton::clicked, this, [this] { FHost.ShowFileShareForm(FToUserID); });
     return Band;
 }
 

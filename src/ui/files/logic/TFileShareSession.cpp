@@ -110,7 +110,7 @@ void TFileShareSession::OnWaitTick()
     // The window stays waiting: a late reply still ends the wait.
     FTmrWait.stop();
     FWaitCount = 0;
-    FDialogs.ShowInformation(QStringLiteral("请求服务器超时！"));
+    FDialogs.ShowError(QStringLiteral("请求服务器超时！"));
 }
 
 void TFileShareSession::SetStatus(const QString& Text)
@@ -232,8 +232,11 @@ void TFileShareSession::StartUploadWorker()
         SetStatus(QStringLiteral("正在准备上传文件..."));
         EnabledControl(false);
     });
-    connect(worker, &TFtpClientThread::UploadProgress, this,
-            [this](int Percent) { SetStatus(QStringLiteral("上传进度：%1%").arg(Percent)); });
+    connect(worker, &TFtpClientThread::UploadProgress, this, [this](int Percent) {
+        // Bytes are moving: a long upload is no silent server.
+        FWaitCount = 0;
+        SetStatus(QStringLiteral("上传进度：%1%").arg(Percent));
+    });
     connect(worker, &TFtpClientThread::ShareFileStored, this,
             [this](int FileID) { FClient.FileUpEnd(FileID); });
     connect(worker, &TFtpClientThread::UploadFailed, this, [this] {
