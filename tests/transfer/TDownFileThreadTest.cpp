@@ -171,8 +171,9 @@ TEST_F(Download, RedirectsAndOversizedBodiesAreRefused)
 
         EXPECT_EQ(WaitDone(1), (QList<QPair<QString, bool>>{{"got.bin", c.Ok}})) << c.Label;
         EXPECT_EQ(TargetEntries(), c.Ok ? QStringList{"got.bin"} : QStringList{}) << c.Label;
-        if (c.Ok)
+        if (c.Ok) {
             EXPECT_EQ(ReadAll(Target.file("got.bin")), body) << c.Label;
+        }
         QFile::remove(Target.file("got.bin"));
     }
     EXPECT_FALSE(Web.requests().contains(QStringLiteral("GET /share/u1/")))

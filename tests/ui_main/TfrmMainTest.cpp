@@ -535,6 +535,13 @@ TEST_F(MainWindowTest, ContextMenuFollowsSelectionAndRefusesWhatTheUserMayNotDo)
     Share->close();
     EXPECT_TRUE(QTest::qWaitFor(
         [this] { return Main->FindFileShareForm(QStringLiteral("kefu01")) == nullptr; }, WaitMs));
+
+    // A window still open when the main window goes does not outlive the client it listens to.
+    const QPointer<QWidget> Own = Main->ShowFileShareForm(QStringLiteral("zhuanjia02"));
+    ASSERT_FALSE(Own.isNull());
+    EXPECT_EQ(Own->windowTitle(), QStringLiteral("我的共享文件"));
+    Main.reset();
+    EXPECT_TRUE(Own.isNull());
 }
 
 TEST_F(MainWindowTest, PlatinumCustomerSeesVipPanelsAndAdvisorPhone)

@@ -158,6 +158,9 @@ TfrmMain::~TfrmMain()
     delete FHeadsetTest;
     delete FRoomHall;
     delete FLoginForm;
+    // Shared-files windows subscribe to the client's events until they go.
+    for (QWidget* Share : FFileShareFormList.Windows())
+        delete Share;
     if (AppClient() == FClient.get())
         SetAppClient(nullptr);
     if (::DataManage() == FDataManage.get())
