@@ -1,6 +1,7 @@
 // The shared-files window over the loopback server and real FTP and HTTP servers.
 #include "FileShareFixture.h"
 #include "support/Wait.h"
+#include "ui/common/TTimerIntervals.h"
 #include "ui/files/TfrmAddFile.h"
 #include "ui/files/TfrmFileShare.h"
 #include "ui/files/TfrmInputPwd.h"
@@ -58,11 +59,20 @@ protected:
     }
 
     std::vector<QPointer<TfrmFileShare>> FWindows;
+    TTimerIntervals FSaved = TimerIntervals();
+
+    void SetUp() override
+    {
+        FileShareFixture::SetUp();
+        TimerIntervals().FileShareRefresh = Timings.RefreshMs;
+        TimerIntervals().FileShareWait = Timings.WaitMs;
+    }
 
     void TearDown() override
     {
         for (const QPointer<TfrmFileShare>& w : FWindows)
             delete w.data();
+        TimerIntervals() = FSaved;
     }
 };
 
@@ -89,11 +99,12 @@ TEST_F(FileShareWindowTest, CustomerSeesOnlyDownloadSearchAndRefreshOnAContactsL
     ASSERT_TRUE(QTest::qWaitFor([&] { return !mine->PlWait()->isVisible(); }, WaitMs));
     EXPECT_EQ(Enabled(*mine), (QStringList{"上传", "搜索", "刷新"}));
 
-    // A blank keyword puts the cursor back in the box.
-    mine->activateWindow();
+    // A blank keyword puts the cursor back in the box (once the window is active: the test
+    // display may have no window manager to activate it).
+    mine->BtnRefresh()->setFocus();
     mine->EdtKeyWord()->setText(QStringLiteral("  "));
     mine->BtnSearch()->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return mine->EdtKeyWord()->hasFocus(); }, 2000));
+    EXPECT_EQ(mine->focusWidget(), mine->EdtKeyWord());
 }
 
 TEST_F(FileShareWindowTest, RowsShowTheirIconsAndServerTextOnlyAsPlainText)
