@@ -42,7 +42,15 @@ public:
     bool RoomSoundEnabled() const override { return SoundOn; }
     QString ModuleList() const override { return Modules; }
     void ShowTalkForm(const QString& UserID) override { TalkForms.append(UserID); }
-    void ShowCmdStr(const QString&, const QString&) override {}
+    void ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom) override
+    {
+        CmdStrs.append({ACmdStr, ACmdFrom});
+    }
+    void ShowRoomHistory(const QString& DeptID, int RoomID, const QString& FromUser,
+                         THistoryType HistoryType) override
+    {
+        Histories.append({DeptID, RoomID, FromUser, HistoryType});
+    }
     QString CoursePluginPath() const override { return CoursePlugin; }
     TMusicPlay* MusicPlay() override { return Music; }
 
@@ -55,6 +63,16 @@ public:
     int StoredPictures = 0;
     QList<TUpload> Uploads;
     QStringList TalkForms;
+    struct THistoryOpened
+    {
+        QString DeptID;
+        int RoomID = 0;
+        QString FromUser;
+        THistoryType Type = HT_PubMes;
+        bool operator==(const THistoryOpened&) const = default;
+    };
+    QList<THistoryOpened> Histories;
+    QList<QPair<QString, QString>> CmdStrs; // hidden string, source room
 
 private:
     TVekAppClient* FClient = nullptr;

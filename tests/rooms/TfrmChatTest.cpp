@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -244,4 +245,22 @@ TEST_F(RoomWindowTest, FacePickerInsertsTheChosenFacesToken)
     auto* picker = new TfrmFace(form->MmoMesContent(), form);
     EXPECT_TRUE(picker->ChooseFace(QStringLiteral("file:///opt/q/images/face/07.Gif")));
     EXPECT_EQ(form->MmoMesContent()->toPlainText(), QStringLiteral("好[face:07.gif]"));
+}
+
+TEST_F(RoomWindowTest, HistoryMenuOpensEachViewOfTheRoom)
+{
+    TfrmChat* form = EnterAs(QStringLiteral("c1"), 1);
+    ASSERT_NE(form, nullptr);
+    const QList<QAction*> items = form->HistoryMenu()->actions();
+    ASSERT_EQ(items.size(), 3);
+    for (QAction* item : items)
+        item->trigger();
+    using H = RoomTestHost::THistoryOpened;
+    EXPECT_EQ(Host.Histories,
+              (QList<H>{{QStringLiteral("D01"), 1, {}, HT_PubMes},
+                        {QStringLiteral("D01"), 1, QStringLiteral("c1"), HT_AloneMes},
+                        {QStringLiteral("D01"), 1, QStringLiteral("teacher"), HT_ZhiLin}}));
+    EXPECT_EQ(items[0]->text(), QStringLiteral("公共交流区"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("私聊区域"));
+    EXPECT_EQ(items[2]->text(), QStringLiteral("交易实验室"));
 }

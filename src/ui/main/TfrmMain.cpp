@@ -1038,6 +1038,12 @@ void TfrmMain::FlashMainWindow()
     QApplication::alert(this);
 }
 
+void TfrmMain::ShowRoomHistory(const QString& DeptID, int RoomID, const QString& FromUser,
+                               THistoryType HistoryType)
+{
+    TfrmViewHistory::ShowRoomHistory(DeptID, RoomID, FromUser, HistoryType, this);
+}
+
 void TfrmMain::ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom)
 {
     OpenTradeModel(TfrmTrade::OpenFromInstruction(TradeModelDeps(), ACmdStr, ACmdFrom));

@@ -143,6 +143,8 @@ public:
     QString ModuleList() const override { return FLogin.ModuleList; }
     void ShowTalkForm(const QString& UserID) override { ShowTalkForm(UserID, true); }
     void ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom) override;
+    void ShowRoomHistory(const QString& DeptID, int RoomID, const QString& FromUser,
+                         THistoryType HistoryType) override;
     QString CoursePluginPath() const override { return FCourse.PluginPath; }
     TContentLimits ContentLimits() const override { return FService.Limits; }
     TMusicPlay* MusicPlay() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TContentLimits.h"
+#include "history/THistoryType.h"
 
 #include <QString>
 #include <functional>
@@ -48,6 +49,10 @@ public:
     // Hands a trading instruction's hidden name=value text to the capital-management model,
     // titled with the room it came from.
     virtual void ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom) = 0;
+
+    // Pages back through one view of a room's local history (modal).
+    virtual void ShowRoomHistory(const QString& DeptID, int RoomID, const QString& FromUser,
+                                 THistoryType HistoryType) = 0;
 
     // Bounds on received content (message size, entries a view keeps).
     virtual TContentLimits ContentLimits() const { return {}; }

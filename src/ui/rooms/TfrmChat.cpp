@@ -330,6 +330,19 @@ QWidget* TfrmChat::BuildBottomBar()
     layout->addWidget(FBtnBox);
     auto* notes = new QPushButton(QStringLiteral("课堂笔记"));
     layout->addWidget(notes);
+    auto* history = new QToolButton;
+    history->setText(QStringLiteral("历史记录"));
+    history->setPopupMode(QToolButton::InstantPopup);
+    FHistoryMenu = new QMenu(history);
+    const auto addHistory = [this](const QString& Caption, THistoryType Type) {
+        connect(FHistoryMenu->addAction(Caption), &QAction::triggered, this,
+                [this, Type] { ShowHistory(Type); });
+    };
+    addHistory(QStringLiteral("公共交流区"), HT_PubMes);
+    addHistory(QStringLiteral("私聊区域"), HT_AloneMes);
+    addHistory(QStringLiteral("交易实验室"), HT_ZhiLin);
+    history->setMenu(FHistoryMenu);
+    layout->addWidget(history);
     layout->addStretch(1);
     FLblMusicState = new QLabel(QStringLiteral("无法播放"));
     FLblMusicState->setStyleSheet(QStringLiteral("color:#D93025"));
@@ -821,6 +834,16 @@ void TfrmChat::ShowFacePicker()
     const QPoint below = FBtnFace->mapToGlobal(QPoint(-50, 0));
     picker->move(below.x(), below.y() - picker->height());
     picker->show();
+}
+
+void TfrmChat::ShowHistory(THistoryType Type)
+{
+    QString fromUser;
+    if (Type == HT_AloneMes)
+        fromUser = Me().UserId;
+    else if (Type == HT_ZhiLin)
+        fromUser = FCreateUser;
+    FHost.ShowRoomHistory(FRoomdeptid, FRoomID, fromUser, Type);
 }
 
 void TfrmChat::NotYetAvailable()

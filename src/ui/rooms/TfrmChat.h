@@ -3,6 +3,7 @@
 #include "core/ChatEnums.h"
 #include "core/DataUnit.h"
 #include "core/RecordJson.h"
+#include "history/THistoryType.h"
 #include "ui/rooms/TRoomConfig.h"
 #include "ui/rooms/logic/TRoomMemberList.h"
 
@@ -21,6 +22,7 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
@@ -111,6 +113,8 @@ public:
     QComboBox* CmbItem() const { return FCmbItem; }
     QCheckBox* CbMesWeibo() const { return FCbMesWeibo; }
     QListWidget* ListViewUser() const { return FListViewUser; }
+    // "公共交流区", "私聊区域", "交易实验室": the room's local history.
+    QMenu* HistoryMenu() const { return FHistoryMenu; }
     QGroupBox* UserListGroup() const { return FGbUserList; }
     QLabel* CreatorStateLabel() const { return FLblCreatorState; }
     QWidget* ConnectingPanel() const;
@@ -142,6 +146,7 @@ private:
     void ChooseFont(QPlainTextEdit* Memo, TChatFont& Font, QToolButton* Caption);
     void ShowFacePicker();
     void NotYetAvailable();
+    void ShowHistory(THistoryType Type);
     void UpdateUserGroupCaption();
     bool AddMemberRow(const TMeInfo& UserInfo);
     QIcon HeadIcon(int Sex);
@@ -216,5 +221,6 @@ private:
     QLabel* FLblCreatorState = nullptr;
     QLabel* FLblMusicState = nullptr;
     QListWidget* FListViewUser = nullptr;
+    QMenu* FHistoryMenu = nullptr;
     std::unique_ptr<TCoursePluginLink> FCoursePlugin;
 };
