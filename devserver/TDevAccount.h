@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -31,4 +32,5 @@ struct TDevAccount
     bool NoDisturb = false;
     bool HasContactList = false; // Contacts given explicitly instead of derived from the types
     QStringList Contacts;
+    QHash<int, QString> Boxes; // expert-box service by room number: its end date
 };

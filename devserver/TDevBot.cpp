@@ -112,7 +112,7 @@ void TDevBot::PostOnce()
         FServer.Rooms().PostInstruction(
             *Room, *Expert,
             QStringLiteral("黄金,合约:2406,仓位:30%,进场点:1950,止损点:1938,多头,开仓"), BotFont,
-            QStringLiteral("交易品种代码=au,交易品种=黄金,交易单位=1000克/手,合约=2406,仓位=30,"
+            QStringLiteral("交易品种代码=au,交易品种=黄金,交易单位=1000,合约=2406,仓位=30,"
                            "进场点=1950,止损点=1938,开仓"),
             QStringLiteral("贵金属"));
         return;

@@ -38,6 +38,8 @@ TDevAccount ReadAccount(const QJsonObject& O)
     A.HasContactList = O.contains("contacts");
     for (const QJsonValue& V : O.value("contacts").toArray())
         A.Contacts << V.toString();
+    for (const QJsonValue& V : O.value("boxes").toArray())
+        A.Boxes.insert(V.toObject().value("roomid").toInt(), V.toObject().value("edate").toString());
     return A;
 }
 

@@ -4,6 +4,7 @@
 #include "core/json/TJsonReader.h"
 #include "devserver/TDevAccountService.h"
 #include "devserver/TDevFileService.h"
+#include "devserver/TDevBoxService.h"
 #include "devserver/TDevRoomService.h"
 #include "devserver/TDevSession.h"
 #include "devserver/TDevSmsService.h"
@@ -24,6 +25,7 @@ TDevServer::TDevServer(TDevData Data, QObject* Parent)
     FRooms = std::make_unique<TDevRoomService>(*this);
     FSms = std::make_unique<TDevSmsService>(*this);
     FFiles = std::make_unique<TDevFileService>(*this);
+    FBoxes = std::make_unique<TDevBoxService>(*this);
 }
 
 TDevServer::~TDevServer()

@@ -16,6 +16,7 @@ class TDevAccountService;
 class TDevRoomService;
 class TDevSmsService;
 class TDevFileService;
+class TDevBoxService;
 class TJsonValue;
 
 // One received request: its protocol number, the version the client put on the envelope and
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<TDevRoomService> FRooms;
     std::unique_ptr<TDevSmsService> FSms;
     std::unique_ptr<TDevFileService> FFiles;
+    std::unique_ptr<TDevBoxService> FBoxes;
     bool FSilent = false;
     int FMinClientVersion = 0;
     quint16 FStandInPort = 0;

@@ -53,6 +53,11 @@ public:
     }
     QString CoursePluginPath() const override { return CoursePlugin; }
     TMusicPlay* MusicPlay() override { return Music; }
+    QString ServiceWebHost() const override { return WebHost; }
+    void ShowRoomWebPage(const QString& Caption, const QString& Url) override
+    {
+        WebPages.append({Caption, Url});
+    }
 
     TDataManage* Store = nullptr;
     TMusicPlay* Music = nullptr;
@@ -63,6 +68,8 @@ public:
     int StoredPictures = 0;
     QList<TUpload> Uploads;
     QStringList TalkForms;
+    QString WebHost = QStringLiteral("web.example");
+    QList<QPair<QString, QString>> WebPages; // caption, address
     struct THistoryOpened
     {
         QString DeptID;

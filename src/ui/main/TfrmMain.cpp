@@ -10,6 +10,7 @@
 #include "format/ReceivedHtml.h"
 #include "history/TDataManage.h"
 #include "history/view/TfrmViewHistory.h"
+#include "ui/rooms/TfrmRoomWebPage.h"
 #include "music/RoomMusic.h"
 #include "music/TQtMusicBackend.h"
 #include "music/view/TfrmHeadsetTest.h"
@@ -1042,6 +1043,12 @@ void TfrmMain::ShowRoomHistory(const QString& DeptID, int RoomID, const QString&
                                THistoryType HistoryType)
 {
     TfrmViewHistory::ShowRoomHistory(DeptID, RoomID, FromUser, HistoryType, this);
+}
+
+void TfrmMain::ShowRoomWebPage(const QString& Caption, const QString& Url)
+{
+    TfrmRoomWebPage Page(Caption, Url, this);
+    Page.exec();
 }
 
 void TfrmMain::ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom)

@@ -145,6 +145,7 @@ public:
     void ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom) override;
     void ShowRoomHistory(const QString& DeptID, int RoomID, const QString& FromUser,
                          THistoryType HistoryType) override;
+    void ShowRoomWebPage(const QString& Caption, const QString& Url) override;
     QString CoursePluginPath() const override { return FCourse.PluginPath; }
     TContentLimits ContentLimits() const override { return FService.Limits; }
     TMusicPlay* MusicPlay() override;

@@ -52,7 +52,18 @@ public:
 
     // Pages back through one view of a room's local history (modal).
     virtual void ShowRoomHistory(const QString& DeptID, int RoomID, const QString& FromUser,
-                                 THistoryType HistoryType) = 0;
+                                 THistoryType HistoryType)
+    {
+        (void)DeptID, (void)RoomID, (void)FromUser, (void)HistoryType;
+    }
+
+    // Host of the service's own web pages (class notes, the expert box); empty when not set.
+    virtual QString ServiceWebHost() const { return {}; }
+    // Shows a page of the service's web site in a modal window captioned Caption.
+    virtual void ShowRoomWebPage(const QString& Caption, const QString& Url)
+    {
+        (void)Caption, (void)Url;
+    }
 
     // Bounds on received content (message size, entries a view keeps).
     virtual TContentLimits ContentLimits() const { return {}; }

@@ -19,6 +19,8 @@
 #include "ui/rooms/IRoomHost.h"
 #include "ui/common/TfrmFace.h"
 #include "ui/rooms/TRoomMusic.h"
+#include "ui/rooms/TfrmCreateZhiLin.h"
+#include "ui/rooms/logic/TradeInstruction.h"
 #include "weibo/TWeibo.h"
 #include "weibo/WeiboTexts.h"
 #include "ui/rooms/logic/CoursePluginRules.h"
@@ -38,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QThread>
 #include <QToolButton>
@@ -56,6 +59,7 @@ constexpr int MesMaxLength = 500;
 constexpr int NoticeMaxLength = 200;
 constexpr int ZhiLinMaxLength = 200;
 constexpr int UserIdRole = Qt::UserRole;
+constexpr int BoxNoticeType = 5;
 
 QGroupBox* Group(const QString& Caption, QWidget* Child)
 {
@@ -253,13 +257,18 @@ QWidget* TfrmChat::BuildRight()
     LimitLength(FMmoZhiLin, ZhiLinMaxLength);
     composer->addWidget(FMmoZhiLin);
     auto* zhilinButtons = new QHBoxLayout;
+    FCbCmdWeibo = new QCheckBox(QStringLiteral("微博"));
+    zhilinButtons->addWidget(FCbCmdWeibo);
     zhilinButtons->addStretch(1);
-    for (const QString& caption :
-         {QStringLiteral("格式化指令"), QStringLiteral("清除指令"), QStringLiteral("发送指令")}) {
-        auto* b = new QPushButton(caption);
-        connect(b, &QPushButton::clicked, this, &TfrmChat::NotYetAvailable);
+    auto* format = new QPushButton(QStringLiteral("格式化指令"));
+    auto* clear = new QPushButton(QStringLiteral("清除指令"));
+    auto* sendCmd = new QPushButton(QStringLiteral("发送指令"));
+    for (QPushButton* b : {format, clear, sendCmd})
         zhilinButtons->addWidget(b);
-    }
+    connect(format, &QPushButton::clicked, this, &TfrmChat::FormatInstruction);
+    connect(clear, &QPushButton::clicked, this, &TfrmChat::ClearInstruction);
+    connect(sendCmd, &QPushButton::clicked, this, &TfrmChat::SendInstruction);
+    FMmoZhiLin->installEventFilter(this);
     composer->addLayout(zhilinButtons);
     boxLayout->addWidget(FPlZhiLin);
     FGbBox = Group(QStringLiteral("专家百宝箱"), box);
@@ -351,8 +360,8 @@ QWidget* TfrmChat::BuildBottomBar()
     FLblCreatorState = new QLabel;
     FLblCreatorState->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(FLblCreatorState);
-    connect(FBtnBox, &QPushButton::clicked, this, &TfrmChat::NotYetAvailable);
-    connect(notes, &QPushButton::clicked, this, &TfrmChat::NotYetAvailable);
+    connect(FBtnBox, &QPushButton::clicked, this, &TfrmChat::OpenBox);
+    connect(notes, &QPushButton::clicked, this, &TfrmChat::ShowClassNotes);
     return bar;
 }
 
@@ -369,6 +378,7 @@ void TfrmChat::ApplyCreationRules()
         FChkSpjy->setChecked(true);
     }
     FCbMesWeibo->setVisible(rules.ShowMicroblog);
+    FCbCmdWeibo->setVisible(rules.ShowMicroblog);
     FCmbItem->setVisible(rules.ShowColumnAndGoods);
     FCbbGoodsType->setVisible(rules.ShowColumnAndGoods);
     FBtnPrivateTalk->setVisible(rules.ShowPrivateTalk);
@@ -464,8 +474,11 @@ void TfrmChat::UpdateControl(int AUserType, const QString& ACreateUser)
         FLowerRight->setFixedHeight(185);
     }
     FBtnMusic->hide();
-    if (AUserType == UT_Service || AUserType == UT_SuperAdmin || SameUserId(Me().UserId, ACreateUser))
+    if (AUserType == UT_Service || AUserType == UT_SuperAdmin ||
+        SameUserId(Me().UserId, ACreateUser)) {
         FCbMesWeibo->show();
+        FCbCmdWeibo->show();
+    }
 }
 
 void TfrmChat::EnableAllControl(bool ABool)
@@ -485,6 +498,19 @@ void TfrmChat::EnableAllControl(bool ABool)
 QWidget* TfrmChat::ConnectingPanel() const
 {
     return FConnecting;
+}
+
+bool TfrmChat::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == FMmoZhiLin && Event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers().testFlag(Qt::ControlModifier)) {
+            SendInstruction();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TfrmChat::resizeEvent(QResizeEvent* Event)
@@ -508,6 +534,33 @@ void TfrmChat::ShowZhuanJiaWeb()
         return;
     FWebZhuanJia->Navigate(QStringLiteral("Http://") + FClient.FtpHost() +
                            QStringLiteral("/expert/") + FCreateUser + QStringLiteral(".html"));
+}
+
+bool TfrmChat::HasBoxRights() const
+{
+    return FInBox || IsCreatorOrAssistant(FCreateUser, FAssistantList, Me().UserId) ||
+           Me().UserType == UT_Service || Me().UserType == UT_SuperAdmin;
+}
+
+void TfrmChat::SetBox(bool InBox, const QString& EDate)
+{
+    FInBox = InBox;
+    FBoxEdate = EDate;
+    if (!HasBoxRights())
+        return;
+    FGbBox->setTitle(QStringLiteral("专家百宝箱  本服务截止日期：") + EDate);
+    SetBoxButtonColor(BoxButtonColor);
+}
+
+bool TfrmChat::ShowsTeaserFor(int Flag) const
+{
+    return ShowsBoxTeaser(FInBox, IsCreatorOrAssistant(FCreateUser, FAssistantList, Me().UserId),
+                          Me().UserType, Flag);
+}
+
+bool TfrmChat::TradeModelLinked() const
+{
+    return FChkSpjy->isChecked();
 }
 
 void TfrmChat::SetBoxButtonColor(int Color)
@@ -834,6 +887,95 @@ void TfrmChat::ShowFacePicker()
     const QPoint below = FBtnFace->mapToGlobal(QPoint(-50, 0));
     picker->move(below.x(), below.y() - picker->height());
     picker->show();
+}
+
+void TfrmChat::FormatInstruction()
+{
+    if (!FZhiLinDialog)
+        FZhiLinDialog = new TfrmCreateZhiLin(ReadGoodsDictionary(PathInfo().DictDataFile()), this);
+    if (FZhiLinDialog->exec() != QDialog::Accepted)
+        return;
+    FMmoZhiLin->setPlainText(FZhiLinDialog->Result().ZhiLin);
+    HeyueStr = FZhiLinDialog->Result().HeYue;
+    FMmoZhiLin->setReadOnly(true);
+    FMmoZhiLin->setFocus();
+}
+
+void TfrmChat::ClearInstruction()
+{
+    HeyueStr.clear();
+    FMmoZhiLin->clear();
+    FMmoZhiLin->setReadOnly(false);
+    FMmoZhiLin->setFocus();
+}
+
+void TfrmChat::SendInstruction()
+{
+    const QString text = FMmoZhiLin->toPlainText();
+    const std::optional<TOrderItem> order =
+        BuildRoomOrder(FRoomID, FRoomdeptid, text, FontToJson(MemoFont(FMmoZhiLin)), HeyueStr,
+                       FCbbGoodsType->currentText());
+    if (!order) {
+        FMmoZhiLin->setFocus();
+        return;
+    }
+    FClient.SendCmd(*order);
+    FClient.SendNotice(FRoomID, BoxNoticeType, InstructionNoticeHtml(FRoomName, text));
+    HeyueStr.clear();
+    FMmoZhiLin->clear();
+    FMmoZhiLin->setReadOnly(false);
+    // Last, as for messages: the microblog may take seconds to answer.
+    if (FCbCmdWeibo->isVisibleTo(this) && FCbCmdWeibo->isChecked())
+        PostInstructionToWeibo(text);
+}
+
+void TfrmChat::PostInstructionToWeibo(const QString& Text)
+{
+    TWeibo* weibo = FHost.Weibo();
+    if (!weibo)
+        return;
+    weibo->SendToOfficial(QStringLiteral("#专家百宝箱#【%1】%2").arg(Me().NickName, Text), {});
+    if (!Me().oauth_token.trimmed().isEmpty() && !Me().oauth_token_secret.trimmed().isEmpty())
+        weibo->SendToTeacher(QStringLiteral("#专家百宝箱#【Talvero】%1").arg(Text), {});
+}
+
+void TfrmChat::OpenBox()
+{
+    if (!HasBoxRights()) {
+        if (FRoomItem.Belong != QLatin1String("0000")) {
+            MessageBoxes().Information(QStringLiteral("对不起，您还未订购") + FRoomName +
+                                           QStringLiteral("的专家百宝箱服务，请进行订购！"),
+                                       this);
+            ShowClassNotes();
+        } else {
+            MessageBoxes().Information(
+                QStringLiteral("对不起，您还未订购Talvero白金服务，无法享受Talvero专家团的专家百宝"
+                               "箱服务，请查阅服务指南！"),
+                this);
+        }
+        return;
+    }
+    QString caption = FRoomName + QStringLiteral("的专家百宝箱");
+    if (!FBoxEdate.isEmpty())
+        caption += QStringLiteral("     本服务截止日期：") + FBoxEdate;
+    ShowWebPage(caption, QStringLiteral(":81?bbx=888&deptId='0001'&pType=6&cType=-1&roomId=") +
+                             QString::number(FRoomID));
+}
+
+void TfrmChat::ShowClassNotes()
+{
+    ShowWebPage(FRoomName + QStringLiteral("的课堂笔记"),
+                QStringLiteral(":81/roommessage.aspx?Id=") + QString::number(FRoomID));
+}
+
+void TfrmChat::ShowWebPage(const QString& Caption, const QString& AfterHost)
+{
+    const QString host = FHost.ServiceWebHost();
+    if (host.isEmpty()) {
+        NotYetAvailable();
+        return;
+    }
+    FHost.ShowRoomWebPage(Caption, QStringLiteral("http://") + host + AfterHost);
 }
 
 void TfrmChat::ShowHistory(THistoryType Type)

@@ -29,6 +29,7 @@ class QToolButton;
 class QSplitter;
 class RichHtmlView;
 class TCardView;
+class TfrmCreateZhiLin;
 class TSendKeys;
 class TCoursePluginLink;
 class TRoomMusic;
@@ -122,6 +123,26 @@ public:
     int ImageCount() const { return FImageList.size(); }
     // Whether the user subscribes to this room's expert box.
     bool InBox() const { return FInBox; }
+    QString BoxEdate() const { return FBoxEdate; }
+    // The server's answer about the user's box service for this room.
+    void SetBox(bool InBox, const QString& EDate);
+    // A box instruction (non-zero Flag) reaches this user as the teaser only.
+    bool ShowsTeaserFor(int Flag) const;
+    // "关联交易模型": received instructions go on to the capital-management model.
+    bool TradeModelLinked() const;
+    QCheckBox* ChkSpjy() const { return FChkSpjy; }
+    QGroupBox* BoxGroup() const { return FGbBox; }
+    QPushButton* BoxButton() const { return FBtnBox; }
+
+    // --- trading instructions -------------------------------------------------------------
+    void FormatInstruction();
+    void ClearInstruction();
+    void SendInstruction();
+    void OpenBox();
+    void ShowClassNotes();
+    QPlainTextEdit* MmoZhiLin() const { return FMmoZhiLin; }
+    QCheckBox* CbCmdWeibo() const { return FCbCmdWeibo; }
+    QString HeyueText() const { return HeyueStr; }
 
     // --- room music ---------------------------------------------------------------------
     TRoomMusic& Music() const { return *FMusic; }
@@ -134,6 +155,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void BuildUi();
@@ -147,6 +169,9 @@ private:
     void ShowFacePicker();
     void NotYetAvailable();
     void ShowHistory(THistoryType Type);
+    bool HasBoxRights() const;
+    void PostInstructionToWeibo(const QString& Text);
+    void ShowWebPage(const QString& Caption, const QString& AfterHost);
     void UpdateUserGroupCaption();
     bool AddMemberRow(const TMeInfo& UserInfo);
     QIcon HeadIcon(int Sex);
@@ -210,6 +235,8 @@ private:
     QToolButton* FBtnFace = nullptr;
     QToolButton* FBtnMusic = nullptr;
     QCheckBox* FCbMesWeibo = nullptr;
+    QCheckBox* FCbCmdWeibo = nullptr;
+    TfrmCreateZhiLin* FZhiLinDialog = nullptr; // made on first use, kept for its last values
     QComboBox* FCbbUserList = nullptr;
     QComboBox* FCmbItem = nullptr;
     QComboBox* FCbbGoodsType = nullptr;

@@ -19,6 +19,7 @@
 #include "ui/rooms/logic/RoomHallRules.h"
 #include "ui/rooms/logic/RoomReceiveRules.h"
 #include "ui/rooms/logic/RoomRoles.h"
+#include "ui/rooms/logic/TradeInstruction.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -45,8 +46,6 @@ enum TRoomColumn
     RC_Mark,
     RC_Count
 };
-
-constexpr int BoxColor = 2258075;
 
 // A list row owns its room record, so the record goes when the row goes.
 class TRoomRow : public QTreeWidgetItem
@@ -148,6 +147,12 @@ void TfrmChatMain::SubscribeEvents()
             form->SetUserInfoList(List);
     });
     FClient.SetOnRecMes([this](TMessageItem& Item) { OnRecMes(Item); });
+    FClient.SetOnRecCmd([this](TOrderItem& Item) { OnRecCmd(Item); });
+    FClient.SetOnGetBox([this](int RoomID, bool IsOk, const QString& EDate) {
+        // A reply for a room closed meanwhile is dropped.
+        if (TfrmChat* form = FindRoomForm(RoomID))
+            form->SetBox(IsOk, EDate);
+    });
     FClient.SetOnImageUploadEnd([this](int RoomID, const QString& MD5) {
         if (TfrmChat* form = FindRoomForm(RoomID))
             form->LoadCustomImage(MD5);
@@ -183,6 +188,8 @@ void TfrmChatMain::UnsubscribeEvents()
     FClient.SetOnExitRoom({});
     FClient.SetOnAddRoomUserItem({});
     FClient.SetOnRecMes({});
+    FClient.SetOnRecCmd({});
+    FClient.SetOnGetBox({});
     FClient.SetOnImageUploadEnd({});
     FClient.SetOnMusicPlay({});
     FClient.SetOnMusicPositon({});
@@ -281,6 +288,27 @@ void TfrmChatMain::OnRecMes(TMessageItem& Item)
         kept.Content = content.History;
         store->SaveRoomMessage(kept);
     }
+}
+
+void TfrmChatMain::OnRecCmd(TOrderItem& Item)
+{
+    TfrmChat* form = FindRoomForm(Item.RoomID);
+    if (!form)
+        return;
+    TOrderItem shown = Item;
+    shown.Content = CleanReceivedHtml(
+        Item.Content,
+        MakeReceivedHtmlPolicy(FClient.ImageWebRoot(), FHost.ContentLimits().MaxMessageChars));
+    // The history keeps what the member was shown, so a box instruction stays a teaser when
+    // paged back to as well.
+    if (form->ShowsTeaserFor(Item.Flag))
+        shown.Content = BoxTeaserText;
+    if (!Item.IsHistory)
+        if (TDataManage* store = FHost.DataManage())
+            store->SaveRoomOrder(shown);
+    ChatRoomAddInfo(IT_ZhiLin, shown);
+    if (!Item.IsHistory && !Item.HideString.trimmed().isEmpty() && form->TradeModelLinked())
+        FHost.ShowCmdStr(Item.HideString, form->windowTitle());
 }
 
 // --- list -----------------------------------------------------------------------------------
@@ -424,7 +452,7 @@ int TfrmChatMain::ShowNewChatRoom(const TRoomItem& RoomItem)
     form->SetRoomItem(RoomItem);
     if (IsCreatorOrAssistant(RoomItem.CreateUser, RoomItem.AssistantList, me.UserId) ||
         me.UserType == UT_Service || me.UserType == UT_SuperAdmin)
-        form->SetBoxButtonColor(BoxColor);
+        form->SetBoxButtonColor(BoxButtonColor);
     FChatRoomList.append(form);
     UpdateCloseButtons();
     return index;

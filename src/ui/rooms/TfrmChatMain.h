@@ -71,6 +71,7 @@ private:
                      const QString& Info);
     void OnExitRoom(int RoomID, int UserType, int UserCount, const QString& UserID);
     void OnRecMes(TMessageItem& Item);
+    void OnRecCmd(TOrderItem& Item);
     void OnMusic(const TMusicItem& Item, bool IsReport);
     void OnListContextMenu(const QPoint& Pos);
     void OnTabCloseRequested(int Index);
