@@ -143,6 +143,7 @@ public:
     QPlainTextEdit* MmoZhiLin() const { return FMmoZhiLin; }
     QCheckBox* CbCmdWeibo() const { return FCbCmdWeibo; }
     QString HeyueText() const { return HeyueStr; }
+    void SetHeyueText(const QString& Value) { HeyueStr = Value; }
 
     // --- room music ---------------------------------------------------------------------
     TRoomMusic& Music() const { return *FMusic; }
