@@ -20,7 +20,7 @@ using namespace quillon::test;
 
 namespace {
 
-const std::vector<TGoodsRow> Goods = {
+const QList<TGoodsRow> Goods = {
     {QStringLiteral("au"), QStringLiteral("黄金"), QStringLiteral("1000"), QStringLiteral("上海")},
     {QStringLiteral("m"), QStringLiteral("豆粕"), QStringLiteral("10"), QStringLiteral("大连")}};
 

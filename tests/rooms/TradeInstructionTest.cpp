@@ -2,13 +2,8 @@
 // box instruction's content.
 #include "ui/rooms/logic/TradeInstruction.h"
 #include "core/UserType.h"
-#include "support/TempDir.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
-
-using namespace quillon::test;
 
 namespace {
 
@@ -123,26 +118,4 @@ TEST(TradeInstructionTest, OnlyOutsidersGetTheTeaserAndOnlyForBoxInstructions)
     for (const Case& c : cases)
         EXPECT_EQ(ShowsBoxTeaser(c.InBox, c.Staff, c.Type, c.Flag), c.Teaser)
             << c.InBox << c.Staff << c.Type << c.Flag;
-}
-
-TEST(TradeInstructionTest, GoodsComeFromTheDictionaryByExchange)
-{
-    TempDir dir;
-    const QString file = dir.file(QStringLiteral("Dict.mdb"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "goods-test");
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("CREATE TABLE t_goods (TypeEN TEXT, Type TEXT, Unit TEXT, Belong TEXT)"));
-        ASSERT_TRUE(q.exec("INSERT INTO t_goods VALUES ('m','豆粕','10','大连'),"
-                           "('au','黄金','1000','上海')"));
-    }
-    QSqlDatabase::removeDatabase("goods-test");
-    const std::vector<TGoodsRow> rows = ReadGoodsDictionary(file);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].TypeEN, QStringLiteral("au"));
-    EXPECT_EQ(rows[0].Unit, QStringLiteral("1000"));
-    EXPECT_EQ(rows[1].Type, QStringLiteral("豆粕"));
-    EXPECT_TRUE(ReadGoodsDictionary(dir.file(QStringLiteral("missing.mdb"))).empty());
 }

@@ -891,8 +891,12 @@ void TfrmChat::ShowFacePicker()
 
 void TfrmChat::FormatInstruction()
 {
-    if (!FZhiLinDialog)
-        FZhiLinDialog = new TfrmCreateZhiLin(ReadGoodsDictionary(PathInfo().DictDataFile()), this);
+    if (!FZhiLinDialog) {
+        TGoodsDictionary goods;
+        if (QString error; !goods.Load(PathInfo().DictDataFile(), &error))
+            DebugOutput(QStringLiteral("[TfrmChat.FormatInstruction]: ") + error);
+        FZhiLinDialog = new TfrmCreateZhiLin(goods.Rows(), this);
+    }
     if (FZhiLinDialog->exec() != QDialog::Accepted)
         return;
     FMmoZhiLin->setPlainText(FZhiLinDialog->Result().ZhiLin);

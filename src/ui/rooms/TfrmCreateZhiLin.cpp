@@ -22,7 +22,7 @@ constexpr int FieldMaxLength = 10;
 
 } // namespace
 
-TfrmCreateZhiLin::TfrmCreateZhiLin(std::vector<TGoodsRow> Goods, QWidget* Parent)
+TfrmCreateZhiLin::TfrmCreateZhiLin(QList<TGoodsRow> Goods, QWidget* Parent)
     : QDialog(Parent), FGoods(std::move(Goods))
 {
     setWindowTitle(QStringLiteral("创建格式化指令"));
@@ -32,7 +32,7 @@ TfrmCreateZhiLin::TfrmCreateZhiLin(std::vector<TGoodsRow> Goods, QWidget* Parent
     model->setHorizontalHeaderLabels({QStringLiteral("代码"), QStringLiteral("品种"),
                                       QStringLiteral("交易单位"), QStringLiteral("交易所")});
     for (const TGoodsRow& row : FGoods)
-        model->appendRow({new QStandardItem(row.TypeEN), new QStandardItem(row.Type),
+        model->appendRow({new QStandardItem(row.Code), new QStandardItem(row.Name),
                           new QStandardItem(row.Unit), new QStandardItem(row.Belong)});
     FCbbCode = new QComboBox;
     auto* table = new QTableView;
@@ -89,7 +89,7 @@ TfrmCreateZhiLin::TfrmCreateZhiLin(std::vector<TGoodsRow> Goods, QWidget* Parent
 
     connect(FCbbCode, &QComboBox::currentIndexChanged, this, [this] {
         const TGoodsRow* goods = SelectedGoods();
-        FEdtName->setText(goods ? goods->Type : QString());
+        FEdtName->setText(goods ? goods->Name : QString());
     });
     connect(FBtnGenerate, &QPushButton::clicked, this, &TfrmCreateZhiLin::Generate);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -115,9 +115,9 @@ void TfrmCreateZhiLin::showEvent(QShowEvent* Event)
 const TGoodsRow* TfrmCreateZhiLin::SelectedGoods() const
 {
     const int index = FCbbCode->currentIndex();
-    if (index < 0 || index >= int(FGoods.size()))
+    if (index < 0 || index >= FGoods.size())
         return nullptr;
-    return &FGoods[size_t(index)];
+    return &FGoods[index];
 }
 
 TInstructionFields TfrmCreateZhiLin::Fields() const

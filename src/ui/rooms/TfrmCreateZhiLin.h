@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <optional>
-#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -18,7 +17,7 @@ class TfrmCreateZhiLin : public QDialog
     Q_OBJECT
 
 public:
-    explicit TfrmCreateZhiLin(std::vector<TGoodsRow> Goods, QWidget* Parent = nullptr);
+    explicit TfrmCreateZhiLin(QList<TGoodsRow> Goods, QWidget* Parent = nullptr);
 
     // The texts made by the last "生  成".
     const TInstructionText& Result() const { return FResult; }
@@ -44,7 +43,7 @@ private:
     QLineEdit* NumberEdit();
     const TGoodsRow* SelectedGoods() const;
 
-    std::vector<TGoodsRow> FGoods;
+    QList<TGoodsRow> FGoods;
     TInstructionText FResult;
     QComboBox* FCbbCode = nullptr;
     QLineEdit* FEdtName = nullptr;

@@ -3,35 +3,8 @@
 #include "core/UserType.h"
 #include "format/ChatHtml.h"
 
-#include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QUuid>
 
 const QString BoxTeaserText = QStringLiteral("来自百宝箱的一份礼物，欢迎订阅！");
-
-std::vector<TGoodsRow> ReadGoodsDictionary(const QString& FileName)
-{
-    std::vector<TGoodsRow> rows;
-    if (!QFileInfo(FileName).isFile())
-        return rows;
-    const QString name = QStringLiteral("goods-") + QUuid::createUuid().toString(QUuid::Id128);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(FileName);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(QStringLiteral(
-                    "SELECT TypeEN, Type, Unit, Belong FROM t_goods ORDER BY Belong")))
-                while (query.next())
-                    rows.push_back({query.value(0).toString(), query.value(1).toString(),
-                                    query.value(2).toString(), query.value(3).toString()});
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
 
 namespace {
 
@@ -51,7 +24,7 @@ std::optional<double> ToNumber(const QString& Text, QString* Error)
 std::optional<TInstructionText> BuildInstructionText(const TInstructionFields& Fields,
                                                      QString* Error)
 {
-    const QString name = Fields.Goods.Type.trimmed();
+    const QString name = Fields.Goods.Name.trimmed();
     const QString contract = Fields.Contract.trimmed();
     const QString position = Fields.Position.trimmed();
     const QString entry = Fields.Entry.trimmed();
@@ -84,8 +57,8 @@ std::optional<TInstructionText> BuildInstructionText(const TInstructionFields& F
     shown += QLatin1Char(',') + openClose;
 
     QString& hidden = result.HeYue;
-    hidden = QStringLiteral("交易品种代码=") + Fields.Goods.TypeEN + QStringLiteral(",交易品种=") +
-             Fields.Goods.Type + QStringLiteral(",交易单位=") + Fields.Goods.Unit;
+    hidden = QStringLiteral("交易品种代码=") + Fields.Goods.Code + QStringLiteral(",交易品种=") +
+             Fields.Goods.Name + QStringLiteral(",交易单位=") + Fields.Goods.Unit;
     const std::pair<const char16_t*, const QString*> pairs[] = {
         {u",合约=", &contract}, {u",仓位=", &position}, {u",进场点=", &entry},
         {u",止损点=", &stop},   {u",止盈点=", &target}};

@@ -1,23 +1,10 @@
 #pragma once
 
 #include "core/TOrderItem.h"
+#include "tools/TGoodsDictionary.h"
 
 #include <QString>
 #include <optional>
-#include <vector>
-
-// One row of the local goods dictionary: what the formatting dialog offers.
-struct TGoodsRow
-{
-    QString TypeEN; // code
-    QString Type;   // variety name
-    QString Unit;   // contract multiplier, read by the capital-management model
-    QString Belong; // exchange
-};
-
-// The goods of the local dictionary (an SQLite file), grouped by exchange; empty when the
-// file or its table cannot be read.
-std::vector<TGoodsRow> ReadGoodsDictionary(const QString& FileName);
 
 // What the expert filled into the formatting dialog.
 struct TInstructionFields
