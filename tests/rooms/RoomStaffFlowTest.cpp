@@ -119,9 +119,9 @@ TEST_F(RoomStaffFlowTest, BoxInstructionReachesSubscriberInFullAndOthersAsTeaser
     StaffUser expert(Options), subscriber(Options), outsider(Options);
     ASSERT_TRUE(expert.Login(QStringLiteral("zhuanjia01")));
     subscriber.Host.Modules = QStringLiteral("0,8,80");
-    ASSERT_TRUE(subscriber.Login(QStringLiteral("kehu01")));
-    ASSERT_TRUE(outsider.Login(QStringLiteral("kehu02")));
-    outsider.Password = QStringLiteral("vip888");
+    ASSERT_TRUE(subscriber.Login(QStringLiteral("kehu02")));
+    subscriber.Password = QStringLiteral("vip888");
+    ASSERT_TRUE(outsider.Login(QStringLiteral("kehu01")));
 
     TfrmChat* teacher = expert.Enter(BoxRoom);
     ASSERT_NE(teacher, nullptr);
@@ -130,7 +130,7 @@ TEST_F(RoomStaffFlowTest, BoxInstructionReachesSubscriberInFullAndOthersAsTeaser
     TfrmChat* guest = outsider.Enter(BoxRoom);
     ASSERT_NE(guest, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return member->InBox(); }, WaitMs))
-        << "the sample data gives kehu01 the room's box";
+        << "the sample data gives kehu02 the room's box";
     EXPECT_EQ(member->BoxEdate(), QStringLiteral("2027-12-31"));
     EXPECT_FALSE(guest->InBox());
     ASSERT_TRUE(member->TradeModelLinked());
