@@ -294,6 +294,23 @@ int TDevRoomService::PushNotice(int NoticeType, int RoomID, const QString& Conte
     return Count;
 }
 
+void TDevRoomService::PutOut(TDevRoom& Room, const QString& UserId)
+{
+    const TDevAccount* Who = FServer.Data().FindAccount(UserId);
+    const QList<TDevSession*> Members = State(Room).Members;
+    for (TDevSession* Member : Members)
+        if (SameUser(Member->UserId(), UserId)) {
+            Leave(Room, *Member);
+            if (Who)
+                Broadcast(Room, PN_ExitRoom, ExitJson(Room, *Who));
+        }
+}
+
+void TDevRoomService::ForgetRoom(const TDevRoom& Room)
+{
+    FStates.remove(RoomKey(Room.Deptid, Room.RoomID));
+}
+
 void TDevRoomService::OnImageUploadEnd(TDevSession& Session, const TDevRequest& Request)
 {
     TDevRoom* Room = JoinedRoom(Session, Request.Data.GetInt(u"roomid"), {});

@@ -36,6 +36,13 @@ public:
     // members of every room numbered RoomID. Returns how many sessions got it.
     int PushNotice(int NoticeType, int RoomID, const QString& Content);
 
+    // Whether Account may run Room: its creator, an assistant, or the service's staff.
+    bool IsRoomStaff(const TDevRoom& Room, const TDevAccount& Account) const;
+    // Takes every connection of the user out of the room, telling the members who stay.
+    void PutOut(TDevRoom& Room, const QString& UserId);
+    // Drops who is in the room and its recent posts, before the room itself goes.
+    void ForgetRoom(const TDevRoom& Room);
+
 private:
     // A relayed message or instruction, kept so it can be replayed as history.
     struct TPost
@@ -77,7 +84,6 @@ private:
     // Why Account may not enter Room with Password; empty when it may.
     QString RefuseEntry(const TDevRoom& Room, const TDevAccount& Account,
                         const QString& Password) const;
-    bool IsRoomStaff(const TDevRoom& Room, const TDevAccount& Account) const;
     // The room the session has entered with that number (room numbers repeat across
     // departments, so the department on the request only breaks ties).
     TDevRoom* JoinedRoom(TDevSession& Session, int RoomID, const QString& Deptid);

@@ -5,6 +5,8 @@
 #include "devserver/TDevAccountService.h"
 #include "devserver/TDevFileService.h"
 #include "devserver/TDevBoxService.h"
+#include "devserver/TDevModeration.h"
+#include "devserver/TDevRoomAdmin.h"
 #include "devserver/TDevRoomService.h"
 #include "devserver/TDevSession.h"
 #include "devserver/TDevSmsService.h"
@@ -26,6 +28,8 @@ TDevServer::TDevServer(TDevData Data, QObject* Parent)
     FSms = std::make_unique<TDevSmsService>(*this);
     FFiles = std::make_unique<TDevFileService>(*this);
     FBoxes = std::make_unique<TDevBoxService>(*this);
+    FModeration = std::make_unique<TDevModeration>(*this);
+    FRoomAdmin = std::make_unique<TDevRoomAdmin>(*this);
 }
 
 TDevServer::~TDevServer()

@@ -17,6 +17,8 @@ class TDevRoomService;
 class TDevSmsService;
 class TDevFileService;
 class TDevBoxService;
+class TDevModeration;
+class TDevRoomAdmin;
 class TJsonValue;
 
 // One received request: its protocol number, the version the client put on the envelope and
@@ -108,6 +110,8 @@ private:
     std::unique_ptr<TDevSmsService> FSms;
     std::unique_ptr<TDevFileService> FFiles;
     std::unique_ptr<TDevBoxService> FBoxes;
+    std::unique_ptr<TDevModeration> FModeration;
+    std::unique_ptr<TDevRoomAdmin> FRoomAdmin;
     bool FSilent = false;
     int FMinClientVersion = 0;
     quint16 FStandInPort = 0;

@@ -205,18 +205,16 @@ TEST_F(RoomInstructionTest, BoxButtonRefusesOutsidersAndOpensTheBoxForSubscriber
     form->BoxButton()->click();
     EXPECT_TRUE(Boxes.Contains(
         QStringLiteral("对不起，您还未订购【期货】课堂的专家百宝箱服务，请进行订购！")));
-    ASSERT_EQ(Host.WebPages.size(), 1);
-    EXPECT_EQ(Host.WebPages[0].first, QStringLiteral("【期货】课堂的课堂笔记"));
-    EXPECT_EQ(Host.WebPages[0].second,
-              QStringLiteral("http://web.example:81/roommessage.aspx?Id=1"));
+    using P = RoomTestHost::TRoomPage;
+    EXPECT_EQ(Host.RoomPages,
+              (QList<P>{{TInfoPage::RoomNotes, 1, QStringLiteral("【期货】课堂的课堂笔记")}}));
 
     Receive(10038, {{"ok", true}, {"edate", "2027-12-31"}, {"roomid", 1}});
     form->BoxButton()->click();
-    ASSERT_EQ(Host.WebPages.size(), 2);
-    EXPECT_EQ(Host.WebPages[1].first,
-              QStringLiteral("【期货】课堂的专家百宝箱     本服务截止日期：2027-12-31"));
-    EXPECT_EQ(Host.WebPages[1].second,
-              QStringLiteral("http://web.example:81?bbx=888&deptId='0001'&pType=6&cType=-1&roomId=1"));
+    ASSERT_EQ(Host.RoomPages.size(), 2);
+    EXPECT_EQ(Host.RoomPages[1],
+              (P{TInfoPage::RoomBox, 1,
+                 QStringLiteral("【期货】课堂的专家百宝箱     本服务截止日期：2027-12-31")}));
 }
 
 TEST_F(RoomInstructionTest, PlatinumRoomRefusesOutsidersWithoutAPage)
@@ -226,5 +224,5 @@ TEST_F(RoomInstructionTest, PlatinumRoomRefusesOutsidersWithoutAPage)
     form->BoxButton()->click();
     EXPECT_TRUE(Boxes.Contains(QStringLiteral(
         "对不起，您还未订购Talvero白金服务，无法享受Talvero专家团的专家百宝箱服务，请查阅服务指南！")));
-    EXPECT_TRUE(Host.WebPages.isEmpty());
+    EXPECT_TRUE(Host.RoomPages.isEmpty());
 }

@@ -53,10 +53,13 @@ public:
     }
     QString CoursePluginPath() const override { return CoursePlugin; }
     TMusicPlay* MusicPlay() override { return Music; }
-    QString ServiceWebHost() const override { return WebHost; }
-    void ShowRoomWebPage(const QString& Caption, const QString& Url) override
+    void ShowHintNotice(const QString& Title, const QString& Html) override
     {
-        WebPages.append({Caption, Url});
+        Hints.append({Title, Html});
+    }
+    void ShowRoomPage(TInfoPage Page, int RoomID, const QString& Caption) override
+    {
+        RoomPages.append({Page, RoomID, Caption});
     }
 
     TDataManage* Store = nullptr;
@@ -68,8 +71,15 @@ public:
     int StoredPictures = 0;
     QList<TUpload> Uploads;
     QStringList TalkForms;
-    QString WebHost = QStringLiteral("web.example");
-    QList<QPair<QString, QString>> WebPages; // caption, address
+    struct TRoomPage
+    {
+        TInfoPage Page;
+        int RoomID = 0;
+        QString Caption;
+        bool operator==(const TRoomPage&) const = default;
+    };
+    QList<TRoomPage> RoomPages;
+    QList<QPair<QString, QString>> Hints;    // title, content
     struct THistoryOpened
     {
         QString DeptID;

@@ -10,7 +10,6 @@
 #include "format/ReceivedHtml.h"
 #include "history/TDataManage.h"
 #include "history/view/TfrmViewHistory.h"
-#include "ui/rooms/TfrmRoomWebPage.h"
 #include "music/RoomMusic.h"
 #include "music/TQtMusicBackend.h"
 #include "music/view/TfrmHeadsetTest.h"
@@ -907,6 +906,10 @@ void TfrmMain::OnPhoneSendMes(TPhoneMesItem& Item)
 
 void TfrmMain::OnCreateRoom(std::unique_ptr<TRoomItem> RoomItem, const QString& ErrorInfo)
 {
+    if (FRoomHall) {
+        FRoomHall->CreateRoomResult(std::move(RoomItem), ErrorInfo);
+        return;
+    }
     if (!RoomItem) {
         FBoxes.Error(ErrorInfo, this, MsgCaption::Error);
         return;
@@ -1045,10 +1048,18 @@ void TfrmMain::ShowRoomHistory(const QString& DeptID, int RoomID, const QString&
     TfrmViewHistory::ShowRoomHistory(DeptID, RoomID, FromUser, HistoryType, this);
 }
 
-void TfrmMain::ShowRoomWebPage(const QString& Caption, const QString& Url)
+void TfrmMain::ShowHintNotice(const QString& Title, const QString& Html)
 {
-    TfrmRoomWebPage Page(Caption, Url, this);
-    Page.exec();
+    ShowNotice(Title, Html, TimerIntervals().NoticeClose);
+}
+
+void TfrmMain::ShowRoomPage(TInfoPage Page, int RoomID, const QString& Caption)
+{
+    const TInfoViewer Viewer = InfoViewer();
+    const TIniFile Ini(FPaths.ConfigFile());
+    TfrmInfoPage::ExecRoomPage(Page, Caption,
+                               InfoPages::Address(Page, TInfoHosts::Load(Ini), Viewer, RoomID),
+                               Viewer, this);
 }
 
 void TfrmMain::ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom)

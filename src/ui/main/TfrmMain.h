@@ -145,7 +145,8 @@ public:
     void ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom) override;
     void ShowRoomHistory(const QString& DeptID, int RoomID, const QString& FromUser,
                          THistoryType HistoryType) override;
-    void ShowRoomWebPage(const QString& Caption, const QString& Url) override;
+    void ShowRoomPage(TInfoPage Page, int RoomID, const QString& Caption) override;
+    void ShowHintNotice(const QString& Title, const QString& Html) override;
     QString CoursePluginPath() const override { return FCourse.PluginPath; }
     TContentLimits ContentLimits() const override { return FService.Limits; }
     TMusicPlay* MusicPlay() override;

@@ -2,6 +2,7 @@
 
 #include "core/TContentLimits.h"
 #include "history/THistoryType.h"
+#include "tools/TInfoPages.h"
 
 #include <QString>
 #include <functional>
@@ -57,12 +58,17 @@ public:
         (void)DeptID, (void)RoomID, (void)FromUser, (void)HistoryType;
     }
 
-    // Host of the service's own web pages (class notes, the expert box); empty when not set.
-    virtual QString ServiceWebHost() const { return {}; }
-    // Shows a page of the service's web site in a modal window captioned Caption.
-    virtual void ShowRoomWebPage(const QString& Caption, const QString& Url)
+    // Shows a room's page of the service's web site (class notes, the expert box) in a modal
+    // window captioned Caption.
+    virtual void ShowRoomPage(TInfoPage Page, int RoomID, const QString& Caption)
     {
-        (void)Caption, (void)Url;
+        (void)Page, (void)RoomID, (void)Caption;
+    }
+
+    // A pop-up reminder: Html is ready to show.
+    virtual void ShowHintNotice(const QString& Title, const QString& Html)
+    {
+        (void)Title, (void)Html;
     }
 
     // Bounds on received content (message size, entries a view keeps).

@@ -20,6 +20,8 @@
 #include "ui/common/TfrmFace.h"
 #include "ui/rooms/TRoomMusic.h"
 #include "ui/rooms/TfrmCreateZhiLin.h"
+#include "ui/rooms/TfrmUserList.h"
+#include "ui/rooms/logic/RoomModeration.h"
 #include "ui/rooms/logic/TradeInstruction.h"
 #include "weibo/TWeibo.h"
 #include "weibo/WeiboTexts.h"
@@ -319,7 +321,23 @@ QWidget* TfrmChat::BuildRight()
     connect(noticeSend, &QPushButton::clicked, this, &TfrmChat::SendRoomNotice);
     connect(FListViewUser, &QListWidget::itemClicked, this, &TfrmChat::OnUserClicked);
     connect(FListViewUser, &QListWidget::customContextMenuRequested, this,
-            &TfrmChat::NotYetAvailable);
+            &TfrmChat::OnUserContextMenu);
+    FPpUser = new QMenu(this);
+    FMnSetAssistant = FPpUser->addAction(QStringLiteral("设为助理"));
+    FMnKick = FPpUser->addAction(QStringLiteral("踢出互动区"));
+    FMnViewBackList = FPpUser->addAction(QStringLiteral("查看黑名单"));
+    FMnViewAssistant = FPpUser->addAction(QStringLiteral("查看助理列表"));
+    FMnSetAssistant->setVisible(false);
+    connect(FMnSetAssistant, &QAction::triggered, this, [this] {
+        if (const TMeInfo* user = SelectedMember())
+            FClient.SetAssistant(FRoomID, user->UserId, FRoomdeptid);
+    });
+    connect(FMnKick, &QAction::triggered, this, [this] {
+        if (const TMeInfo* user = SelectedMember())
+            FClient.KickUser(FRoomID, user->UserId, FRoomdeptid);
+    });
+    connect(FMnViewBackList, &QAction::triggered, this, [this] { EditUserList(true); });
+    connect(FMnViewAssistant, &QAction::triggered, this, [this] { EditUserList(false); });
     for (RichHtmlView* view : {FWebPublic, FWebAlone, FWebZhilin, FWebNotice})
         view->SetSilent(true);
     for (RichHtmlView* view : {FWebPublic, FWebAlone, FWebZhilin})
@@ -769,6 +787,53 @@ void TfrmChat::OnPrivateTalk()
     FHost.ShowTalkForm(FCbbUserList->currentData().toString());
 }
 
+// --- moderation -----------------------------------------------------------------------------
+
+const TMeInfo* TfrmChat::SelectedMember() const
+{
+    const QListWidgetItem* row = FListViewUser->currentItem();
+    if (!row || !row->isSelected())
+        return nullptr;
+    return FMembers.Find(row->data(UserIdRole).toString());
+}
+
+bool TfrmChat::PrepareUserMenu()
+{
+    const bool assists = InBarList(FAssistantList, Me().UserId);
+    if (!UserMenuAllowed(Me().UserType, assists))
+        return false;
+    const TMeInfo* user = SelectedMember();
+    TSelectedMember selected;
+    if (user)
+        selected = {user->UserId, user->UserType};
+    const TUserMenuState state =
+        UserMenuState(Me().UserType, Me().UserId, user ? &selected : nullptr, FAssistantList);
+    FMnSetAssistant->setVisible(state.SetAssistant);
+    FMnKick->setVisible(state.Kick);
+    FMnViewBackList->setVisible(state.ViewBackList);
+    FMnViewAssistant->setVisible(state.ViewAssistant);
+    return true;
+}
+
+void TfrmChat::OnUserContextMenu(const QPoint& Pos)
+{
+    if (PrepareUserMenu())
+        FPpUser->popup(FListViewUser->viewport()->mapToGlobal(Pos));
+}
+
+void TfrmChat::EditUserList(bool BackList)
+{
+    TfrmUserList dialog(BackList ? QStringLiteral("黑名单列表") : QStringLiteral("助理列表"),
+                        BackList ? FBackList : FAssistantList, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.EntryCount() == 0)
+        return;
+    const QString list = BarListFromEntries(dialog.Ticked());
+    if (BackList)
+        FClient.ChageBackList(FRoomID, list, FRoomdeptid);
+    else
+        FClient.ChageAssistant(FRoomID, list, FRoomdeptid);
+}
+
 // --- settings -------------------------------------------------------------------------------
 
 void TfrmChat::LoadRoomConfig()
@@ -959,27 +1024,12 @@ void TfrmChat::OpenBox()
         }
         return;
     }
-    QString caption = FRoomName + QStringLiteral("的专家百宝箱");
-    if (!FBoxEdate.isEmpty())
-        caption += QStringLiteral("     本服务截止日期：") + FBoxEdate;
-    ShowWebPage(caption, QStringLiteral(":81?bbx=888&deptId='0001'&pType=6&cType=-1&roomId=") +
-                             QString::number(FRoomID));
+    FHost.ShowRoomPage(TInfoPage::RoomBox, FRoomID, InfoPages::RoomBoxCaption(FRoomName, FBoxEdate));
 }
 
 void TfrmChat::ShowClassNotes()
 {
-    ShowWebPage(FRoomName + QStringLiteral("的课堂笔记"),
-                QStringLiteral(":81/roommessage.aspx?Id=") + QString::number(FRoomID));
-}
-
-void TfrmChat::ShowWebPage(const QString& Caption, const QString& AfterHost)
-{
-    const QString host = FHost.ServiceWebHost();
-    if (host.isEmpty()) {
-        NotYetAvailable();
-        return;
-    }
-    FHost.ShowRoomWebPage(Caption, QStringLiteral("http://") + host + AfterHost);
+    FHost.ShowRoomPage(TInfoPage::RoomNotes, FRoomID, InfoPages::RoomNotesCaption(FRoomName));
 }
 
 void TfrmChat::ShowHistory(THistoryType Type)

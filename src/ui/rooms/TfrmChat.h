@@ -114,6 +114,10 @@ public:
     QComboBox* CmbItem() const { return FCmbItem; }
     QCheckBox* CbMesWeibo() const { return FCbMesWeibo; }
     QListWidget* ListViewUser() const { return FListViewUser; }
+    // The user menu, its items set for the chosen row; false when the user gets no menu.
+    bool PrepareUserMenu();
+    QMenu* PpUser() const { return FPpUser; }
+    void EditUserList(bool BackList);
     // "公共交流区", "私聊区域", "交易实验室": the room's local history.
     QMenu* HistoryMenu() const { return FHistoryMenu; }
     QGroupBox* UserListGroup() const { return FGbUserList; }
@@ -170,9 +174,10 @@ private:
     void ShowFacePicker();
     void NotYetAvailable();
     void ShowHistory(THistoryType Type);
+    const TMeInfo* SelectedMember() const;
+    void OnUserContextMenu(const QPoint& Pos);
     bool HasBoxRights() const;
     void PostInstructionToWeibo(const QString& Text);
-    void ShowWebPage(const QString& Caption, const QString& AfterHost);
     void UpdateUserGroupCaption();
     bool AddMemberRow(const TMeInfo& UserInfo);
     QIcon HeadIcon(int Sex);
@@ -250,5 +255,10 @@ private:
     QLabel* FLblMusicState = nullptr;
     QListWidget* FListViewUser = nullptr;
     QMenu* FHistoryMenu = nullptr;
+    QMenu* FPpUser = nullptr;
+    QAction* FMnSetAssistant = nullptr;
+    QAction* FMnKick = nullptr;
+    QAction* FMnViewBackList = nullptr;
+    QAction* FMnViewAssistant = nullptr;
     std::unique_ptr<TCoursePluginLink> FCoursePlugin;
 };

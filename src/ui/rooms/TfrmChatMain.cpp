@@ -15,15 +15,19 @@
 #include "ui/rooms/TRoomMusic.h"
 #include "ui/rooms/TfrmChat.h"
 #include "ui/rooms/TfrmRoomPassword.h"
+#include "ui/rooms/TfrmRoomEdit.h"
 #include "ui/rooms/logic/CoursePluginRules.h"
 #include "ui/rooms/logic/RoomHallRules.h"
 #include "ui/rooms/logic/RoomReceiveRules.h"
 #include "ui/rooms/logic/RoomRoles.h"
 #include "ui/rooms/logic/TradeInstruction.h"
+#include "ui/rooms/logic/RoomModeration.h"
 
 #include <QDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -54,6 +58,11 @@ public:
     explicit TRoomRow(std::unique_ptr<TRoomItem> RoomItem) : Room(std::move(RoomItem)) {}
     std::unique_ptr<TRoomItem> Room;
 };
+
+const QString DefaultRoomNotice = QStringLiteral(
+    "<DIV style=\"\"line-height:100%;padding-left:10px; padding-bottom:0px;padding-top:6px;;"
+    "font-family:宋体;color:#FF0000;font-size:12pt;text-decoration:\"\">欢迎光临本互动区！ "
+    "</DIV>");
 
 QIcon RoomIcon(int Index)
 {
@@ -110,14 +119,13 @@ void TfrmChatMain::BuildUi()
     FMnEditRoom = FMenu->addAction(QStringLiteral("编辑专家课堂"));
     FMnDelRoom = FMenu->addAction(QStringLiteral("删除专家课堂"));
     FMnCreateRoom = FMenu->addAction(QStringLiteral("新建专家课堂"));
-    const auto later = [this] {
-        MessageBoxes().Information(NotYetOpenText, this);
-    };
     connect(FMnEnterRoom, &QAction::triggered, this,
             [this] { EnterRoomRow(FList->indexOfTopLevelItem(FList->currentItem())); });
-    connect(FMnEditRoom, &QAction::triggered, this, later);
-    connect(FMnDelRoom, &QAction::triggered, this, later);
-    connect(FMnCreateRoom, &QAction::triggered, this, later);
+    connect(FMnEditRoom, &QAction::triggered, this,
+            [this] { EditRoomRow(FList->indexOfTopLevelItem(FList->currentItem())); });
+    connect(FMnDelRoom, &QAction::triggered, this,
+            [this] { DeleteRoomRow(FList->indexOfTopLevelItem(FList->currentItem())); });
+    connect(FMnCreateRoom, &QAction::triggered, this, &TfrmChatMain::CreateRoom);
     connect(FList, &QTreeWidget::customContextMenuRequested, this,
             &TfrmChatMain::OnListContextMenu);
     connect(FList, &QTreeWidget::itemDoubleClicked, this,
@@ -152,6 +160,28 @@ void TfrmChatMain::SubscribeEvents()
         // A reply for a room closed meanwhile is dropped.
         if (TfrmChat* form = FindRoomForm(RoomID))
             form->SetBox(IsOk, EDate);
+    });
+    FClient.SetOnEditRoom([this](const TRoomItem* Room, const QString& Error) {
+        OnEditRoom(Room, Error);
+    });
+    FClient.SetOnDeleteRoom([this](const QString& UserID, bool IsOk, int RoomID) {
+        OnDeleteRoom(UserID, IsOk, RoomID);
+    });
+    FClient.SetOnKickUser([this](int RoomID, const QString& UserID, const QString&) {
+        OnKickUser(RoomID, UserID);
+    });
+    FClient.SetOnSetAssistant([this](int RoomID, const QString& UserID, const QString&) {
+        OnSetAssistant(RoomID, UserID);
+    });
+    FClient.SetOnChageBackList([this](int RoomID, const QString& List, const QString&) {
+        ForEachRow(RoomID, [&](TRoomItem& Room) { Room.BackList = List; });
+        if (TfrmChat* form = FindRoomForm(RoomID))
+            form->SetBackList(List);
+    });
+    FClient.SetOnChageAssistant([this](int RoomID, const QString& List, const QString&) {
+        ForEachRow(RoomID, [&](TRoomItem& Room) { Room.AssistantList = List; });
+        if (TfrmChat* form = FindRoomForm(RoomID))
+            form->SetAssistantList(List);
     });
     FClient.SetOnImageUploadEnd([this](int RoomID, const QString& MD5) {
         if (TfrmChat* form = FindRoomForm(RoomID))
@@ -189,6 +219,12 @@ void TfrmChatMain::UnsubscribeEvents()
     FClient.SetOnAddRoomUserItem({});
     FClient.SetOnRecMes({});
     FClient.SetOnRecCmd({});
+    FClient.SetOnKickUser({});
+    FClient.SetOnEditRoom({});
+    FClient.SetOnDeleteRoom({});
+    FClient.SetOnSetAssistant({});
+    FClient.SetOnChageBackList({});
+    FClient.SetOnChageAssistant({});
     FClient.SetOnGetBox({});
     FClient.SetOnImageUploadEnd({});
     FClient.SetOnMusicPlay({});
@@ -309,6 +345,189 @@ void TfrmChatMain::OnRecCmd(TOrderItem& Item)
     ChatRoomAddInfo(IT_ZhiLin, shown);
     if (!Item.IsHistory && !Item.HideString.trimmed().isEmpty() && form->TradeModelLinked())
         FHost.ShowCmdStr(Item.HideString, form->windowTitle());
+}
+
+// --- room administration ------------------------------------------------------------------
+
+void TfrmChatMain::CreateRoom()
+{
+    const TMeInfo& me = FClient.MeInfo();
+    FPendingCreate = std::make_unique<TfrmRoomEdit>(TfrmRoomEdit::RM_Create, this);
+    TfrmRoomEdit& dialog = *FPendingCreate;
+    dialog.EdtName()->setText(me.NickName + QStringLiteral("的互动区"));
+    dialog.MmoMark()->setPlainText(me.NickName + QStringLiteral("的互动区欢迎你！"));
+    // Customer service creates rooms in its own department only.
+    if (me.UserType == UT_Service) {
+        dialog.EdtDeptId()->setText(me.Deptid);
+        dialog.EdtDeptId()->setReadOnly(true);
+    }
+    RunCreateDialog();
+}
+
+void TfrmChatMain::RunCreateDialog()
+{
+    if (!FPendingCreate)
+        return;
+    if (FPendingCreate->exec() != QDialog::Accepted) {
+        FPendingCreate.reset();
+        return;
+    }
+    const TfrmRoomEdit& dialog = *FPendingCreate;
+    FClient.CreateRoom(dialog.RoomName(), dialog.RoomPwd(), dialog.Mark(), DefaultRoomNotice,
+                       dialog.ExpertUserID(), dialog.DeptID());
+}
+
+void TfrmChatMain::CreateRoomResult(std::unique_ptr<TRoomItem> RoomItem, const QString& ErrorInfo)
+{
+    if (!RoomItem) {
+        // The dialog that asked comes back with what was typed before the reason is shown.
+        RunCreateDialog();
+        MessageBoxes().Error(ErrorInfo, this);
+        return;
+    }
+    const bool mine = SameUserId(RoomItem->WorkUser, FClient.MeInfo().UserId);
+    const QString name = RoomItem->RoomName;
+    DoAddRoomItem(std::move(RoomItem));
+    if (!mine)
+        return;
+    FPendingCreate.reset();
+    MessageBoxes().Information(QStringLiteral("创建专家课堂[%1]成功！").arg(name), this);
+}
+
+void TfrmChatMain::EditRoomRow(int Row)
+{
+    const TRoomItem* record = RoomRecord(Row);
+    if (!record)
+        return;
+    TfrmRoomEdit dialog(TfrmRoomEdit::RM_Edit, this);
+    dialog.RoomID = record->RoomID;
+    dialog.CreateUser = record->CreateUser;
+    dialog.EdtName()->setText(record->RoomName);
+    dialog.EdtPwd()->setText(record->RoomPwd);
+    dialog.MmoMark()->setPlainText(record->Mark);
+    dialog.EdtCreateUserName()->setText(record->CreateUser);
+    dialog.EdtDeptId()->setText(record->Deptid);
+    dialog.EdtDeptId()->setReadOnly(true);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    FClient.EditRoom(dialog.RoomID, dialog.RoomName(), dialog.RoomPwd(), dialog.Mark(),
+                     dialog.DeptID(), dialog.CreateUser);
+}
+
+void TfrmChatMain::OnEditRoom(const TRoomItem* Room, const QString& ErrorInfo)
+{
+    if (!Room) {
+        MessageBoxes().Error(ErrorInfo, this);
+        return;
+    }
+    for (int i = 0; i < FList->topLevelItemCount(); ++i) {
+        auto* row = static_cast<TRoomRow*>(FList->topLevelItem(i));
+        if (row->Room->RoomID != Room->RoomID)
+            continue;
+        row->Room->RoomName = Room->RoomName;
+        row->Room->NeedPwd = Room->NeedPwd;
+        row->Room->RoomPwd = Room->RoomPwd;
+        row->Room->Mark = Room->Mark;
+        row->setText(RC_Name, Room->RoomName);
+        row->setText(RC_NeedPwd, BoolToYesNo(Room->NeedPwd));
+        row->setText(RC_Mark, Room->Mark);
+    }
+    if (TfrmChat* form = FindRoomForm(Room->RoomID)) {
+        form->SetRoomName(Room->RoomName);
+        FPages->setTabText(TabIndexOf(form), Room->RoomName);
+    }
+}
+
+void TfrmChatMain::DeleteRoomRow(int Row)
+{
+    const TRoomItem* record = RoomRecord(Row);
+    if (!record)
+        return;
+    if (!MessageBoxes().Ask(MsgCaption::Hint,
+                            QStringLiteral("确定要删除专家课堂[%1]吗？").arg(record->RoomName), this))
+        return;
+    FClient.DeleteRoom(record->RoomID, record->CreateUser);
+}
+
+void TfrmChatMain::OnDeleteRoom(const QString& UserID, bool IsOk, int RoomID)
+{
+    if (!IsOk) {
+        MessageBoxes().Show(TMessageKind::Error, MsgCaption::Hint,
+                            QStringLiteral("删除房间失败了！"), this);
+        return;
+    }
+    QString creator, dept;
+    for (int i = FList->topLevelItemCount() - 1; i >= 0; --i) {
+        auto* row = static_cast<TRoomRow*>(FList->topLevelItem(i));
+        if (row->Room->RoomID != RoomID)
+            continue;
+        creator = row->Room->CreateUser;
+        dept = row->Room->Deptid;
+        delete row;
+    }
+    if (FindRoomForm(RoomID)) {
+        ExitChatForm(RoomID);
+        FClient.ExitRoom(RoomID, creator, dept);
+    }
+    if (SameUserId(UserID, FClient.MeInfo().UserId))
+        MessageBoxes().Information(QStringLiteral("删除房间成功！"), this);
+}
+
+// --- moderation -----------------------------------------------------------------------------
+
+void TfrmChatMain::ForEachRow(int RoomID, const std::function<void(TRoomItem&)>& Change)
+{
+    for (int i = 0; i < FList->topLevelItemCount(); ++i) {
+        auto* row = static_cast<TRoomRow*>(FList->topLevelItem(i));
+        if (row->Room->RoomID == RoomID)
+            Change(*row->Room);
+    }
+}
+
+void TfrmChatMain::OnKickUser(int RoomID, const QString& UserID)
+{
+    QString creator, dept;
+    ForEachRow(RoomID, [&](TRoomItem& Room) {
+        Room.BackList += UserID;
+        creator = Room.CreateUser;
+        dept = Room.Deptid;
+    });
+    TfrmChat* form = FindRoomForm(RoomID);
+    if (!form)
+        return;
+    form->SetBackList(form->BackList() + UserID);
+    if (UserID.compare(FClient.MeInfo().UserId + QLatin1Char('|'), Qt::CaseInsensitive) != 0)
+        return;
+    FHost.ShowHintNotice(MsgCaption::Warning,
+                         RoomReminderHtml(QStringLiteral("您被请出了专家课堂【") +
+                                          form->windowTitle() + QStringLiteral("】！")));
+    if (creator.isEmpty()) {
+        creator = form->CreateUser();
+        dept = form->Roomdeptid();
+    }
+    ExitChatForm(RoomID);
+    FClient.ExitRoom(RoomID, creator, dept);
+}
+
+void TfrmChatMain::OnSetAssistant(int RoomID, const QString& UserID)
+{
+    ForEachRow(RoomID, [&](TRoomItem& Room) { Room.AssistantList += UserID; });
+    const bool mine =
+        UserID.compare(FClient.MeInfo().UserId + QLatin1Char('|'), Qt::CaseInsensitive) == 0;
+    TfrmChat* form = FindRoomForm(RoomID);
+    if (form && !mine) {
+        form->SetAssistantList(form->AssistantList() + UserID);
+        return;
+    }
+    if (!mine)
+        return;
+    // The open window keeps its list: the new rights come with entering the room again.
+    const QString text =
+        form ? QStringLiteral("您已经成为专家课堂【") + form->windowTitle() +
+                   QStringLiteral("】的助理了！重新进入该房间即可使用助理权限！")
+             : QStringLiteral("您已经成为专家课堂【") + RoomIDToRoomName(RoomID) +
+                   QStringLiteral("】的助理了！");
+    FHost.ShowHintNotice(QStringLiteral("温馨提醒"), RoomReminderHtml(text));
 }
 
 // --- list -----------------------------------------------------------------------------------

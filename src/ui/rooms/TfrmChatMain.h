@@ -17,6 +17,7 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TfrmChat;
+class TfrmRoomEdit;
 class TVekAppClient;
 
 // The room hall: the list of rooms the server offers and one tab per entered room. It handles
@@ -54,6 +55,14 @@ public:
     // Enters the room of the list row (the menu item and a double click).
     void EnterRoomRow(int Row);
 
+    // Room administration ("新建专家课堂", "编辑专家课堂", "删除专家课堂").
+    void CreateRoom();
+    void EditRoomRow(int Row);
+    void DeleteRoomRow(int Row);
+    // The server's answer to a room creation, as every client hears it.
+    void CreateRoomResult(std::unique_ptr<TRoomItem> RoomItem, const QString& ErrorInfo);
+    TfrmRoomEdit* PendingCreate() const { return FPendingCreate.get(); }
+
     // Parts a test or the host needs to reach.
     QTreeWidget* ListViewChatList() const { return FList; }
     QTabWidget* PageControlChat() const { return FPages; }
@@ -72,6 +81,12 @@ private:
     void OnExitRoom(int RoomID, int UserType, int UserCount, const QString& UserID);
     void OnRecMes(TMessageItem& Item);
     void OnRecCmd(TOrderItem& Item);
+    void OnKickUser(int RoomID, const QString& UserID);
+    void OnEditRoom(const TRoomItem* Room, const QString& ErrorInfo);
+    void OnDeleteRoom(const QString& UserID, bool IsOk, int RoomID);
+    void RunCreateDialog();
+    void OnSetAssistant(int RoomID, const QString& UserID);
+    void ForEachRow(int RoomID, const std::function<void(TRoomItem&)>& Change);
     void OnMusic(const TMusicItem& Item, bool IsReport);
     void OnListContextMenu(const QPoint& Pos);
     void OnTabCloseRequested(int Index);
@@ -101,4 +116,6 @@ private:
     // Room windows in the order they were opened; GUI thread only, as every event arrives
     // there.
     QList<TfrmChat*> FChatRoomList;
+    // A creation sent and not yet answered: shown again if the server refuses it.
+    std::unique_ptr<TfrmRoomEdit> FPendingCreate;
 };
