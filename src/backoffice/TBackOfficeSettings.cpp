@@ -75,6 +75,7 @@ TBackOfficeSettings TBackOfficeSettings::Load(const TIniFile& Ini)
     S.Database = Ini.ReadString(Section, QStringLiteral("Database")).trimmed();
     S.User = Ini.ReadString(Section, QStringLiteral("User")).trimmed();
     S.ResetPassword = Ini.ReadString(Section, QStringLiteral("ResetPassword"));
+    S.ServiceSiteHost = Ini.ReadString(Section, QStringLiteral("ServiceSiteHost")).trimmed();
     return S;
 }
 

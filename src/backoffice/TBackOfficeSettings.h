@@ -23,6 +23,8 @@ struct TBackOfficeSettings
     QString User;
     // What "重置密码" gives an account; the deployment chooses it, there is no default.
     QString ResetPassword;
+    // The service's web site that expert cards link to; no default.
+    QString ServiceSiteHost;
 
     int EffectivePort() const;
     // The name the password is kept under in the secret store.

@@ -1,6 +1,6 @@
 #include "backoffice/TCustomerQuery.h"
 
-#include "backoffice/CommaList.h"
+#include "backoffice/GoodsCondition.h"
 #include "backoffice/SqlValues.h"
 
 #include <QHash>
@@ -161,22 +161,7 @@ TSqlStatement TCustomerQuery::Conditions() const
 
 TSqlStatement TCustomerQuery::GoodsCondition() const
 {
-    const QStringList Codes = CommaList::Split(FFilter.Goods);
-    TSqlStatement S;
-    if (Codes.isEmpty())
-        return S;
-    if (FEngine == TBackOfficeEngine::PostgreSQL)
-        return S.Add(
-            QStringLiteral(" AND EXISTS (SELECT 1 FROM ufn_GetTradeGoods(c.TradeGoods, ?))"),
-            Codes.join(QLatin1Char(',')));
-    // SQLite has no table functions of our own; the same test as one condition per code.
-    S.Add(QStringLiteral(" AND ("));
-    for (qsizetype I = 0; I < Codes.size(); ++I)
-        S.Add(QStringLiteral("%1instr(',' || lower(replace(COALESCE(c.TradeGoods, ''), ' ', ',')) "
-                             "|| ',', ',' || lower(?) || ',') > 0")
-                  .arg(I ? QStringLiteral(" OR ") : QString()),
-              Codes[I]);
-    return S.Add(QStringLiteral(")"));
+    return ::GoodsCondition(FEngine, QStringLiteral("c.TradeGoods"), FFilter.Goods);
 }
 
 TSqlStatement TCustomerQuery::DateCondition() const

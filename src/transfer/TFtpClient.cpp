@@ -150,3 +150,68 @@ bool TFtpClient::StoreFile(const QString& LocalFile, const QString& RemoteDir,
         return true;
     return Fail(QString::fromUtf8(error[0] ? error : curl_easy_strerror(rc)).trimmed());
 }
+
+bool TFtpClient::Prepare(void* Handle, const QByteArray& Url, char* ErrorBuffer) const
+{
+    CURL* h = static_cast<CURL*>(Handle);
+    if (Url.isEmpty() || !h)
+        return false;
+    curl_easy_setopt(h, CURLOPT_URL, Url.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(h, CURLOPT_USERNAME, FUserName.toUtf8().constData());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, FUserPwd.toUtf8().constData());
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, ErrorBuffer);
+    curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(h, CURLOPT_FTPPORT, FPassive ? nullptr : "-");
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    SetTimeouts(h);
+    return true;
+}
+
+std::optional<qint64> TFtpClient::FileSize(const QString& RemoteDir, const QString& RemoteName,
+                                           QString* Error)
+{
+    if (Error)
+        Error->clear();
+    CurlEasy curl(curl_easy_init());
+    char error[CURL_ERROR_SIZE] = {};
+    if (!Prepare(curl.get(), MakeUrl(RemoteDir + RemoteName), error)) {
+        if (Error)
+            *Error = QStringLiteral("unusable server address or remote path");
+        return std::nullopt;
+    }
+    const CURLcode rc = curl_easy_perform(curl.get());
+    if (rc == CURLE_REMOTE_FILE_NOT_FOUND || rc == CURLE_FTP_COULDNT_RETR_FILE)
+        return std::nullopt;
+    curl_off_t Size = -1;
+    if (rc == CURLE_OK &&
+        curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &Size) == CURLE_OK &&
+        Size >= 0)
+        return qint64(Size);
+    if (Error && rc != CURLE_OK)
+        *Error = QString::fromUtf8(error[0] ? error : curl_easy_strerror(rc)).trimmed();
+    return std::nullopt;
+}
+
+bool TFtpClient::DeleteFile(const QString& RemoteDir, const QString& RemoteName, QString* Error)
+{
+    CurlEasy curl(curl_easy_init());
+    CurlList quote;
+    char error[CURL_ERROR_SIZE] = {};
+    const bool Usable = !HasControlCharacter(RemoteName) && !RemoteName.contains(QLatin1Char('/')) &&
+                        Append(quote, "DELE " + RemoteName.toUtf8()) &&
+                        Prepare(curl.get(), MakeUrl(RemoteDir), error);
+    if (!Usable) {
+        if (Error)
+            *Error = QStringLiteral("unusable server address or remote path");
+        return false;
+    }
+    // The DELE runs after the change to the folder; with no body nothing else is transferred.
+    curl_easy_setopt(curl.get(), CURLOPT_POSTQUOTE, quote.get());
+    const CURLcode rc = curl_easy_perform(curl.get());
+    if (rc == CURLE_OK)
+        return true;
+    if (Error)
+        *Error = QString::fromUtf8(error[0] ? error : curl_easy_strerror(rc)).trimmed();
+    return false;
+}

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // One FTP account on one server, driven through libcurl. Each call opens its own connection, so
 // a failed call never leaves a half-changed working folder behind for the next one. Blocking:
@@ -26,7 +27,16 @@ public:
     bool StoreFile(const QString& LocalFile, const QString& RemoteDir, const QString& RemoteName,
                    const QStringList& MakeDirs = {}, QString* Error = nullptr);
 
+    // The size of RemoteDir/RemoteName, or nothing when the server has no such file (Error
+    // empty) or could not be asked (Error says why).
+    std::optional<qint64> FileSize(const QString& RemoteDir, const QString& RemoteName,
+                                   QString* Error = nullptr);
+    // Deletes RemoteDir/RemoteName.
+    bool DeleteFile(const QString& RemoteDir, const QString& RemoteName, QString* Error = nullptr);
+
 private:
+    // A handle for RemotePath with the account, the file method and the time limits set.
+    bool Prepare(void* Handle, const QByteArray& Url, char* ErrorBuffer) const;
     QByteArray MakeUrl(const QString& RemotePath) const;
 
     QString FHost;

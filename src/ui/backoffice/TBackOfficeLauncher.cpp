@@ -4,6 +4,8 @@
 #include "ui/backoffice/TfrmChangePassword.h"
 #include "ui/backoffice/TfrmCustomer.h"
 #include "ui/backoffice/TfrmDept.h"
+#include "ui/backoffice/TfrmExpert.h"
+#include "ui/backoffice/TfrmSubscribers.h"
 #include "ui/backoffice/TfrmOperator.h"
 #include "ui/backoffice/TfrmRoomSchedule.h"
 #include "ui/common/TMessageBoxService.h"
@@ -15,8 +17,10 @@ TBackOfficeLauncher::TBackOfficeLauncher(QString OptionsFile,
 
 TBackOfficeLauncher::~TBackOfficeLauncher()
 {
-    // The window works on the session's connection, so it goes first.
+    // The windows work on the session's connection, so they go first.
+    FClosing = true;
     delete FCustomers.data();
+    delete FExperts.data();
 }
 
 TfrmCustomer* TBackOfficeLauncher::OpenCustomers(const TBackOfficeViewer& Viewer,
@@ -37,7 +41,7 @@ TfrmCustomer* TBackOfficeLauncher::OpenCustomers(const TBackOfficeViewer& Viewer
 
 void TBackOfficeLauncher::DisconnectUnlessInUse()
 {
-    if (FSession && !FCustomers)
+    if (FSession && !FCustomers && !FExperts)
         FSession->Disconnect();
 }
 
@@ -93,4 +97,37 @@ bool TBackOfficeLauncher::ChangePassword(const TBackOfficeViewer& Viewer,
     if (Changed)
         DisconnectUnlessInUse();
     return Changed;
+}
+
+TfrmExpert* TBackOfficeLauncher::OpenExperts(const TBackOfficeViewer& Viewer,
+                                             const QString& TitlePrefix, TExpertFileServer Files,
+                                             QWidget* Parent)
+{
+    if (FExperts) {
+        FExperts->show();
+        FExperts->raise();
+        FExperts->activateWindow();
+        return FExperts;
+    }
+    if (!EnsureSession(Viewer, Parent))
+        return nullptr;
+    Files.SiteHost = FSession->Settings().ServiceSiteHost;
+    FExperts = new TfrmExpert(*FSession, std::move(Files), TitlePrefix, Parent);
+    QObject::connect(FExperts, &QObject::destroyed, [this] {
+        if (!FClosing && FSession && !FCustomers)
+            FSession->Disconnect();
+    });
+    FExperts->show();
+    return FExperts;
+}
+
+void TBackOfficeLauncher::OpenSubscribers(const TBackOfficeViewer& Viewer, QWidget* Parent)
+{
+    if (!EnsureSession(Viewer, Parent))
+        return;
+    {
+        TfrmSubscribers Window(*FSession, Parent);
+        Window.exec();
+    }
+    DisconnectUnlessInUse();
 }

@@ -2,11 +2,13 @@
 
 #include "core/ModuleList.h"
 #include "ui/backoffice/TBackOfficeSession.h"
+#include "ui/backoffice/TExpertFiles.h"
 
 #include <QPointer>
 #include <memory>
 
 class TfrmCustomer;
+class TfrmExpert;
 class QWidget;
 
 // Opens the back-office windows from the main window's menus: the connection settings come
@@ -33,6 +35,12 @@ public:
     // "修改密码" of the logged-in user; true when a new one was stored.
     bool ChangePassword(const TBackOfficeViewer& Viewer, const QString& TitlePrefix,
                         QWidget* Parent);
+    // "专家管理": one window, brought to the front by a second command. Files names the
+    // file-server account; the card's web site comes from the back-office settings.
+    TfrmExpert* OpenExperts(const TBackOfficeViewer& Viewer, const QString& TitlePrefix,
+                            TExpertFileServer Files, QWidget* Parent);
+    // "我的订阅" of the logged-in expert, modal.
+    void OpenSubscribers(const TBackOfficeViewer& Viewer, QWidget* Parent);
     TBackOfficeSession* Session() const { return FSession.get(); }
 
 private:
@@ -45,4 +53,6 @@ private:
     TBackOfficeSession::TPasswordSource FPassword;
     std::unique_ptr<TBackOfficeSession> FSession;
     QPointer<TfrmCustomer> FCustomers;
+    QPointer<TfrmExpert> FExperts;
+    bool FClosing = false;
 };

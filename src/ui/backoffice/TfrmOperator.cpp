@@ -96,9 +96,10 @@ TfrmOperator::TfrmOperator(TBackOfficeSession& Session, TModuleEditor ModuleEdit
     connect(FBar, &TEditModeBar::DeleteRequested, this, &TfrmOperator::Delete);
     connect(Button(QStringLiteral("权限")), &QPushButton::clicked, this,
             &TfrmOperator::EditModules);
-    for (const QString& C : {QStringLiteral("关联专家"), QStringLiteral("关联用户")})
-        connect(Button(C), &QPushButton::clicked, this,
-                [this] { MessageBoxes().Information(NotYetOpenText, this); });
+    connect(Button(QStringLiteral("关联专家")), &QPushButton::clicked, this,
+            [this] { EditRelations(TfrmRelations::TKind::Experts); });
+    connect(Button(QStringLiteral("关联用户")), &QPushButton::clicked, this,
+            [this] { EditRelations(TfrmRelations::TKind::Accounts); });
     connect(FSearchButton, &QPushButton::clicked, this, &TfrmOperator::Search);
     connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmOperator::ShowCurrent);
@@ -438,4 +439,12 @@ void TfrmOperator::ShowAllocationLog()
 {
     TfrmSmsLog Log(FSession, this);
     Log.exec();
+}
+
+void TfrmOperator::EditRelations(TfrmRelations::TKind Kind)
+{
+    if (!FBar->InInput() || FBar->Adding() || FEditedId.isEmpty())
+        return;
+    TfrmRelations Editor(FSession, Kind, FEditedId, this);
+    Editor.exec();
 }

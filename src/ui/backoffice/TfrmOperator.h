@@ -2,6 +2,7 @@
 
 #include "ui/backoffice/TModuleEditor.h"
 #include "ui/backoffice/TRecordFields.h"
+#include "ui/backoffice/TfrmRelations.h"
 
 #include <QDialog>
 
@@ -48,6 +49,8 @@ public:
     void SetVip(bool Vip);
     void Allocate();
     void ShowAllocationLog();
+    // "关联专家" or "关联用户" of the account being edited.
+    void EditRelations(TfrmRelations::TKind Kind);
     void SelectAccount(const QString& OperID);
     QString CurrentOperID() const;
 

@@ -69,6 +69,7 @@ void TMainMenus::BuildMenus()
     AddItem(Expert, QStringLiteral("课堂笔记"));
     AddItem(Expert, QStringLiteral("专家风采"));
     AddItem(Expert, QStringLiteral("专家专栏"));
+    AddItem(Expert, QStringLiteral("我的订阅"));
 
     QMenu* Aux = AddMenu(QStringLiteral("辅助服务"));
     AddItem(Aux, QStringLiteral("计算器"))->setShortcut(QKeySequence(Qt::Key_F8));
@@ -195,4 +196,6 @@ void TMainMenus::ApplyUserTypeMenus(int UserType)
         Item(QStringLiteral("发送系统公告"))->setVisible(Row.Bulletin);
         Item(QStringLiteral("设置我的状态为免打扰"))->setVisible(Row.NoDisturb);
     }
+    // An expert's own subscribers; nobody else has any.
+    Item(QStringLiteral("我的订阅"))->setVisible(UserType == 2);
 }

@@ -402,9 +402,18 @@ void TfrmMain::WireMenus()
         FBackOffice->ChangePassword({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
                                     FLogin.TitlePrefix, this);
     });
-    const QStringList Later = {QStringLiteral("专家管理")};
-    for (const QString& Caption : Later)
-        On(Caption, [this] { NotYetAvailable(); });
+    On(QStringLiteral("专家管理"), [this] {
+        FBackOffice->OpenExperts({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
+                                 FLogin.TitlePrefix,
+                                 {FService.ServerHost, FService.BackOfficeFtpPort,
+                                  FService.BackOfficeFtpUser, FService.BackOfficeFtpPassword,
+                                  QString()},
+                                 this);
+    });
+    On(QStringLiteral("我的订阅"), [this] {
+        FBackOffice->OpenSubscribers({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
+                                     this);
+    });
     for (const QString& Caption :
          {QStringLiteral("聊天记录"), QStringLiteral("课堂笔记"), QStringLiteral("专家风采"),
           QStringLiteral("专家专栏"), QStringLiteral("期货品种计算工具"), QStringLiteral("客户直通车"),

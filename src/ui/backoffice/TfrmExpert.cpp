@@ -1,0 +1,207 @@
+#include "ui/backoffice/TfrmExpert.h"
+
+#include "backoffice/TCodeTable.h"
+#include "backoffice/TExpertStore.h"
+#include "backoffice/TGoodsCatalog.h"
+#include "backoffice/TRecordTableModel.h"
+#include "backoffice/TOperatorStore.h"
+#include "ui/backoffice/RecordGrid.h"
+#include "ui/backoffice/TBackOfficeKeyFilter.h"
+#include "ui/backoffice/TBackOfficeSession.h"
+#include "ui/backoffice/TfrmExpertEdit.h"
+#include "ui/backoffice/TfrmExpertView.h"
+#include "ui/backoffice/TfrmGoodsPicker.h"
+#include "ui/common/TMessageBoxService.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TfrmExpert::TfrmExpert(TBackOfficeSession& Session, TExpertFileServer Files,
+                       const QString& TitlePrefix, QWidget* Parent)
+    : QWidget(Parent, Qt::Window), FSession(Session), FFiles(std::move(Files))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("frmExpert"));
+    setWindowTitle(TitlePrefix + QStringLiteral("专家管理"));
+    FModel = new TRecordTableModel(
+        {{QStringLiteral("opername"), QStringLiteral("专家昵称")},
+         {QStringLiteral("ExpName"), QStringLiteral("专家姓名")},
+         {QStringLiteral("Age"), QStringLiteral("年龄")},
+         {QStringLiteral("Sex"), QStringLiteral("性别"),
+          [](const QVariant& V) { return CodeTables::Label(TCodeTable::Sex, V); }},
+         {QStringLiteral("TradeMethod"), QStringLiteral("交易手法"),
+          [](const QVariant& V) { return CodeTables::Label(TCodeTable::TradeMethod, V); }},
+         {QStringLiteral("ExpCard"), QStringLiteral("从业资格证")}},
+        this);
+    FGrid = MakeRecordGrid(FModel, this, true);
+    FGrid->setObjectName(QStringLiteral("expertGrid"));
+    FCount = new QLabel(this);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addWidget(BuildSearchBar());
+    Layout->addWidget(FGrid, 1);
+    Layout->addWidget(FCount);
+    resize(900, 560);
+
+    FRowMenu = new QMenu(this);
+    connect(FRowMenu->addAction(QStringLiteral("修改")), &QAction::triggered, this,
+            &TfrmExpert::EditCurrent);
+    connect(FRowMenu->addAction(QStringLiteral("删除")), &QAction::triggered, this,
+            &TfrmExpert::DeleteSelected);
+    FGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FGrid, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint& At) { FRowMenu->popup(FGrid->viewport()->mapToGlobal(At)); });
+    connect(FGrid, &QTableView::doubleClicked, this, &TfrmExpert::ViewCurrent);
+    Reload();
+    TBackOfficeKeyFilter::Install(this);
+    FNickName->setFocus();
+}
+
+QWidget* TfrmExpert::BuildSearchBar()
+{
+    auto* Bar = new QWidget(this);
+    auto* Layout = new QHBoxLayout(Bar);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(new QLabel(QStringLiteral("专家昵称"), Bar));
+    FNickName = new QLineEdit(Bar);
+    FNickName->setToolTip(QStringLiteral("请输入专家昵称"));
+    Layout->addWidget(FNickName);
+    Layout->addWidget(new QLabel(QStringLiteral("交易手法"), Bar));
+    FTradeMethod = new QComboBox(Bar);
+    FTradeMethod->addItem(QString());
+    FTradeMethod->addItems(CodeTables::Items(TCodeTable::TradeMethod));
+    Layout->addWidget(FTradeMethod);
+    Layout->addWidget(new QLabel(QStringLiteral("交易品种"), Bar));
+    FGoodsNames = new QLineEdit(Bar);
+    FGoodsNames->setReadOnly(true);
+    Layout->addWidget(FGoodsNames);
+    auto* Pick = new QPushButton(QStringLiteral("..."), Bar);
+    Layout->addWidget(Pick);
+    FDept = new QComboBox(Bar);
+    FDept->setToolTip(QStringLiteral("所属部门"));
+    FDept->addItem(QString(), QString());
+    for (const auto& [Id, Name] : TOperatorStore(FSession.Database().Database()).Departments(nullptr))
+        FDept->addItem(Name, Id);
+    FDept->setVisible(FSession.Viewer().IsAdministrator());
+    Layout->addWidget(FDept);
+    auto* Search = new QPushButton(QStringLiteral("查询"), Bar);
+    auto* Add = new QPushButton(QStringLiteral("新增"), Bar);
+    Layout->addWidget(Search);
+    Layout->addWidget(Add);
+    Layout->addStretch();
+    connect(Pick, &QPushButton::clicked, this, &TfrmExpert::PickGoods);
+    connect(Search, &QPushButton::clicked, this, &TfrmExpert::Search);
+    connect(Add, &QPushButton::clicked, this, &TfrmExpert::Add);
+    return Bar;
+}
+
+QString TfrmExpert::CountText() const
+{
+    return QStringLiteral("专家总数：%1").arg(FModel->rowCount());
+}
+
+void TfrmExpert::PickGoods()
+{
+    FGoods = PickGoodsCodes(FSession.Database().Database(), FGoods, this);
+    FGoodsNames->setText(GoodsCodesToNames(FSession.Database().Database(), FGoods));
+}
+
+void TfrmExpert::Search()
+{
+    Reload();
+}
+
+void TfrmExpert::Reload()
+{
+    TExpertFilter Filter;
+    Filter.NickName = FNickName->text();
+    if (FTradeMethod->currentIndex() > 0)
+        Filter.TradeMethod = FTradeMethod->currentIndex() - 1;
+    Filter.Goods = FGoods;
+    Filter.DeptID = FDept->currentData().toString();
+    QString Error;
+    FModel->SetRows(TExpertStore(FSession.Database().Database(), FSession.Database().Engine())
+                        .List(FSession.Viewer(), Filter, &Error));
+    if (!Error.isEmpty())
+        MessageBoxes().Error(Error, this);
+    FCount->setText(CountText());
+}
+
+QList<int> TfrmExpert::SelectedNos() const
+{
+    QList<int> Nos;
+    for (const QModelIndex& I : FGrid->selectionModel()->selectedRows())
+        Nos << FModel->Row(I.row()).value(QStringLiteral("No")).toInt();
+    return Nos;
+}
+
+void TfrmExpert::SelectNo(int No)
+{
+    const int Row = FModel->RowOf(QStringLiteral("No"), No);
+    if (Row >= 0)
+        FGrid->selectRow(Row);
+}
+
+void TfrmExpert::Add()
+{
+    TfrmExpertEdit Dialog(FSession, FFiles, 0, this);
+    if (Dialog.exec() != QDialog::Accepted)
+        return;
+    Reload();
+    SelectNo(Dialog.No());
+}
+
+void TfrmExpert::EditCurrent()
+{
+    const QModelIndex Current = FGrid->currentIndex();
+    if (!Current.isValid())
+        return;
+    const int No = FModel->Row(Current.row()).value(QStringLiteral("No")).toInt();
+    TfrmExpertEdit Dialog(FSession, FFiles, No, this);
+    Dialog.exec();
+    // A photo upload saves the record even when the dialog is then cancelled.
+    Reload();
+    SelectNo(No);
+}
+
+void TfrmExpert::ViewCurrent()
+{
+    const QModelIndex Current = FGrid->currentIndex();
+    if (!Current.isValid())
+        return;
+    TfrmExpertView View(FSession, FFiles, FModel->Row(Current.row()), this);
+    View.exec();
+}
+
+void TfrmExpert::DeleteSelected()
+{
+    QList<QVariantMap> Rows;
+    for (const QModelIndex& I : FGrid->selectionModel()->selectedRows())
+        Rows << FModel->Row(I.row());
+    if (Rows.isEmpty() ||
+        !MessageBoxes().Ask(MsgCaption::Delete,
+                            QStringLiteral("您正在删除%1条专家记录，该专家的所有跟进信息也将被删除，"
+                                           "确认要删除吗？")
+                                .arg(Rows.size()),
+                            this))
+        return;
+    TExpertFiles Files(FFiles);
+    TExpertStore Store(FSession.Database().Database(), FSession.Database().Engine());
+    QString Error;
+    for (const QVariantMap& Row : Rows) {
+        // The files go first: a record is only removed once the server let its files go.
+        if (!Files.DeleteFiles(Row.value(QStringLiteral("Photo")).toString(),
+                               Row.value(QStringLiteral("operid")).toString(), &Error) ||
+            !Store.Delete(Row.value(QStringLiteral("No")).toInt(), &Error)) {
+            MessageBoxes().Error(Error, this);
+            break;
+        }
+    }
+    Reload();
+}

@@ -1,0 +1,225 @@
+#include "ui/backoffice/TfrmExpertEdit.h"
+
+#include "backoffice/TExpertStore.h"
+#include "backoffice/TGoodsCatalog.h"
+#include "backoffice/TOperatorStore.h"
+#include "ui/backoffice/TBackOfficeKeyFilter.h"
+#include "ui/backoffice/TBackOfficeSession.h"
+#include "ui/backoffice/TExpertPhotoView.h"
+#include "ui/backoffice/TfrmGoodsPicker.h"
+#include "ui/common/TMessageBoxService.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QFutureWatcher>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+TfrmExpertEdit::TfrmExpertEdit(TBackOfficeSession& Session, TExpertFileServer Files, int No,
+                               QWidget* Parent)
+    : QDialog(Parent), FSession(Session), FServer(std::move(Files)), FNo(No)
+{
+    setObjectName(QStringLiteral("frmExpertEdit"));
+    setWindowTitle(QStringLiteral("专家信息"));
+    FChoose = [](QWidget* Parent) {
+        return QFileDialog::getOpenFileName(Parent, QString(), QString(),
+                                            QStringLiteral("*.bmp;*.jpg;*.png;*.gif"));
+    };
+    auto* Panel = new QWidget(this);
+    auto* Grid = new QGridLayout(Panel);
+    int Row = 0;
+    auto Place = [&](const QString& Caption, QWidget* W, int Column = 0, int Span = 1) {
+        auto* Label = new QLabel(Caption, Panel);
+        Grid->addWidget(Label, Row, Column);
+        Grid->addWidget(W, Row, Column + 1, 1, Span);
+        return Label;
+    };
+    using K = TRecordFields::TKind;
+    const bool Admin = Session.Viewer().IsAdministrator();
+    Place(QStringLiteral("ZIZ账号"), FFields.Add(QStringLiteral("operid"), K::Lookup, Panel));
+    QWidget* Dept = FFields.Add(QStringLiteral("DeptID"), K::Lookup, Panel);
+    Place(QStringLiteral("所属部门"), Dept, 2)->setVisible(Admin);
+    Dept->setVisible(Admin);
+    ++Row;
+    Place(QStringLiteral("姓名"), FFields.Add(QStringLiteral("ExpName"), K::Text, Panel, 60));
+    Place(QStringLiteral("性别"), FFields.Add(QStringLiteral("Sex"), K::Radio, Panel, 0, TCodeTable::Sex), 2);
+    ++Row;
+    Place(QStringLiteral("年龄"), FFields.Add(QStringLiteral("Age"), K::Number, Panel));
+    Place(QStringLiteral("交易手法"),
+          FFields.Add(QStringLiteral("TradeMethod"), K::Combo, Panel, 0, TCodeTable::TradeMethod), 2);
+    ++Row;
+    FFields.Add(QStringLiteral("TradeGoods"), K::Text, Panel, 300)->hide();
+    FGoodsNames = new QLineEdit(Panel);
+    FGoodsNames->setReadOnly(true);
+    auto* Goods = new QWidget(Panel);
+    auto* GoodsLayout = new QHBoxLayout(Goods);
+    GoodsLayout->setContentsMargins(0, 0, 0, 0);
+    GoodsLayout->addWidget(FGoodsNames);
+    auto* Pick = new QPushButton(QStringLiteral("..."), Goods);
+    GoodsLayout->addWidget(Pick);
+    Place(QStringLiteral("交易品种"), Goods, 0, 3);
+    ++Row;
+    Place(QStringLiteral("地址"), FFields.Add(QStringLiteral("Addr"), K::Text, Panel, 100), 0, 3);
+    ++Row;
+    Place(QStringLiteral("简介"), FFields.Add(QStringLiteral("Intro"), K::Memo, Panel, 500), 0, 3);
+    ++Row;
+    Place(QStringLiteral("身份证"), FFields.Add(QStringLiteral("IdCard"), K::Text, Panel, 30));
+    Place(QStringLiteral("从业资格证"), FFields.Add(QStringLiteral("ExpCard"), K::Text, Panel, 30), 2);
+    ++Row;
+    Place(QStringLiteral("生日"), FFields.Add(QStringLiteral("Birthday"), K::Date, Panel));
+    Place(QStringLiteral("固话"), FFields.Add(QStringLiteral("Phone1"), K::Text, Panel, 30), 2);
+    ++Row;
+    Place(QStringLiteral("手机"), FFields.Add(QStringLiteral("Mobile1"), K::Text, Panel, 30));
+    Place(QStringLiteral("登记日期"), FFields.Add(QStringLiteral("RegDate"), K::Date, Panel), 2);
+    ++Row;
+    Place(QStringLiteral("备注"), FFields.Add(QStringLiteral("Notes"), K::Memo, Panel, 500), 0, 3);
+
+    FPhoto = new TExpertPhotoView(this);
+    FPhotoButton = new QPushButton(QStringLiteral("..."), this);
+    FPhotoButton->setToolTip(QStringLiteral("更新专家照片"));
+    auto* Side = new QVBoxLayout;
+    Side->addWidget(FPhoto);
+    Side->addWidget(FPhotoButton);
+    Side->addStretch();
+    auto* Ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* Cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addStretch();
+    Buttons->addWidget(Ok);
+    Buttons->addWidget(Cancel);
+    auto* Top = new QHBoxLayout;
+    Top->addWidget(Panel, 1);
+    Top->addLayout(Side);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addLayout(Top);
+    Layout->addLayout(Buttons);
+    resize(760, 560);
+
+    TExpertStore Store(Session.Database().Database(), Session.Database().Engine());
+    QString Error;
+    FFields.SetLookupItems(QStringLiteral("operid"), Store.Candidates(Session.Viewer(), &Error));
+    FFields.SetLookupItems(QStringLiteral("DeptID"),
+                           TOperatorStore(Session.Database().Database()).Departments(&Error));
+    if (FNo == 0) {
+        FFields.Load({{QStringLiteral("DeptID"), Session.Viewer().Department()},
+                      {QStringLiteral("RegDate"), QDate::currentDate().startOfDay()},
+                      {QStringLiteral("Sex"), true}});
+        FPhotoButton->hide();
+    } else {
+        const QVariantMap Record = Store.Load(FNo, &Error);
+        FFields.Load(Record);
+        FStoredPhoto = Record.value(QStringLiteral("Photo")).toString();
+    }
+    FPhoto->ShowPhoto(FServer.PhotoUrl(FStoredPhoto));
+    ShowGoods();
+    connect(Pick, &QPushButton::clicked, this, &TfrmExpertEdit::PickGoods);
+    connect(FPhotoButton, &QPushButton::clicked, this, &TfrmExpertEdit::UploadPhoto);
+    connect(Ok, &QPushButton::clicked, this, &TfrmExpertEdit::Confirm);
+    connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    TBackOfficeKeyFilter::Install(this);
+    FFields.Widget(QStringLiteral("ExpName"))->setFocus();
+}
+
+void TfrmExpertEdit::ShowGoods()
+{
+    FGoodsNames->setText(GoodsCodesToNames(FSession.Database().Database(),
+                                           FFields.Value(QStringLiteral("TradeGoods")).toString()));
+}
+
+void TfrmExpertEdit::PickGoods()
+{
+    FFields.SetValue(QStringLiteral("TradeGoods"),
+                     PickGoodsCodes(FSession.Database().Database(),
+                                    FFields.Value(QStringLiteral("TradeGoods")).toString(), this));
+    ShowGoods();
+}
+
+bool TfrmExpertEdit::SaveFields(QString* Error)
+{
+    QVariantMap Values = FFields.Values();
+    if (!FSession.Viewer().IsAdministrator())
+        Values.insert(QStringLiteral("DeptID"), FSession.Viewer().DeptID);
+    const auto Saved =
+        TExpertStore(FSession.Database().Database(), FSession.Database().Engine())
+            .Save(FNo, Values, Error);
+    if (!Saved)
+        return false;
+    FNo = *Saved;
+    return true;
+}
+
+void TfrmExpertEdit::Confirm()
+{
+    if (FFields.Value(QStringLiteral("ExpName")).toString().trimmed().isEmpty()) {
+        MessageBoxes().Information(QStringLiteral("姓名必须填写！"), this);
+        FFields.Widget(QStringLiteral("ExpName"))->setFocus();
+        return;
+    }
+    if (FFields.Value(QStringLiteral("RegDate")).isNull()) {
+        MessageBoxes().Information(QStringLiteral("登记日期必须填写！"), this);
+        FFields.Widget(QStringLiteral("RegDate"))->setFocus();
+        return;
+    }
+    if (!MessageBoxes().Ask(MsgCaption::Save, QStringLiteral("确认保存？"), this))
+        return;
+    QString Error;
+    if (!SaveFields(&Error)) {
+        MessageBoxes().Error(Error, this);
+        return;
+    }
+    accept();
+}
+
+void TfrmExpertEdit::UploadPhoto()
+{
+    const QString OperID = FFields.Value(QStringLiteral("operid")).toString();
+    if (OperID.isEmpty()) {
+        MessageBoxes().Information(QStringLiteral("专家设置必须设置ZIZ账号后方可上传头像！"), this);
+        return;
+    }
+    const QString File = FChoose ? FChoose(this) : QString();
+    if (File.isEmpty())
+        return;
+    if (QFileInfo(File).size() > TExpertFiles::MaxPhotoBytes) {
+        MessageBoxes().Information(QStringLiteral("图片文件大小不能超过 %1K！")
+                                       .arg(TExpertFiles::MaxPhotoBytes / 1024),
+                                   this);
+        return;
+    }
+    // The transfer runs on a worker so the window keeps painting while the server answers.
+    setEnabled(false);
+    QFutureWatcher<TExpertFiles::TUploadResult> Watcher;
+    QEventLoop Wait;
+    connect(&Watcher, &QFutureWatcherBase::finished, &Wait, &QEventLoop::quit);
+    const int No = FNo;
+    const QString Stored = FStoredPhoto;
+    Watcher.setFuture(QtConcurrent::run([Server = FServer, No, OperID, Stored, File] {
+        return TExpertFiles(Server).UploadPhoto(No, OperID, Stored, File);
+    }));
+    if (!Watcher.isFinished())
+        Wait.exec();
+    setEnabled(true);
+    const TExpertFiles::TUploadResult R = Watcher.result();
+    if (R.Result != TExpertFiles::TUpload::Stored) {
+        MessageBoxes().Error(R.Error, this);
+        return;
+    }
+    QString Error;
+    if (Stored != R.Name) {
+        if (!TExpertStore(FSession.Database().Database(), FSession.Database().Engine())
+                 .SetPhoto(FNo, R.Name, &Error) ||
+            !SaveFields(&Error)) {
+            MessageBoxes().Error(Error, this);
+            return;
+        }
+        FStoredPhoto = R.Name;
+    }
+    FPhoto->ShowPhoto(FServer.PhotoUrl(R.Name));
+    MessageBoxes().Information(QStringLiteral("专家图片更新完毕！"), this);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ui/backoffice/TExpertFiles.h"
+#include "ui/backoffice/TRecordFields.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class TBackOfficeSession;
+class TExpertPhotoView;
+
+// "专家信息": one expert record, new (No 0) or stored, with its photo on the file server.
+class TfrmExpertEdit : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Asks the user for a picture file; empty when none was chosen.
+    using TChooseFile = std::function<QString(QWidget* Parent)>;
+
+    TfrmExpertEdit(TBackOfficeSession& Session, TExpertFileServer Files, int No,
+                   QWidget* Parent = nullptr);
+
+    void SetChooseFile(TChooseFile Choose) { FChoose = std::move(Choose); }
+    TRecordFields& Fields() { return FFields; }
+    TExpertPhotoView* Photo() const { return FPhoto; }
+    QPushButton* PhotoButton() const { return FPhotoButton; }
+    int No() const { return FNo; }
+
+    // "确定": checks, asks "确认保存？" and saves; accepts the dialog once saved.
+    void Confirm();
+    // "更新专家照片".
+    void UploadPhoto();
+
+private:
+    bool SaveFields(QString* Error);
+    void PickGoods();
+    void ShowGoods();
+
+    TBackOfficeSession& FSession;
+    TExpertFileServer FServer;
+    int FNo = 0;
+    QString FStoredPhoto;
+    TRecordFields FFields;
+    QLineEdit* FGoodsNames = nullptr;
+    TExpertPhotoView* FPhoto = nullptr;
+    QPushButton* FPhotoButton = nullptr;
+    TChooseFile FChoose;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui/backoffice/TExpertFiles.h"
+
+#include <QDialog>
+#include <QVariantMap>
+
+class TBackOfficeSession;
+class TExpertPhotoView;
+
+// "专家信息", read only: the record's main facts and its photo.
+class TfrmExpertView : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TfrmExpertView(TBackOfficeSession& Session, const TExpertFileServer& Files,
+                   const QVariantMap& Record, QWidget* Parent = nullptr);
+
+    TExpertPhotoView* Photo() const { return FPhoto; }
+
+private:
+    TExpertPhotoView* FPhoto = nullptr;
+};

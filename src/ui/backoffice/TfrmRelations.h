@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+class QListWidget;
+class QMenu;
+class TBackOfficeSession;
+
+// The relation editors of the account window. "专家列表" (for a customer or wealth advisor)
+// ticks the experts of the account's department and switches the text-message subscription
+// to each; "关联用户" (for an expert) ticks the customers and wealth advisors of his. Saving
+// replaces every relation of the account with the ticked ones, unsubscribed.
+class TfrmRelations : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class TKind
+    {
+        Experts,
+        Accounts
+    };
+
+    TfrmRelations(TBackOfficeSession& Session, TKind Kind, QString OperID,
+                  QWidget* Parent = nullptr);
+
+    QListWidget* List() const { return FList; }
+    QMenu* ItemMenu() const { return FMenu; }
+
+    void TickAll(bool Ticked);
+    void Save();
+    // The item menu's commands for the selected item.
+    void Subscribe(bool GetSms);
+
+private:
+    void Reload();
+
+    TBackOfficeSession& FSession;
+    TKind FKind;
+    QString FOperID;
+    QListWidget* FList = nullptr;
+    QMenu* FMenu = nullptr;
+};
