@@ -52,6 +52,7 @@ public:
         Histories.append({DeptID, RoomID, FromUser, HistoryType});
     }
     QString CoursePluginPath() const override { return CoursePlugin; }
+    TScreenCapture* ScreenCapture() override { return Capture; }
     TMusicPlay* MusicPlay() override { return Music; }
     void ShowHintNotice(const QString& Title, const QString& Html) override
     {
@@ -64,6 +65,7 @@ public:
 
     TDataManage* Store = nullptr;
     TMusicPlay* Music = nullptr;
+    TScreenCapture* Capture = nullptr;
     bool SoundOn = true;
     QString Modules;
     QString CoursePlugin = QStringLiteral("/nonexistent/RIDederoVid.exe");

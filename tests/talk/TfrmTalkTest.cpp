@@ -59,12 +59,14 @@ public:
         return nullptr;
     }
     QString ServiceWebHost() const override { return QStringLiteral("www.example"); }
+    TScreenCapture* ScreenCapture() override { return Capture; }
 
     QList<TUpload> Uploads;
     TChatFont Font{QStringLiteral("宋体"), 12, 0x800080, false, false, false};
     QList<QWidget*> Removed;
     QStringList Histories;
     QStringList SharedFiles;
+    TScreenCapture* Capture = nullptr;
 };
 
 class TalkWindowTest : public ::testing::Test

@@ -29,6 +29,8 @@
 #include "ui/main/ImMessageContent.h"
 #include "ui/main/TContactTreeView.h"
 #include "ui/main/TfrmAbout.h"
+#include "platform/screen/TFallbackScreenGrabber.h"
+#include "ui/common/TScreenCapture.h"
 #include "ui/main/TfrmInputNotice.h"
 #include "ui/main/TMainMenus.h"
 #include "ui/main/TPlaceholderWindow.h"
@@ -140,6 +142,8 @@ TfrmMain::TfrmMain(TDeps Deps)
     connect(FSupervisor, &TReconnectSupervisor::Changed, this, &TfrmMain::SyncReconnectPanel);
     BuildWindow();
     FTray = new TTrayNotifier(*this, std::move(Deps.DesktopNotify));
+    FScreenCapture = new TScreenCapture(TFallbackScreenGrabber::ForDesktop(),
+                                        [this] { return FPaths.CutScreenPath(); }, this);
     WireClientEvents();
     connect(&FTmrHour, &QTimer::timeout, this, &TfrmMain::OnMembershipTick);
     if (!FClock)

@@ -31,6 +31,7 @@ class QTabWidget;
 class RichHtmlView;
 class TCardView;
 class TTrayNotifier;
+class TScreenCapture;
 class TContactTreeView;
 class TDataManage;
 class TMainMenus;
@@ -147,6 +148,7 @@ public:
                          THistoryType HistoryType) override;
     void ShowRoomPage(TInfoPage Page, int RoomID, const QString& Caption) override;
     void ShowHintNotice(const QString& Title, const QString& Html) override;
+    TScreenCapture* ScreenCapture() override { return FScreenCapture; }
     QString CoursePluginPath() const override { return FCourse.PluginPath; }
     TContentLimits ContentLimits() const override { return FService.Limits; }
     TMusicPlay* MusicPlay() override;
@@ -239,6 +241,7 @@ private:
     RichHtmlView* FDeptNotice = nullptr;
     TCardView* FSysNotice = nullptr;
     TTrayNotifier* FTray = nullptr;
+    TScreenCapture* FScreenCapture = nullptr;
     QMenu* FMenuImUser = nullptr;
     QList<QLabel*> FStatusPanels;
     QPointer<TfrmLogin> FLoginForm;

@@ -10,6 +10,7 @@
 class QWidget;
 class TDataManage;
 class TMusicPlay;
+class TScreenCapture;
 class TWeibo;
 
 // What the room hall and its room windows need from the window that hosts them. The main
@@ -43,6 +44,9 @@ public:
 
     // Opens (or brings forward) the one-to-one talk window with UserID.
     virtual void ShowTalkForm(const QString& UserID) = 0;
+
+    // The program's one screen capture, which takes the host off the screen when asked.
+    virtual TScreenCapture* ScreenCapture() = 0;
 
     // The course plug-in program a room with a running course starts (Local.ini [Course]).
     virtual QString CoursePluginPath() const = 0;

@@ -13,6 +13,7 @@
 #include "platform/htmlview/RichHtmlView.h"
 #include "transfer/TUploadType.h"
 #include "ui/common/ChatMemo.h"
+#include "ui/common/TCaptureControls.h"
 #include "ui/common/TCardView.h"
 #include "ui/common/TMessageBoxService.h"
 #include "ui/common/TSendKeys.h"
@@ -222,8 +223,8 @@ QWidget* TfrmChat::BuildComposer()
             [this] { ChooseFont(FMmoMesContent, FConfig.MesFont, FBtnFont); });
     connect(FBtnFace, &QToolButton::clicked, this, &TfrmChat::ShowFacePicker);
     connect(picture, &QToolButton::clicked, this, &TfrmChat::ChoosePicture);
-    connect(screenshot, &QToolButton::clicked, this, &TfrmChat::NotYetAvailable);
-    connect(shotMenu, &QToolButton::clicked, this, &TfrmChat::NotYetAvailable);
+    new TCaptureControls(screenshot, shotMenu, this, FHost.ScreenCapture(),
+                         [this](const TImageItem& Item) { InsertImage(Item); });
     connect(FBtnMusic, &QToolButton::clicked, this, [this] { FMusic->ExecDialog(this); });
     connect(send, &QPushButton::clicked, this, &TfrmChat::SendMessage);
     connect(FSendKeys->ByEnter(), &QAction::triggered, this,
@@ -1040,11 +1041,6 @@ void TfrmChat::ShowHistory(THistoryType Type)
     else if (Type == HT_ZhiLin)
         fromUser = FCreateUser;
     FHost.ShowRoomHistory(FRoomdeptid, FRoomID, fromUser, Type);
-}
-
-void TfrmChat::NotYetAvailable()
-{
-    MessageBoxes().Information(NotYetOpenText, this);
 }
 
 // --- course plug-in -------------------------------------------------------------------------

@@ -172,7 +172,6 @@ private:
     void ApplyConfigToMemos();
     void ChooseFont(QPlainTextEdit* Memo, TChatFont& Font, QToolButton* Caption);
     void ShowFacePicker();
-    void NotYetAvailable();
     void ShowHistory(THistoryType Type);
     const TMeInfo* SelectedMember() const;
     void OnUserContextMenu(const QPoint& Pos);

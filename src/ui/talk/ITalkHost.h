@@ -6,6 +6,7 @@
 #include <QString>
 
 class QWidget;
+class TScreenCapture;
 
 // What a talk window needs from the window that keeps the talks (the main window; tests use
 // a fake). Every call is made on the GUI thread.
@@ -31,6 +32,9 @@ public:
 
     // The shared files of UserID, in the one window kept for that owner.
     virtual QWidget* ShowFileShareForm(const QString& UserID) = 0;
+
+    // The program's one screen capture.
+    virtual TScreenCapture* ScreenCapture() = 0;
 
     // Host of the service's web site; empty when not configured.
     virtual QString ServiceWebHost() const = 0;

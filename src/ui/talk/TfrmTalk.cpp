@@ -12,6 +12,7 @@
 #include "platform/htmlview/RichHtmlView.h"
 #include "transfer/TUploadType.h"
 #include "ui/common/ChatMemo.h"
+#include "ui/common/TCaptureControls.h"
 #include "ui/common/TCardView.h"
 #include "ui/common/TMessageBoxService.h"
 #include "ui/common/TSendKeys.h"
@@ -163,8 +164,8 @@ QWidget* TfrmTalk::BuildBottomBand()
     connect(FBtnFont, &QToolButton::clicked, this, &TfrmTalk::ChooseFont);
     connect(FBtnFace, &QToolButton::clicked, this, &TfrmTalk::ShowFacePicker);
     connect(Picture, &QToolButton::clicked, this, &TfrmTalk::ChoosePicture);
-    connect(Screenshot, &QToolButton::clicked, this, &TfrmTalk::NotYetAvailable);
-    connect(ShotMenu, &QToolButton::clicked, this, &TfrmTalk::NotYetAvailable);
+    new TCaptureControls(Screenshot, ShotMenu, this, FHost.ScreenCapture(),
+                         [this](const TImageItem& Item) { InsertImage(Item); });
     connect(Clear, &QToolButton::clicked, this, &TfrmTalk::ClearScreen);
     connect(History, &QToolButton::clicked, this, [this] { FHost.ShowTalkHistory(FToUserID); });
     connect(Send, &QPushButton::clicked, this, &TfrmTalk::SendMessage);
@@ -329,11 +330,6 @@ void TfrmTalk::ShowFacePicker()
     const QPoint Below = FBtnFace->mapToGlobal(QPoint(-50, 0));
     Picker->move(Below.x(), Below.y() - Picker->height());
     Picker->show();
-}
-
-void TfrmTalk::NotYetAvailable()
-{
-    MessageBoxes().Information(NotYetOpenText, this);
 }
 
 void TfrmTalk::closeEvent(QCloseEvent* Event)

@@ -74,7 +74,6 @@ private:
     void ApplyContact();
     void ChooseFont();
     void ShowFacePicker();
-    void NotYetAvailable();
     void OpenExpertPage();
 
     TVekAppClient& FClient;
