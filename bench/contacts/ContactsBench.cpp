@@ -136,6 +136,7 @@ public:
     void ShowTalkForm(const QString&) override {}
     void ShowCmdStr(const QString&, const QString&) override {}
     QString CoursePluginPath() const override { return {}; }
+    TScreenCapture* ScreenCapture() override { return nullptr; }
 };
 
 // The member list as the old window kept it: a list of records scanned for every join, a row

@@ -5,6 +5,9 @@
 #include "format/ChatHtml.h"
 #include "format/InlineTokens.h"
 #include "platform/htmlview/HtmlView.h"
+#include "support/CaptureDriver.h"
+#include "support/FakeScreenGrabber.h"
+#include "ui/common/TScreenCapture.h"
 #include "ui/common/TfrmFace.h"
 
 #include <QComboBox>
@@ -16,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 using namespace quillon::test;
 
@@ -245,6 +249,34 @@ TEST_F(RoomWindowTest, FacePickerInsertsTheChosenFacesToken)
     auto* picker = new TfrmFace(form->MmoMesContent(), form);
     EXPECT_TRUE(picker->ChooseFace(QStringLiteral("file:///opt/q/images/face/07.Gif")));
     EXPECT_EQ(form->MmoMesContent()->toPlainText(), QStringLiteral("好[face:07.gif]"));
+}
+
+TEST_F(RoomWindowTest, CaptureCanTakeTheHallOffTheScreenAndBringsItBackAsItWas)
+{
+    TScreenCapture Capture(
+        std::make_unique<FakeScreenGrabber>(TScreenShots{TwoColourScreen(QRect(0, 0, 400, 300))}),
+        [&] { return Dir.file(QStringLiteral("CutScreen")); });
+    Host.Capture = &Capture;
+    TfrmChat* form = EnterAs(QStringLiteral("kf"), 3);
+    ASSERT_NE(form, nullptr);
+    QWidget* Shown = form->window();
+    Shown->showMaximized();
+    QMap<QString, QAction*> Items;
+    for (QToolButton* B : form->findChildren<QToolButton*>())
+        if (B->menu())
+            for (QAction* A : B->menu()->actions())
+                Items.insert(A->text(), A);
+    ASSERT_TRUE(Items.contains(QStringLiteral("隐藏当前窗口")));
+    ASSERT_TRUE(Items.contains(QStringLiteral("不隐藏当前窗口")));
+    EXPECT_TRUE(Items[QStringLiteral("不隐藏当前窗口")]->isChecked());
+
+    Items[QStringLiteral("隐藏当前窗口")]->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Capture.Pickers().isEmpty(); }, WaitMs));
+    EXPECT_TRUE(Shown->windowState() & Qt::WindowMinimized);
+    ASSERT_TRUE(TakeBand(Capture, QRect(5, 5, 20, 20)));
+    EXPECT_EQ(Shown->windowState(), Qt::WindowMaximized);
+    EXPECT_EQ(form->ImageCount(), 1);
+    EXPECT_TRUE(Items[QStringLiteral("隐藏当前窗口")]->isChecked()) << "the choice stays";
 }
 
 TEST_F(RoomWindowTest, HistoryMenuOpensEachViewOfTheRoom)

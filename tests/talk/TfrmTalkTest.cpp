@@ -8,10 +8,13 @@
 #include "net/ProtocolData.h"
 #include "net/TVekAppClient.h"
 #include "platform/htmlview/RichHtmlView.h"
+#include "support/CaptureDriver.h"
 #include "support/FakeMessageServer.h"
+#include "support/FakeScreenGrabber.h"
 #include "support/SentRequests.h"
 #include "support/TempDir.h"
 #include "ui/common/TCardView.h"
+#include "ui/common/TScreenCapture.h"
 #include "ui/common/TRecordingMessageBoxService.h"
 #include "ui/common/TSendKeys.h"
 #include "ui/talk/ITalkHost.h"
@@ -198,6 +201,27 @@ TEST_F(TalkWindowTest, SendingPutsOneMessageOnTheWireAndUploadsOnlyPicturesInThe
     // Shown only when the server echoes it.
     Talk.WebIMmes()->FlushWrites();
     EXPECT_FALSE(Talk.WebIMmes()->toPlainText().contains(QStringLiteral("你好")));
+}
+
+TEST_F(TalkWindowTest, ACapturedRegionGoesIntoTheMessageAndTravelsWithIt)
+{
+    TScreenCapture Capture(
+        std::make_unique<FakeScreenGrabber>(TScreenShots{TwoColourScreen(QRect(0, 0, 400, 300))}),
+        [&] { return Dir.file(QStringLiteral("CutScreen")); });
+    Host.Capture = &Capture;
+    TfrmTalk& Talk = Open(UT_Advisor);
+    SentTalk();
+    Tool(Talk, QStringLiteral("屏幕截图"))->click();
+    ASSERT_TRUE(TakeBand(Capture, QRect(10, 10, 30, 20)));
+    ASSERT_EQ(Talk.ImageCount(), 1);
+    const QString Md5 = Talk.MmoMes()->toPlainText().mid(5, 32);
+    EXPECT_EQ(Talk.MmoMes()->toPlainText(), MakeImageToken(Md5));
+    EXPECT_FALSE(Talk.windowState() & Qt::WindowMinimized) << "not hidden unless asked";
+
+    Button(Talk, QStringLiteral("发送"))->click();
+    ASSERT_EQ(SentTalk().size(), 1);
+    ASSERT_EQ(Host.Uploads.size(), 1);
+    EXPECT_EQ(Host.Uploads[0].SaveName, Md5 + QStringLiteral(".jpg"));
 }
 
 TEST_F(TalkWindowTest, RefusedMessagesSendNothing)

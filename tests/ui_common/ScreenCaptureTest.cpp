@@ -191,6 +191,10 @@ TEST_F(ScreenCaptureTest, TakesTheDraggedRegionOfTheRealScreenAsAJpegNamedByAGui
         ASSERT_NE(Picker, nullptr);
         const QPoint Origin = Drawing.geometry().topLeft() - Picker->geometry().topLeft();
         Drag(Picker, Origin, Origin + QPoint(79, 79));
+        if (Round == 0) {
+            QDir().mkpath(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots"));
+            Picker->grab().save(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/region-picker.png"));
+        }
         QTest::keyClick(Picker, Qt::Key_Return);
         ASSERT_TRUE(WaitResult());
         ASSERT_TRUE(Result->has_value());
