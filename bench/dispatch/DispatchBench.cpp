@@ -4,7 +4,9 @@
 // Beside it, in the same run:
 //  - the same bytes parsed twice with QJsonDocument (envelope, then the inner text), what
 //    the client would do with Qt's own parser (parsing only: no records, no event);
-//  - the envelope parsed once with simdjson, the floor for reading these bytes at all.
+//  - the envelope parsed once with simdjson, the floor for reading these bytes at all;
+//  - both documents parsed with simdjson and every value of the inner one read (no records,
+//    no event): the least a client must do with these bytes, as simdjson does it.
 //    simdjson refuses raw control characters inside strings, which the server sends, so it
 //    can serve only as a yardstick here, not as the client's parser.
 // The trace line is off (a logging rule), as in a build where nobody reads debug output.
@@ -149,12 +151,71 @@ void BM_SimdjsonOnce_RoomList200(benchmark::State& State)
     SimdjsonOnce(State, RoomListEnvelope(200));
 }
 
+// Reads every value under Element, as a client taking the fields out would.
+void Touch(simdjson::dom::element Element)
+{
+    switch (Element.type()) {
+    case simdjson::dom::element_type::ARRAY:
+        for (simdjson::dom::element Child : Element.get_array())
+            Touch(Child);
+        break;
+    case simdjson::dom::element_type::OBJECT:
+        for (simdjson::dom::key_value_pair Field : Element.get_object()) {
+            benchmark::DoNotOptimize(Field.key.size());
+            Touch(Field.value);
+        }
+        break;
+    case simdjson::dom::element_type::STRING:
+        benchmark::DoNotOptimize(std::string_view(Element).size());
+        break;
+    case simdjson::dom::element_type::INT64:
+        benchmark::DoNotOptimize(int64_t(Element));
+        break;
+    case simdjson::dom::element_type::BOOL:
+        benchmark::DoNotOptimize(bool(Element));
+        break;
+    default:
+        benchmark::DoNotOptimize(Element.type());
+    }
+}
+
+void SimdjsonBoth(benchmark::State& State, const QString& Envelope)
+{
+    const QByteArray bytes = Envelope.toUtf8();
+    const simdjson::padded_string padded(bytes.constData(), size_t(bytes.size()));
+    simdjson::dom::parser outer;
+    simdjson::dom::parser inner;
+    for (auto _ : State) {
+        std::string_view data;
+        simdjson::dom::element document;
+        if (outer.parse(padded)["data"].get(data) != simdjson::SUCCESS ||
+            inner.parse(data.data(), data.size()).get(document) != simdjson::SUCCESS) {
+            State.SkipWithError("simdjson could not read the message");
+            break;
+        }
+        Touch(document);
+    }
+    SetBytesCounter(State, Envelope);
+}
+
+void BM_SimdjsonBoth_RoomMessage(benchmark::State& State)
+{
+    SimdjsonBoth(State, RoomMessageEnvelope());
+}
+
+void BM_SimdjsonBoth_RoomList200(benchmark::State& State)
+{
+    SimdjsonBoth(State, RoomListEnvelope(200));
+}
+
 BENCHMARK(BM_Dispatch_RoomMessage);
 BENCHMARK(BM_QJsonDocumentTwice_RoomMessage);
 BENCHMARK(BM_SimdjsonOnce_RoomMessage);
+BENCHMARK(BM_SimdjsonBoth_RoomMessage);
 BENCHMARK(BM_Dispatch_RoomList200);
 BENCHMARK(BM_QJsonDocumentTwice_RoomList200);
 BENCHMARK(BM_SimdjsonOnce_RoomList200);
+BENCHMARK(BM_SimdjsonBoth_RoomList200);
 
 } // namespace
 
