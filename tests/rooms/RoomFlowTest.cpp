@@ -1,6 +1,6 @@
 // Two users chat in one room through the loopback message server, with a picture that goes up
 // by FTP and comes back over HTTP.
-#include "RoomTestHost.h"
+#include "RoomMember.h"
 #include "core/TPathInfo.h"
 #include "format/InlineTokens.h"
 #include "history/TDataManage.h"
@@ -43,70 +43,32 @@ namespace {
 constexpr int ChatRoom = 1;
 
 // One logged-in user with a room hall, a history store and a recorded sound output.
-struct RoomUser
+struct RoomUser : RoomMember
 {
     RoomUser(const QString& OptionsFile, const LocalFtpServer& Ftp)
-        : Client(nullptr, OptionsFile),
-          Host(&Client, {Ftp.host(), Ftp.port(), Ftp.userName(), Ftp.password()}), Store(PathInfo())
+        : RoomMember(OptionsFile, {Ftp.host(), Ftp.port(), Ftp.userName(), Ftp.password()})
     {
-        Host.Store = &Store;
+    }
+    ~RoomUser()
+    {
+        // The hall stops the music as it goes, so it must go while the player is still here.
+        Hall.reset();
+        Host.Music = nullptr;
+        Client.SetMusicStateProvider({});
     }
 
     bool Login(const QString& UserID)
     {
-        int result = -1;
-        Client.SetOnLogin([&result](int ErrorID) { result = ErrorID; });
-        Client.MeInfo().UserId = UserID;
-        Client.MeInfo().UserPwd = QStringLiteral("demo123");
-        Client.Login();
-        if (!QTest::qWaitFor([&] { return result >= 0; }, WaitMs) || result != 0)
-            return false;
-        Client.SetOnLogin({});
-        Store.OpenUserDatabase(UserID);
-        Hall = std::make_unique<TfrmChatMain>(Client, Host);
-        Hall->SetSoundPlayer([this](const QString& File) { Sounds.append(File); });
-        Hall->resize(1200, 800);
-        Hall->show();
-        return QTest::qWaitFor([&] { return Hall->ListViewChatList()->topLevelItemCount() >= 3; },
-                               WaitMs);
+        return RoomMember::Login(UserID, [this](TfrmChatMain& NewHall) {
+            NewHall.SetSoundPlayer([this](const QString& File) { Sounds.append(File); });
+        });
     }
 
-    int RowOf(int RoomID) const
-    {
-        for (int i = 0; i < Hall->ListViewChatList()->topLevelItemCount(); ++i)
-            if (Hall->RoomRecord(i)->RoomID == RoomID)
-                return i;
-        return -1;
-    }
-
-    TfrmChat* Enter(int RoomID)
-    {
-        Hall->EnterRoomRow(RowOf(RoomID));
-        TfrmChat* form = Hall->FindRoomForm(RoomID);
-        if (!form || !QTest::qWaitFor([&] { return form->ControlsEnabled(); }, WaitMs))
-            return nullptr;
-        return form;
-    }
-
-    int StoredRoomMessages()
-    {
-        Store.WaitForSaves();
-        THistoryView view;
-        view.Type = HT_PubMes;
-        view.RoomID = ChatRoom;
-        view.DeptID = QStringLiteral("D01");
-        view.Me = Client.MeInfo().UserId;
-        return Store.OpenView(view).Count();
-    }
+    int StoredRoomMessages() { return Stored(HT_PubMes, ChatRoom); }
 
     std::vector<THistoryRow> StoredRows()
     {
-        THistoryView view;
-        view.Type = HT_PubMes;
-        view.RoomID = ChatRoom;
-        view.DeptID = QStringLiteral("D01");
-        view.Me = Client.MeInfo().UserId;
-        return Store.LoadPage(Store.OpenView(view), 1);
+        return Store.LoadPage(Store.OpenView(RoomView(HT_PubMes, ChatRoom)), 1);
     }
 
     // Gives the user a room music player whose backend only records.
@@ -121,10 +83,6 @@ struct RoomUser
     }
 
     std::unique_ptr<TMusicPlay> Music;
-    TVekAppClient Client;
-    RoomTestHost Host;
-    TDataManage Store;
-    std::unique_ptr<TfrmChatMain> Hall;
     QStringList Sounds;
 };
 
@@ -136,24 +94,14 @@ QString Md5Of(const QString& Path)
         QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex());
 }
 
-class RoomFlowTest : public ::testing::Test
+class RoomFlowTest : public RoomServerTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Server.Start()) << Server.Error().toStdString();
-        Options = Dir.file(QStringLiteral("TVOption.ini"));
-        Dir.write(
-            QStringLiteral("TVOption.ini"),
-            QStringLiteral("[Server]\nHost=127.0.0.1\nPort=%1\n").arg(Server.Port()).toUtf8());
+        RoomServerTest::SetUp();
         QDir().mkpath(Dir.file(QStringLiteral("www/images")));
     }
-
-    TempDir Dir;
-    DevServerProcess Server;
-    QString Options;
-    TRecordingMessageBoxService Boxes;
-    TScopedMessageBoxService ScopedBoxes{Boxes};
 };
 
 } // namespace

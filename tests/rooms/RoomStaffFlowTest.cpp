@@ -1,6 +1,6 @@
 // Staff running a room against the loopback message server: instructions into the expert box,
 // with two or three clients in the room.
-#include "RoomTestHost.h"
+#include "RoomMember.h"
 #include "core/TPathInfo.h"
 #include "history/TDataManage.h"
 #include "net/TVekAppClient.h"
@@ -34,90 +34,26 @@ namespace {
 
 constexpr int BoxRoom = 3;
 
-struct StaffUser
+struct StaffUser : RoomMember
 {
-    explicit StaffUser(const QString& OptionsFile) : Client(nullptr, OptionsFile), Store(PathInfo())
-    {
-        Host.Store = &Store;
-    }
+    using RoomMember::RoomMember;
 
     bool Login(const QString& UserID)
     {
-        int result = -1;
-        Client.SetOnLogin([&result](int ErrorID) { result = ErrorID; });
-        Client.MeInfo().UserId = UserID;
-        Client.MeInfo().UserPwd = QStringLiteral("demo123");
-        Client.Login();
-        if (!QTest::qWaitFor([&] { return result >= 0; }, WaitMs) || result != 0)
-            return false;
-        Client.SetOnLogin({});
-        Store.OpenUserDatabase(UserID);
-        Hall = std::make_unique<TfrmChatMain>(Client, Host);
-        Hall->SetSoundPlayer([](const QString&) {});
-        Hall->SetPasswordPrompt([this](QWidget*) { return Password; });
-        // The main window hands creation results to the hall.
-        Client.SetOnCreateRoom([this](std::unique_ptr<TRoomItem> Room, const QString& Error) {
-            Hall->CreateRoomResult(std::move(Room), Error);
+        return RoomMember::Login(UserID, [this](TfrmChatMain& NewHall) {
+            NewHall.SetSoundPlayer([](const QString&) {});
+            NewHall.SetPasswordPrompt([this](QWidget*) { return Password; });
+            // The main window hands creation results to the hall.
+            Client.SetOnCreateRoom([this](std::unique_ptr<TRoomItem> Room, const QString& Error) {
+                Hall->CreateRoomResult(std::move(Room), Error);
+            });
         });
-        Hall->resize(1200, 800);
-        Hall->show();
-        return QTest::qWaitFor([&] { return Hall->ListViewChatList()->topLevelItemCount() >= 3; },
-                               WaitMs);
     }
 
-    int RowOf(int RoomID) const
-    {
-        for (int i = 0; i < Hall->ListViewChatList()->topLevelItemCount(); ++i)
-            if (Hall->RoomRecord(i)->RoomID == RoomID)
-                return i;
-        return -1;
-    }
-
-    TfrmChat* Enter(int RoomID)
-    {
-        Hall->EnterRoomRow(RowOf(RoomID));
-        TfrmChat* form = Hall->FindRoomForm(RoomID);
-        if (!form || !QTest::qWaitFor([&] { return form->ControlsEnabled(); }, WaitMs))
-            return nullptr;
-        return form;
-    }
-
-    int Stored(THistoryType Type, int RoomID)
-    {
-        Store.WaitForSaves();
-        THistoryView view;
-        view.Type = Type;
-        view.RoomID = RoomID;
-        view.DeptID = QStringLiteral("D01");
-        view.Me = Client.MeInfo().UserId;
-        return Store.OpenView(view).Count();
-    }
-
-    TVekAppClient Client;
-    RoomTestHost Host;
-    TDataManage Store;
-    std::unique_ptr<TfrmChatMain> Hall;
     std::optional<QString> Password;
 };
 
-class RoomStaffFlowTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Server.Start()) << Server.Error().toStdString();
-        Options = Dir.file(QStringLiteral("TVOption.ini"));
-        Dir.write(
-            QStringLiteral("TVOption.ini"),
-            QStringLiteral("[Server]\nHost=127.0.0.1\nPort=%1\n").arg(Server.Port()).toUtf8());
-    }
-
-    TempDir Dir;
-    DevServerProcess Server;
-    QString Options;
-    TRecordingMessageBoxService Boxes;
-    TScopedMessageBoxService ScopedBoxes{Boxes};
-};
+using RoomStaffFlowTest = RoomServerTest;
 
 bool Shows(TfrmChat* Room, const QString& Text)
 {
