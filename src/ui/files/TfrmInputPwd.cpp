@@ -1,5 +1,7 @@
 #include "ui/files/TfrmInputPwd.h"
 
+#include "ui/common/OkCancelRow.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,18 +12,11 @@ TfrmInputPwd::TfrmInputPwd(std::function<bool(const QString&)> Check, QWidget* P
 {
     setWindowTitle(QStringLiteral("输入密码"));
     FEdtPwd->setEchoMode(QLineEdit::Password);
-    auto* ok = new QPushButton(QStringLiteral("确定"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &TfrmInputPwd::Confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const TOkCancelRow buttons = MakeOkCancelRow(this);
+    connect(buttons.Ok, &QPushButton::clicked, this, &TfrmInputPwd::Confirm);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FEdtPwd);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.Layout);
     resize(280, sizeHint().height());
 }
 

@@ -1,5 +1,6 @@
 #include "TfrmRoomEdit.h"
 
+#include "ui/common/OkCancelRow.h"
 #include "ui/common/TMessageBoxService.h"
 
 #include <QFormLayout>
@@ -44,18 +45,11 @@ TfrmRoomEdit::TfrmRoomEdit(TMode Mode, QWidget* Parent)
     form->addRow(QStringLiteral("专家用户名："), FEdtCreateUserName);
     form->addRow(QStringLiteral("部门ID："), FEdtDeptId);
     form->addRow(QStringLiteral("互动区描述："), FMmoMark);
-    auto* ok = new QPushButton(QStringLiteral("确定"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"));
-    ok->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const TOkCancelRow buttons = MakeOkCancelRow(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TfrmRoomEdit::Confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(buttons.Layout);
+    connect(buttons.Ok, &QPushButton::clicked, this, &TfrmRoomEdit::Confirm);
 }
 
 QString TfrmRoomEdit::RoomName() const

@@ -1,5 +1,6 @@
 #include "TfrmRoomPassword.h"
 
+#include "ui/common/OkCancelRow.h"
 #include "ui/common/TMessageBoxService.h"
 
 #include <QHBoxLayout>
@@ -12,18 +13,11 @@ TfrmRoomPassword::TfrmRoomPassword(QWidget* Parent) : QDialog(Parent), FEdit(new
     setWindowTitle(QStringLiteral("输入密码"));
     setModal(true);
     FEdit->setEchoMode(QLineEdit::Password);
-    auto* ok = new QPushButton(QStringLiteral("确定"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"));
-    ok->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const TOkCancelRow buttons = MakeOkCancelRow(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FEdit);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TfrmRoomPassword::accept);
-    connect(cancel, &QPushButton::clicked, this, &TfrmRoomPassword::reject);
+    layout->addLayout(buttons.Layout);
+    connect(buttons.Ok, &QPushButton::clicked, this, &TfrmRoomPassword::accept);
 }
 
 QString TfrmRoomPassword::Password() const

@@ -1,5 +1,6 @@
 #include "TfrmUserList.h"
 
+#include "ui/common/OkCancelRow.h"
 #include "ui/rooms/logic/RoomModeration.h"
 
 #include <QHBoxLayout>
@@ -22,17 +23,11 @@ TfrmUserList::TfrmUserList(const QString& Caption, const QString& List, QWidget*
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
-    auto* ok = new QPushButton(QStringLiteral("确定"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const TOkCancelRow buttons = MakeOkCancelRow(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FList, 1);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(buttons.Layout);
+    connect(buttons.Ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 int TfrmUserList::EntryCount() const
