@@ -62,7 +62,8 @@ void TScreenCapture::ShowPickers(const TScreenShots& Shots)
                 if (Other && Other != Picker)
                     Other->ClearRegion();
         });
-        Picker->show();
+        // Full screen, so a window manager puts it above panels and docks too.
+        Picker->showFullScreen();
     }
     if (!FPickers.isEmpty() && FPickers.first()) {
         FPickers.first()->activateWindow();
