@@ -21,6 +21,15 @@
 
 namespace quillon::test {
 
+// A room's member list: its creator, a customer, customer service, an assistant advisor and
+// another advisor.
+inline const QString RoomMembersJson =
+    QStringLiteral(R"({"userlist":[{"userid":"teacher","usertype":2,"sex":0,"username":"王老师"},)"
+                   R"({"userid":"c2","usertype":1,"sex":1,"username":"客户乙"},)"
+                   R"({"userid":"kf","usertype":3,"sex":1,"username":"客服"},)"
+                   R"({"userid":"helper","usertype":4,"sex":0,"username":"助理甲"},)"
+                   R"({"userid":"adv2","usertype":4,"sex":0,"username":"顾问乙"}]})");
+
 inline QJsonObject RoomJson(int ID, const QString& Name, bool NeedPwd, const QString& BackList = {})
 {
     return {{"roomid", ID},

@@ -15,13 +15,6 @@ using namespace quillon::test;
 
 namespace {
 
-const QString Members =
-    QStringLiteral(R"({"userlist":[{"userid":"teacher","usertype":2,"sex":0,"username":"王老师"},)"
-                   R"({"userid":"c2","usertype":1,"sex":1,"username":"客户乙"},)"
-                   R"({"userid":"kf","usertype":3,"sex":1,"username":"客服"},)"
-                   R"({"userid":"helper","usertype":4,"sex":0,"username":"助理甲"},)"
-                   R"({"userid":"adv2","usertype":4,"sex":0,"username":"顾问乙"}]})");
-
 struct MenuShown
 {
     bool SetAssistant, Kick, ViewBackList, ViewAssistant;
@@ -67,7 +60,7 @@ protected:
         Sent();
         TfrmChat* form = Hall->FindRoomForm(1);
         if (form)
-            form->SetUserInfoList(Members);
+            form->SetUserInfoList(RoomMembersJson);
         return form;
     }
 };

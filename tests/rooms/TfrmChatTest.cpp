@@ -25,13 +25,6 @@ using namespace quillon::test;
 
 namespace {
 
-const QString Members =
-    QStringLiteral(R"({"userlist":[{"userid":"teacher","usertype":2,"sex":0,"username":"王老师"},)"
-                   R"({"userid":"c2","usertype":1,"sex":1,"username":"客户乙"},)"
-                   R"({"userid":"kf","usertype":3,"sex":1,"username":"客服"},)"
-                   R"({"userid":"helper","usertype":4,"sex":0,"username":"助理甲"},)"
-                   R"({"userid":"adv2","usertype":4,"sex":0,"username":"顾问乙"}]})");
-
 QStringList Entries(const QComboBox* Box)
 {
     QStringList items;
@@ -59,7 +52,7 @@ TEST_F(RoomWindowTest, CustomersFollowTheRoomAndSeeOnlyStaffInTheExpertBox)
 {
     TfrmChat* form = EnterAs(QStringLiteral("c1"), 1);
     ASSERT_NE(form, nullptr);
-    form->SetUserInfoList(Members);
+    form->SetUserInfoList(RoomMembersJson);
     EXPECT_FALSE(form->IsStaffLayout());
     EXPECT_FALSE(form->UserListGroup()->isVisible());
     EXPECT_FALSE(form->CmbItem()->isVisible());
@@ -88,7 +81,7 @@ TEST_F(RoomWindowTest, StaffSeeEveryMemberAndLeaversGoAgain)
     TfrmChat* form = EnterAs(QStringLiteral("kf"), 3);
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->IsStaffLayout());
-    form->SetUserInfoList(Members);
+    form->SetUserInfoList(RoomMembersJson);
     EXPECT_EQ(form->OnlineUserCount(), 5);
     EXPECT_EQ(form->UserListGroup()->title(), QStringLiteral("在线用户(5)"));
     EXPECT_EQ(form->ListViewUser()->item(1)->text(), QStringLiteral("客户乙[c2]"));
