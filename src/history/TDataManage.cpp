@@ -52,16 +52,18 @@ bool TDataManage::OpenUserDatabase(const QString& UserID)
     SetUserID(UserID);
     if (FDataFile.isEmpty())
         return false;
-    if (QFileInfo::exists(FDataFile))
+    if (QFileInfo::exists(FDataFile) || CopyTemplate(TemplateFile(FPaths), FDataFile)) {
+        StartIndexing();
         return true;
-    if (CopyTemplate(TemplateFile(FPaths), FDataFile))
-        return true;
+    }
     // Without the shipped template the same empty layout is built in place, so a damaged
     // installation still keeps the user's history.
     DebugOutput(QStringLiteral("history: no template, creating ") + FDataFile);
     QString error;
-    if (THistorySchema::CreateFile(FDataFile, &error))
+    if (THistorySchema::CreateFile(FDataFile, &error)) {
+        StartIndexing();
         return true;
+    }
     DebugOutput(QStringLiteral("history: cannot create %1: %2").arg(FDataFile, error));
     return false;
 }
@@ -122,6 +124,16 @@ void TDataManage::Enqueue(THistoryTable Table, QVariantList Values) noexcept
         return;
     }
     FWriter.Enqueue({FDataFile, Table, std::move(Values)});
+}
+
+// A file written before it had a search index is indexed by the writer thread from the moment
+// the user logs in, rather than when the first row is saved.
+void TDataManage::StartIndexing() noexcept
+{
+    THistoryInsert item;
+    item.DataFile = FDataFile;
+    item.OpenOnly = true;
+    FWriter.Enqueue(std::move(item));
 }
 
 bool TDataManage::WaitForSaves(int TimeoutMs)

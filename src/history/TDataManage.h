@@ -63,6 +63,7 @@ public:
 private:
     bool PrepareRead(const THistoryView& View, QString* Error);
     void Enqueue(THistoryTable Table, QVariantList Values) noexcept;
+    void StartIndexing() noexcept;
 
     const TPathInfo& FPaths;
     QString FUserID;

@@ -1,5 +1,8 @@
 #include "THistorySchema.h"
 
+#include "THistorySearchIndex.h"
+#include "core/DebugOutput.h"
+
 #include <QAtomicInt>
 #include <QFile>
 #include <QSqlError>
@@ -71,6 +74,11 @@ bool THistorySchema::Ensure(QSqlDatabase& Db, QString* Error)
         if (!query.exec(QString::fromLatin1(statement)))
             return Fail(Error, query.lastError().text());
     }
+    // History without search is better than no history: an SQLite without FTS5 only loses the
+    // search.
+    QString searchError;
+    if (!THistorySearchIndex::Ensure(Db, &searchError))
+        DebugOutput(QStringLiteral("history: no search index: ") + searchError);
     return true;
 }
 

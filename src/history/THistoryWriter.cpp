@@ -1,6 +1,8 @@
 #include "THistoryWriter.h"
 
+#include "HistorySearchText.h"
 #include "THistoryConnection.h"
+#include "THistorySearchIndex.h"
 #include "core/DebugOutput.h"
 
 #include <QSqlError>
@@ -18,29 +20,63 @@ using TPrepared = std::map<THistoryTable, std::unique_ptr<QSqlQuery>>;
 struct TWriterState
 {
     THistoryConnection Connection;
+    bool Searchable = false; // the file has its search index
+    bool Backlog = false;    // and older rows still wait to be indexed
     TPrepared Prepared;
+    TPrepared Indexing;
 };
 
-bool OpenFor(THistoryConnection& Connection, TPrepared& Prepared, const QString& File)
+// Rows indexed in one step of the backlog: small enough that a save arriving meanwhile waits
+// only a moment for the writer.
+constexpr int BacklogStep = 500;
+
+bool OpenFor(TWriterState& State, const QString& File)
 {
-    if (Connection.IsOpen() && Connection.File() == File)
+    if (State.Connection.IsOpen() && State.Connection.File() == File)
         return true;
-    Prepared.clear();
+    State.Prepared.clear();
+    State.Indexing.clear();
     QString error;
-    if (Connection.Open(File, &error))
-        return true;
-    DebugOutput(QStringLiteral("history: cannot open %1: %2").arg(File, error));
-    return false;
+    if (!State.Connection.Open(File, &error)) {
+        State.Searchable = State.Backlog = false;
+        DebugOutput(QStringLiteral("history: cannot open %1: %2").arg(File, error));
+        return false;
+    }
+    QSqlDatabase db = State.Connection.Database();
+    State.Searchable = THistorySearchIndex::IsAvailable(db);
+    State.Backlog = State.Searchable && THistorySearchIndex::HasBacklog(db);
+    return true;
 }
 
-QSqlQuery& PreparedFor(TPrepared& Prepared, const QSqlDatabase& Db, THistoryTable Table)
+QSqlQuery& PreparedFor(TPrepared& Prepared, const QSqlDatabase& Db, THistoryTable Table,
+                       const QString& Sql)
 {
     std::unique_ptr<QSqlQuery>& query = Prepared[Table];
     if (!query) {
         query = std::make_unique<QSqlQuery>(Db);
-        query->prepare(THistorySchema::InsertSql(Table));
+        query->prepare(Sql);
     }
     return *query;
+}
+
+void IndexRow(TWriterState& State, const QSqlDatabase& Db, const THistoryInsert& Item, qint64 ID)
+{
+    QSqlQuery& query = PreparedFor(State.Indexing, Db, Item.Table,
+                                   THistorySearchIndex::IndexRowSql(Item.Table));
+    query.bindValue(0, ID);
+    query.bindValue(1, HistorySearchText(
+                           Item.Values.value(THistorySearchIndex::ContentValue(Item.Table)).toString()));
+    if (!query.exec())
+        DebugOutput(QStringLiteral("history: a row was not indexed: ") + query.lastError().text());
+}
+
+void IndexBacklogStep(TWriterState& State)
+{
+    QSqlDatabase db = State.Connection.Database();
+    QString error;
+    State.Backlog = THistorySearchIndex::IndexBacklog(db, BacklogStep, &error);
+    if (!error.isEmpty())
+        DebugOutput(QStringLiteral("history: indexing older rows stopped: ") + error);
 }
 
 bool Exec(QSqlDatabase& Db, const char* Sql)
@@ -60,19 +96,24 @@ void WriteBatch(TWriterState& State, std::deque<THistoryInsert>& Batch)
         auto end = begin;
         while (end != Batch.end() && end->DataFile == begin->DataFile)
             ++end;
-        if (!OpenFor(State.Connection, State.Prepared, begin->DataFile)) {
+        if (!OpenFor(State, begin->DataFile)) {
             begin = end;
             continue;
         }
         QSqlDatabase db = State.Connection.Database();
         const bool inTransaction = Exec(db, "BEGIN IMMEDIATE");
         for (auto item = begin; item != end; ++item) {
-            QSqlQuery& query = PreparedFor(State.Prepared, db, item->Table);
+            if (item->OpenOnly)
+                continue;
+            QSqlQuery& query = PreparedFor(State.Prepared, db, item->Table,
+                                           THistorySchema::InsertSql(item->Table));
             for (int i = 0; i < item->Values.size(); ++i)
                 query.bindValue(i, item->Values[i]);
             if (!query.exec())
                 DebugOutput(QStringLiteral("history: a row was not saved: ") +
                             query.lastError().text());
+            else if (State.Searchable)
+                IndexRow(State, db, *item, query.lastInsertId().toLongLong());
         }
         if (inTransaction && !Exec(db, "COMMIT"))
             Exec(db, "ROLLBACK");
@@ -122,9 +163,15 @@ void THistoryWriter::Run()
     TWriterState state;
     std::unique_lock lock(FMutex);
     for (;;) {
-        FChanged.wait(lock, [this] { return FStopping || !FQueue.empty(); });
-        if (FQueue.empty())
-            break;
+        FChanged.wait(lock, [&] { return FStopping || !FQueue.empty() || state.Backlog; });
+        if (FQueue.empty()) {
+            if (FStopping)
+                break; // the backlog keeps in the file for the next start
+            lock.unlock();
+            IndexBacklogStep(state);
+            lock.lock();
+            continue;
+        }
         std::deque<THistoryInsert> batch;
         batch.swap(FQueue);
         lock.unlock();

@@ -1,0 +1,127 @@
+#include "THistorySearch.h"
+
+#include "THistoryQuery.h"
+#include "THistorySearchIndex.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+constexpr THistoryTable AllTables[] = {THistoryTable::RoomMessages, THistoryTable::OrderHistory,
+                                       THistoryTable::ImMessages};
+
+// The condition on the index table (alias s) and the value it binds.
+THistoryStatement Condition(const QString& Needle)
+{
+    if (Needle.toUcs4().size() >= THistorySearch::IndexedLength) {
+        // One phrase, so the needle's own quotes and operators are plain text.
+        QString phrase = Needle;
+        phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return {QStringLiteral("s.Words MATCH ?"), {QLatin1Char('"') + phrase + QLatin1Char('"')}};
+    }
+    // The trigram index cannot answer a needle of fewer than three characters; lower() folds
+    // the same letters LIKE does.
+    return {QStringLiteral("instr(lower(s.Words), lower(?)) > 0"), {Needle}};
+}
+
+QString SourceColumns(THistoryTable Table)
+{
+    switch (Table) {
+    case THistoryTable::OrderHistory:
+        return QStringLiteral("t.UserID, t.FromNickName, '', t.RoomID, t.DeptID");
+    case THistoryTable::ImMessages:
+        return QStringLiteral("t.FromUser, t.FromNickName, t.ToUser, 0, ''");
+    case THistoryTable::RoomMessages:
+        break;
+    }
+    return QStringLiteral("t.FromUser, t.FromNickName, t.ToUser, t.RoomID, t.DeptID");
+}
+
+bool Fail(QString* Error, const QString& Text)
+{
+    if (Error)
+        *Error = Text;
+    return false;
+}
+
+bool Later(const THistoryHit& A, const THistoryHit& B)
+{
+    if (A.CreateTime != B.CreateTime)
+        return A.CreateTime > B.CreateTime;
+    if (A.Table != B.Table)
+        return A.Table > B.Table;
+    return A.ID > B.ID;
+}
+
+} // namespace
+
+QString THistorySearch::Normalized(const QString& Needle)
+{
+    return Needle.simplified();
+}
+
+THistoryStatement THistorySearch::HitsStatement(THistoryTable Table, const QString& Needle,
+                                                int Limit)
+{
+    const THistoryStatement condition = Condition(Needle);
+    THistoryStatement result;
+    result.Sql = QStringLiteral("SELECT t.ID, t.CreateTime, ") + SourceColumns(Table) +
+                 QStringLiteral(", s.Words FROM ") + THistorySearchIndex::IndexTable(Table) +
+                 QStringLiteral(" s JOIN ") + THistorySchema::TableName(Table) +
+                 QStringLiteral(" t ON t.ID = s.rowid WHERE ") + condition.Sql +
+                 QStringLiteral(" ORDER BY t.CreateTime DESC, t.ID DESC LIMIT ?");
+    result.Values = condition.Values;
+    result.Values << Limit;
+    return result;
+}
+
+THistoryStatement THistorySearch::CountStatement(THistoryTable Table, const QString& Needle)
+{
+    const THistoryStatement condition = Condition(Needle);
+    return {QStringLiteral("SELECT COUNT(*) FROM ") + THistorySearchIndex::IndexTable(Table) +
+                QStringLiteral(" s WHERE ") + condition.Sql,
+            condition.Values};
+}
+
+bool THistorySearch::Run(QSqlDatabase& Db, const QString& Needle, int Limit,
+                         THistorySearchResult& Result, QString* Error)
+{
+    Result = {};
+    const QString needle = Normalized(Needle);
+    if (needle.isEmpty())
+        return true;
+    if (!THistorySearchIndex::IsAvailable(Db))
+        return Fail(Error, QStringLiteral("此记录文件不支持搜索"));
+    // One read transaction: the hits and their count come from the same state of the file.
+    Db.transaction();
+    bool ok = true;
+    for (const THistoryTable table : AllTables) {
+        QSqlQuery query(Db);
+        ok = RunHistoryStatement(query, HitsStatement(table, needle, Limit), Error);
+        while (ok && query.next()) {
+            Result.Hits.push_back({table, query.value(0).toLongLong(), query.value(1).toString(),
+                                   query.value(2).toString(), query.value(3).toString(),
+                                   query.value(4).toString(), query.value(5).toInt(),
+                                   query.value(6).toString(), query.value(7).toString()});
+        }
+        query.finish();
+        if (ok)
+            ok = RunHistoryStatement(query, CountStatement(table, needle), Error) && query.next();
+        if (!ok)
+            break;
+        Result.Total += query.value(0).toInt();
+    }
+    if (ok)
+        Result.Indexing = THistorySearchIndex::HasBacklog(Db);
+    Db.commit();
+    if (!ok) {
+        Result = {};
+        return false;
+    }
+    std::sort(Result.Hits.begin(), Result.Hits.end(), Later);
+    if (Result.Hits.size() > static_cast<size_t>(std::max(Limit, 0)))
+        Result.Hits.resize(static_cast<size_t>(std::max(Limit, 0)));
+    return true;
+}
