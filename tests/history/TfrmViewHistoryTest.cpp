@@ -1,10 +1,14 @@
 #include "history/view/TfrmViewHistory.h"
 #include "HistoryFixture.h"
+#include "history/view/HistorySearchHtml.h"
+#include "support/Wait.h"
 #include "format/ChatHtml.h"
 #include "platform/htmlview/MemoryHtmlView.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -219,4 +223,161 @@ TEST(TfrmViewHistory, ClosingWhileCountingLeavesNothingBehind)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(again.DataCount(), 3000);
     EXPECT_EQ(again.PageCount(), 300);
+}
+
+// Rows saved before received HTML was cleaned hold whatever the sender wrote; the viewer cleans
+// them as it shows them, with the policy the window was given.
+TEST(TfrmViewHistory, StoredHostileRowsAreShownCleaned)
+{
+    struct Case
+    {
+        QString Stored;
+        QString Forbidden; // must not reach the view
+        QString Kept;      // must
+    };
+    const Case cases[] = {
+        {"<img src=\"/dev/zero\">zero", "/dev/zero", "zero"},
+        {"<img src=\"file:///etc/passwd\">passwd", "/etc/passwd", "passwd"},
+        {"<a href=\"javascript:alert(1)\">js</a>", "javascript:", "js"},
+        {"<div onclick=\"steal()\">click</div>", "onclick", "click"},
+        {"<script>steal()</script>script", "steal()", "script"},
+        {"fake</span></DIV><DIV>【系统消息】 forged", "</span></DIV><DIV>【系统消息】", "forged"},
+        {"<img src=\"data:image/png;base64,AAAA\">data", "data:image", "data"},
+        {"<img src=\"http://img.example/p/1.jpg\">allowed", "", "http://img.example/p/1.jpg"},
+    };
+    HistoryStore store;
+    int second = 0;
+    for (const Case& c : cases)
+        store.Store->SaveRoomMessage(RoomMessage(1, "D", "mallory", "", At(second++), c.Stored));
+    auto view = std::make_unique<MemoryHtmlView>();
+    MemoryHtmlView* web = view.get();
+    TfrmViewHistory form(*store.Store, std::move(view));
+    TReceivedHtmlPolicy policy;
+    policy.ImageRoots << "http://img.example/p/";
+    form.SetReceivedPolicy(policy);
+    form.SetDeptID("D");
+    form.SetRoomID(1);
+    form.ShowDataInfo();
+    const QString html = web->DocumentHtml();
+    for (const Case& c : cases) {
+        if (!c.Forbidden.isEmpty()) {
+            EXPECT_FALSE(html.contains(c.Forbidden, Qt::CaseInsensitive)) << c.Stored.toStdString();
+        }
+        EXPECT_TRUE(html.contains(c.Kept)) << c.Stored.toStdString();
+    }
+}
+
+TEST(HistorySearchHtml, HighlightsEveryHitAndEscapesEverything)
+{
+    const struct
+    {
+        QString Text, Needle, Html;
+    } cases[] = {
+        {"今天股市大涨", "股市", "今天<M>股市</M>大涨"},
+        {"Hello hello HELLO", "hello", "<M>Hello</M> <M>hello</M> <M>HELLO</M>"},
+        {"<img src=x> & <b>", "<b>", "&lt;img src=x&gt; &amp; <M>&lt;b&gt;</M>"},
+        {"a<b", "<", "a<M>&lt;</M>b"},
+        {"aaaa", "aa", "<M>aa</M><M>aa</M>"},
+        {"nothing here", "zzz", "nothing here"},
+        {"x \"q\" y", "  \"q\"  ", "x <M>&quot;q&quot;</M> y"},
+        {"<script>", "", "&lt;script&gt;"},
+    };
+    for (const auto& c : cases) {
+        QString expected = c.Html;
+        expected.replace("<M>", "<span style=\"background-color:#ffe066\"><b>")
+            .replace("</M>", "</b></span>");
+        EXPECT_EQ(HighlightSearchHits(c.Text, c.Needle), expected) << c.Text.toStdString();
+    }
+}
+
+// A search from the window: hits from every part of the history, paged ten at a time, marked
+// and escaped; back to the view; exports of both written where the chooser says.
+TEST(TfrmViewHistory, SearchesTheWholeHistoryAndExportsWhatIsShown)
+{
+    ViewerFixture f(3);
+    for (int i = 0; i < 12; ++i)
+        f.Store.Store->SaveIMMessage(
+            TalkMessage("bob", "me", At(10 + i), QStringLiteral("<b>股市</b>消息%1 <i>x</i>").arg(i)));
+    f.Store.Store->SaveRoomOrder(Order(1, "D", At(40), "股市<img src=/dev/zero>指令"));
+    f.Form->ShowDataInfo();
+    ASSERT_TRUE(f.WaitForCount());
+
+    f.Form->EdtSearch()->setText("  股市 ");
+    f.Form->BtnSearch()->click();
+    EXPECT_EQ(f.Form->LbInfo()->text(), "正在搜索...");
+    QElapsedTimer clock;
+    clock.start();
+    while (f.Form->IsSearching() && clock.elapsed() < WaitMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_FALSE(f.Form->IsSearching());
+    EXPECT_TRUE(f.Form->InSearch());
+    EXPECT_EQ(f.Form->LbInfo()->text(), "找到13条记录.");
+    EXPECT_EQ(f.PageItems(), (QStringList{"1", "2"}));
+    EXPECT_FALSE(f.Form->btnClr()->isEnabled());
+    QString page = f.Web->DocumentHtml();
+    EXPECT_TRUE(page.contains("房间1 指令"));
+    EXPECT_TRUE(page.contains("与bob的对话"));
+    EXPECT_TRUE(page.contains("<span style=\"background-color:#ffe066\"><b>股市</b></span>指令"));
+    EXPECT_FALSE(page.contains("/dev/zero"));
+    EXPECT_EQ(page.count("与bob的对话"), 9);
+    f.Form->CbbPage()->setCurrentIndex(1);
+    page = f.Web->DocumentHtml();
+    EXPECT_EQ(page.count("与bob的对话"), 3);
+    EXPECT_TRUE(page.contains("股市</b></span>消息0 x"));
+
+    QString chosen;
+    f.Form->SetSaveFileChooser([&](THistoryExportFormat Format) {
+        return chosen = f.Store.Dir.path() +
+                        (Format == THistoryExportFormat::Csv ? "/hits.csv" : "/hits.html");
+    });
+    const auto exportAndRead = [&](THistoryExportFormat Format) {
+        f.Form->Export(Format);
+        QElapsedTimer wait;
+        wait.start();
+        while (f.Form->IsExporting() && wait.elapsed() < WaitMs)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(f.Form->LbInfo()->text(), "已导出到 " + chosen);
+        QFile file(chosen);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(file.readAll());
+    };
+    const QString csv = exportAndRead(THistoryExportFormat::Csv);
+    EXPECT_EQ(csv.count("\r\n"), 14);
+    EXPECT_TRUE(csv.contains("\"房间1 指令\",\"股市指令\"\r\n"));
+
+    f.Form->BtnBack()->click();
+    EXPECT_FALSE(f.Form->InSearch());
+    EXPECT_TRUE(f.Form->btnClr()->isEnabled());
+    EXPECT_EQ(f.Web->DocumentHtml(), f.Expected({0, 1, 2}));
+    const QString html = exportAndRead(THistoryExportFormat::Html);
+    EXPECT_EQ(html.count("<tr>"), 4);
+    EXPECT_FALSE(html.contains("股市"));
+    EXPECT_TRUE(f.Errors.isEmpty());
+}
+
+// The window with a real rich view, as a user sees a search.
+TEST(TfrmViewHistory, ScreenshotOfASearch)
+{
+    HistoryStore store;
+    store.Store->SaveRoomMessage(
+        RoomMessage(1, "D", "expert", "", At(1), "今天<b>股市</b>大涨，沪指突破三千点"));
+    store.Store->SaveRoomOrder(Order(1, "D", At(2), "买入 600519 贵州茅台，股市回暖"));
+    store.Store->SaveIMMessage(TalkMessage("bob", "me", At(3), "明天股市怎么看？<img src=/dev/zero>"));
+    store.Store->SaveIMMessage(TalkMessage("me", "bob", At(4), "股市有风险 & 入市需谨慎"));
+    TfrmViewHistory form(*store.Store);
+    form.SetFromUser("me");
+    form.SetDeptID("D");
+    form.SetRoomID(1);
+    form.ShowDataInfo();
+    form.show();
+    form.EdtSearch()->setText("股市");
+    form.Search(form.EdtSearch()->text());
+    QElapsedTimer clock;
+    clock.start();
+    while ((form.IsSearching() || clock.elapsed() < 300) && clock.elapsed() < WaitMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(form.LbInfo()->text(), "找到4条记录.");
+    QDir().mkpath(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots"));
+    EXPECT_TRUE(
+        form.grab().save(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/history-search.png")));
 }

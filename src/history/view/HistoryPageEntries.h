@@ -1,5 +1,6 @@
 #pragma once
 
+#include "format/ReceivedHtml.h"
 #include "history/THistoryRow.h"
 
 #include <QStringList>
@@ -7,5 +8,7 @@
 
 // The entries of one history page as the viewer writes them: a page comes newest first, the
 // screen shows it oldest first, each row as a history line of its nickname, content, font and
-// time.
-QStringList HistoryPageEntries(const std::vector<THistoryRow>& Page);
+// time. The content goes through the received-HTML cleaner again, as rows saved before the
+// cleaner existed hold whatever the sender wrote.
+QStringList HistoryPageEntries(const std::vector<THistoryRow>& Page,
+                               const TReceivedHtmlPolicy& Policy);

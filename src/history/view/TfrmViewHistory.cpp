@@ -1,18 +1,24 @@
 #include "TfrmViewHistory.h"
 
 #include "HistoryPageEntries.h"
+#include "HistorySearchHtml.h"
 #include "history/TDataManage.h"
 #include "platform/htmlview/HtmlView.h"
 #include "platform/htmlview/HtmlViewFunctions.h"
 #include "platform/htmlview/RichHtmlView.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -22,6 +28,28 @@ QString CountText(int Count)
 }
 
 const QString CountingText = QStringLiteral("正在统计数据...");
+const QString SearchingText = QStringLiteral("正在搜索...");
+const QString ExportingText = QStringLiteral("正在导出...");
+
+// The newest hits a search shows; a needle found more often is better narrowed than paged.
+constexpr int SearchLimit = 5000;
+
+QString FoundText(const THistorySearchResult& Result)
+{
+    QString text = int(Result.Hits.size()) < Result.Total
+                       ? QStringLiteral("找到%1条记录，显示最新的%2条.")
+                             .arg(Result.Total)
+                             .arg(Result.Hits.size())
+                       : QStringLiteral("找到%1条记录.").arg(Result.Total);
+    if (Result.Indexing)
+        text += QStringLiteral("（正在建立搜索索引，结果可能不完整）");
+    return text;
+}
+
+int PagesOf(size_t Rows)
+{
+    return static_cast<int>((Rows + THistoryPager::PageSize - 1) / THistoryPager::PageSize);
+}
 
 void FillPageList(QComboBox& List, int PageCount, int Current)
 {
@@ -56,12 +84,53 @@ TfrmViewHistory::TfrmViewHistory(TDataManage& Store, std::unique_ptr<HtmlView> V
     });
     FWebInfo->Navigate(QStringLiteral("about:blank"));
     connect(&FCounter, &THistoryCounter::Counted, this, &TfrmViewHistory::OnCounted);
+    connect(&FSearcher, &THistorySearcher::Found, this, &TfrmViewHistory::OnFound);
 }
 
-// The view goes first, while the window it sits in is still whole.
+// The view goes first, while the window it sits in is still whole. An export still writing
+// is let finish: it owns nothing of the window, and a half-written file would be worse.
 TfrmViewHistory::~TfrmViewHistory()
 {
+    if (FExport) {
+        FExport->disconnect(this);
+        FExport->waitForFinished();
+    }
     FWebInfo.reset();
+}
+
+QWidget* TfrmViewHistory::BuildSearchBar()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("PlSearch"));
+    FEdtSearch = new QLineEdit(bar);
+    FEdtSearch->setObjectName(QStringLiteral("EdtSearch"));
+    FEdtSearch->setPlaceholderText(QStringLiteral("搜索全部聊天记录"));
+    FEdtSearch->setClearButtonEnabled(true);
+    FBtnSearch = new QPushButton(QStringLiteral("搜索"), bar);
+    FBtnSearch->setObjectName(QStringLiteral("BtnSearch"));
+    FBtnBack = new QPushButton(QStringLiteral("返回"), bar);
+    FBtnBack->setObjectName(QStringLiteral("BtnBack"));
+    FBtnBack->setVisible(false);
+    FBtnExport = new QPushButton(QStringLiteral("导出"), bar);
+    FBtnExport->setObjectName(QStringLiteral("BtnExport"));
+    auto* menu = new QMenu(FBtnExport);
+    menu->addAction(QStringLiteral("导出为网页(HTML)..."), this,
+                    [this] { Export(THistoryExportFormat::Html); });
+    menu->addAction(QStringLiteral("导出为表格(CSV)..."), this,
+                    [this] { Export(THistoryExportFormat::Csv); });
+    FBtnExport->setMenu(menu);
+
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->addWidget(FEdtSearch, 1);
+    layout->addWidget(FBtnSearch);
+    layout->addWidget(FBtnBack);
+    layout->addWidget(FBtnExport);
+
+    connect(FEdtSearch, &QLineEdit::returnPressed, this, [this] { Search(FEdtSearch->text()); });
+    connect(FBtnSearch, &QPushButton::clicked, this, [this] { Search(FEdtSearch->text()); });
+    connect(FBtnBack, &QPushButton::clicked, this, &TfrmViewHistory::ShowView);
+    return bar;
 }
 
 void TfrmViewHistory::BuildLayout()
@@ -96,6 +165,7 @@ void TfrmViewHistory::BuildLayout()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(BuildSearchBar());
     if (QWidget* web = FWebInfo->Widget()) {
         web->setObjectName(QStringLiteral("WebInfo"));
         layout->addWidget(web, 1);
@@ -113,11 +183,13 @@ void TfrmViewHistory::BuildLayout()
 }
 
 void TfrmViewHistory::ShowRoomHistory(const QString& DeptID, int RoomID, const QString& FromUser,
-                                      THistoryType HistoryType, QWidget* Parent)
+                                      THistoryType HistoryType, QWidget* Parent,
+                                      const TReceivedHtmlPolicy& Policy)
 {
     if (!DataManage())
         return;
     TfrmViewHistory form(*DataManage(), nullptr, Parent);
+    form.SetReceivedPolicy(Policy);
     form.SetDeptID(DeptID);
     form.SetRoomID(RoomID);
     form.SetFromUser(FromUser);
@@ -126,11 +198,13 @@ void TfrmViewHistory::ShowRoomHistory(const QString& DeptID, int RoomID, const Q
 }
 
 void TfrmViewHistory::ShowTalkHistory(const QString& FromUser, const QString& ToUser,
-                                      THistoryType HistoryType, QWidget* Parent)
+                                      THistoryType HistoryType, QWidget* Parent,
+                                      const TReceivedHtmlPolicy& Policy)
 {
     if (!DataManage())
         return;
     TfrmViewHistory form(*DataManage(), nullptr, Parent);
+    form.SetReceivedPolicy(Policy);
     form.SetFromUser(FromUser);
     form.SetToUser(ToUser);
     form.SetHistoryType(HistoryType);
@@ -144,6 +218,11 @@ THistoryView TfrmViewHistory::View() const
 
 void TfrmViewHistory::ShowDataInfo()
 {
+    FSearcher.Cancel();
+    FInSearch = false;
+    FSearch = {};
+    FBtnBack->setVisible(false);
+    FBtnClr->setEnabled(true);
     FCounter.Cancel();
     FPager = THistoryPager();
     QString error;
@@ -175,6 +254,10 @@ void TfrmViewHistory::OnCounted(const THistoryPager& Pager, const QString& Error
 
 void TfrmViewHistory::LoadData(int APageIndex)
 {
+    if (FInSearch) {
+        ShowSearchPage(APageIndex);
+        return;
+    }
     QString error;
     if (APageIndex == 1 && FPager.Count() == 0)
         ShowPage(FStore.LoadFirstPage(View(), &error), error);
@@ -189,8 +272,119 @@ void TfrmViewHistory::ShowPage(const std::vector<THistoryRow>& Page, const QStri
         ReportError(Error);
         return;
     }
-    for (const QString& entry : HistoryPageEntries(Page))
+    for (const QString& entry : HistoryPageEntries(Page, FPolicy))
         WriteHtmlToWeb(*FWebInfo, entry, true, true);
+}
+
+void TfrmViewHistory::Search(const QString& Needle)
+{
+    const QString needle = THistorySearch::Normalized(Needle);
+    if (needle.isEmpty()) {
+        ShowView();
+        return;
+    }
+    FCounter.Cancel();
+    FNeedle = needle;
+    FInSearch = true;
+    FSearch = {};
+    FBtnBack->setVisible(true);
+    // Clearing empties the view the window was opened on, which is not what is on show.
+    FBtnClr->setEnabled(false);
+    FillPageList(*FCbbPage, 0, 0);
+    FWebInfo->Clear();
+    FLbInfo->setText(SearchingText);
+    FSearcher.Start(FStore.DataFile(), needle, SearchLimit);
+}
+
+void TfrmViewHistory::ShowView()
+{
+    if (FInSearch || IsSearching())
+        ShowDataInfo();
+}
+
+void TfrmViewHistory::OnFound(const THistorySearchResult& Result, const QString& Error)
+{
+    if (!Error.isEmpty()) {
+        FLbInfo->setText(FoundText({}));
+        ReportError(Error);
+        return;
+    }
+    FSearch = Result;
+    FillPageList(*FCbbPage, PagesOf(FSearch.Hits.size()), 0);
+    FLbInfo->setText(FoundText(FSearch));
+    ShowSearchPage(1);
+}
+
+void TfrmViewHistory::ShowSearchPage(int PageIndex)
+{
+    FWebInfo->Clear();
+    const size_t first = size_t(std::max(PageIndex - 1, 0)) * THistoryPager::PageSize;
+    if (first >= FSearch.Hits.size())
+        return;
+    const size_t last = std::min(first + THistoryPager::PageSize, FSearch.Hits.size());
+    const std::vector<THistoryHit> page(FSearch.Hits.begin() + first, FSearch.Hits.begin() + last);
+    for (const QString& entry : HistorySearchEntries(page, FNeedle, FFromUser))
+        WriteHtmlToWeb(*FWebInfo, entry, true, true);
+}
+
+QString TfrmViewHistory::ChooseFile(THistoryExportFormat Format)
+{
+    if (FChooseFile)
+        return FChooseFile(Format);
+    const bool html = Format == THistoryExportFormat::Html;
+    return QFileDialog::getSaveFileName(
+        this, QStringLiteral("导出聊天记录"),
+        QDir::home().filePath(html ? QStringLiteral("聊天记录.html")
+                                   : QStringLiteral("聊天记录.csv")),
+        html ? QStringLiteral("网页文件 (*.html)") : QStringLiteral("CSV 文件 (*.csv)"));
+}
+
+void TfrmViewHistory::Export(THistoryExportFormat Format)
+{
+    if (FExport || IsSearching())
+        return;
+    const QString path = ChooseFile(Format);
+    if (path.isEmpty())
+        return;
+    FExportPath = path;
+    FLbInfo->setText(ExportingText);
+    FBtnExport->setEnabled(false);
+    FExport = std::make_unique<QFutureWatcher<QString>>();
+    connect(FExport.get(), &QFutureWatcherBase::finished, this, &TfrmViewHistory::OnExported);
+    if (FInSearch) {
+        std::vector<THistoryExportLine> lines;
+        lines.reserve(FSearch.Hits.size());
+        for (auto hit = FSearch.Hits.rbegin(); hit != FSearch.Hits.rend(); ++hit)
+            lines.push_back(THistoryExport::FromHit(*hit, FFromUser));
+        const QString title = QStringLiteral("聊天记录搜索：") + FNeedle;
+        FExport->setFuture(QtConcurrent::run([lines = std::move(lines), title, Format, path] {
+            QString error;
+            THistoryExport::ExportLines(lines, title, Format, path, &error);
+            return error;
+        }));
+        return;
+    }
+    FStore.WaitForSaves();
+    FExport->setFuture(
+        QtConcurrent::run([file = FStore.DataFile(), view = View(), Format, path] {
+            QString error;
+            THistoryExport::ExportView(file, view, QStringLiteral("聊天记录"), Format, path,
+                                       &error);
+            return error;
+        }));
+}
+
+void TfrmViewHistory::OnExported()
+{
+    const QString error = FExport->result();
+    FExport.release()->deleteLater(); // it is still delivering this signal
+    FBtnExport->setEnabled(true);
+    if (!error.isEmpty()) {
+        FLbInfo->setText(FInSearch ? FoundText(FSearch) : CountText(FPager.Count()));
+        ReportError(QStringLiteral("导出失败：") + error);
+        return;
+    }
+    FLbInfo->setText(QStringLiteral("已导出到 ") + FExportPath);
 }
 
 void TfrmViewHistory::ClearRecords()

@@ -463,7 +463,8 @@ void TfrmMain::BuildContactMenu()
     });
     Add(QStringLiteral("查看聊天记录"), [this] {
         if (const auto Contact = FContactView->SelectedContact())
-            TfrmViewHistory::ShowTalkHistory(FLogin.LoginUserID, Contact->UserId, HT_ImMes, this);
+            TfrmViewHistory::ShowTalkHistory(FLogin.LoginUserID, Contact->UserId, HT_ImMes, this,
+                                             ReceivedPolicy());
     });
     Add(QStringLiteral("强制对方下线"), [this] {
         if (const auto Contact = FContactView->SelectedContact())
@@ -809,10 +810,14 @@ void TfrmMain::OnDisConnectUser(const QString& Reason)
     FExitProcess();
 }
 
+TReceivedHtmlPolicy TfrmMain::ReceivedPolicy() const
+{
+    return MakeReceivedHtmlPolicy(FClient->ImageWebRoot(), FService.Limits.MaxMessageChars);
+}
+
 QString TfrmMain::CleanReceived(const QString& Html) const
 {
-    return CleanReceivedHtml(
-        Html, MakeReceivedHtmlPolicy(FClient->ImageWebRoot(), FService.Limits.MaxMessageChars));
+    return CleanReceivedHtml(Html, ReceivedPolicy());
 }
 
 void TfrmMain::ShowDeptNotice(const QString& Html)
@@ -981,7 +986,8 @@ void TfrmMain::SetTalkFont(const TChatFont& Font)
 
 void TfrmMain::ShowTalkHistory(const QString& UserID)
 {
-    TfrmViewHistory::ShowTalkHistory(FLogin.LoginUserID, UserID, HT_ImMes, this);
+    TfrmViewHistory::ShowTalkHistory(FLogin.LoginUserID, UserID, HT_ImMes, this,
+                                     ReceivedPolicy());
 }
 
 QWidget* TfrmMain::FindFileShareForm(const QString& UserID) const
@@ -1058,7 +1064,8 @@ void TfrmMain::FlashMainWindow()
 void TfrmMain::ShowRoomHistory(const QString& DeptID, int RoomID, const QString& FromUser,
                                THistoryType HistoryType)
 {
-    TfrmViewHistory::ShowRoomHistory(DeptID, RoomID, FromUser, HistoryType, this);
+    TfrmViewHistory::ShowRoomHistory(DeptID, RoomID, FromUser, HistoryType, this,
+                                     ReceivedPolicy());
 }
 
 void TfrmMain::ShowHintNotice(const QString& Title, const QString& Html)

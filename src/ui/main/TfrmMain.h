@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+struct TReceivedHtmlPolicy;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -182,6 +183,7 @@ private:
     void NotYetAvailable();
     QWidget* ShowNotice(const QString& Title, const QString& Html, int CloseAfterMs);
     void ShowDeptNotice(const QString& Html);
+    TReceivedHtmlPolicy ReceivedPolicy() const;
     QString CleanReceived(const QString& Html) const;
     bool ItemChecked(const QString& Caption) const;
     void ArmMembershipReminder();
