@@ -11,11 +11,18 @@
 // rows deep (or 90 % deep on a smaller set) read through the store's bookmarks, beside plain
 // LIMIT/OFFSET, the "NOT IN (first n IDs)" form written for engines with only TOP, and, as the
 // floor, ten rows fetched straight by their IDs.
+//
+// Searching: the whole history of --rows rows for a needle of four Chinese characters (a hundred
+// rows hold it) through the full-text index, beside the LIKE '%…%' scan of the stored
+// content a store without the index would run; and a one-character needle, which the index
+// cannot answer and is read through the indexed text instead.
 
 #include "core/TMessageItem.h"
 #include "core/TPathInfo.h"
 #include "history/TDataManage.h"
 #include "history/THistoryCounter.h"
+#include "history/THistorySearch.h"
+#include "history/THistorySearchIndex.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -57,6 +64,8 @@ struct Installation
     {
         if (!Dir.isValid() || !Store->OpenUserDatabase(BenchUser))
             throw std::runtime_error("no history file");
+        // The writer opens the file at once; the benches write to it behind its back.
+        Store->WaitForSaves();
     }
     QString File() const { return Paths.GetUserDataFile(BenchUser); }
 
@@ -343,6 +352,89 @@ void BM_BareSelect(benchmark::State& State)
 }
 BENCHMARK(BM_BareSelect)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Built by the first search benchmark: the rows of Fill, a hundred of them about the market, all
+// indexed the way an older file is.
+struct SearchData
+{
+    SearchData()
+    {
+        Fill(Data.File());
+        Db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "search");
+        Db.setDatabaseName(Data.File());
+        if (!Db.open())
+            throw std::runtime_error("cannot open the bench file");
+        QSqlQuery query(Db);
+        Exec(query, QStringLiteral("UPDATE T_RoomMessages SET Content = "
+                                   "'今天<b>股市大涨</b>，第' || ID || '条' WHERE ID % %1 = 0")
+                        .arg(std::max(Rows / 100, 1)));
+        Exec(query, "UPDATE T_SearchBacklog SET Pending = (SELECT MAX(ID) FROM T_RoomMessages) "
+                    "WHERE TableName = 'T_RoomMessages'");
+        QString error;
+        while (THistorySearchIndex::IndexBacklog(Db, 100000, &error)) {
+        }
+        if (!error.isEmpty())
+            throw std::runtime_error(error.toStdString());
+    }
+    ~SearchData()
+    {
+        Db.close();
+        Db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("search");
+    }
+
+    Installation Data;
+    QSqlDatabase Db;
+};
+
+std::unique_ptr<SearchData> SearchInstance;
+
+SearchData& Searching()
+{
+    if (!SearchInstance)
+        SearchInstance = std::make_unique<SearchData>();
+    return *SearchInstance;
+}
+
+QString NeedleFor(const benchmark::State& State)
+{
+    return State.range(0) == 0 ? QStringLiteral("股市大涨") : QStringLiteral("股");
+}
+
+void BM_SearchIndexed(benchmark::State& State)
+{
+    SearchData& data = Searching();
+    const QString needle = NeedleFor(State);
+    size_t hits = 0;
+    for (auto _ : State) {
+        THistorySearchResult result;
+        QString error;
+        if (!THistorySearch::Run(data.Db, needle, 5000, result, &error))
+            State.SkipWithError(error.toStdString().c_str());
+        hits = result.Hits.size();
+    }
+    State.SetLabel(std::to_string(Rows) + " rows, " + std::to_string(hits) + " hits" +
+                   (State.range(0) == 0 ? "" : ", one character: scanned"));
+}
+BENCHMARK(BM_SearchIndexed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The baseline: the content scanned row by row.
+void BM_SearchLikeScan(benchmark::State& State)
+{
+    SearchData& data = Searching();
+    QSqlQuery query(data.Db);
+    query.setForwardOnly(true);
+    query.prepare("SELECT ID, CreateTime, Content FROM T_RoomMessages WHERE Content LIKE ? "
+                  "ORDER BY CreateTime DESC, ID DESC LIMIT 5000");
+    query.bindValue(0, "%" + NeedleFor(State) + "%");
+    int hits = 0;
+    for (auto _ : State) {
+        hits = 0;
+        RunToEnd(query, hits);
+    }
+    State.SetLabel(std::to_string(Rows) + " rows, " + std::to_string(hits) + " hits");
+}
+BENCHMARK(BM_SearchLikeScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -362,5 +454,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PagingInstance.reset();
+    SearchInstance.reset();
     return 0;
 }

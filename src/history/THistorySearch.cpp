@@ -12,18 +12,36 @@ namespace {
 constexpr THistoryTable AllTables[] = {THistoryTable::RoomMessages, THistoryTable::OrderHistory,
                                        THistoryTable::ImMessages};
 
-// The condition on the index table (alias s) and the value it binds.
-THistoryStatement Condition(const QString& Needle)
+// Where a search reads the words of a table (alias s): the rows, the key joining them to the
+// history table, the words and the condition with the value it binds.
+struct TSource
 {
+    QString From;
+    QString Key;
+    QString Words;
+    THistoryStatement Condition;
+};
+
+TSource SourceFor(THistoryTable Table, const QString& Needle)
+{
+    const QString index = THistorySearchIndex::IndexTable(Table);
     if (Needle.toUcs4().size() >= THistorySearch::IndexedLength) {
         // One phrase, so the needle's own quotes and operators are plain text.
         QString phrase = Needle;
         phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        return {QStringLiteral("s.Words MATCH ?"), {QLatin1Char('"') + phrase + QLatin1Char('"')}};
+        return {index, QStringLiteral("s.rowid"), QStringLiteral("s.Words"),
+                {QStringLiteral("s.Words MATCH ?"), {QLatin1Char('"') + phrase + QLatin1Char('"')}}};
     }
-    // The trigram index cannot answer a needle of fewer than three characters; lower() folds
-    // the same letters LIKE does.
-    return {QStringLiteral("instr(lower(s.Words), lower(?)) > 0"), {Needle}};
+    // The trigram index cannot answer a needle of fewer than three characters, and SQLite 3.40
+    // misreads such a LIKE on the index table, so the plain copy of the words the index keeps
+    // beside it is scanned.
+    QString pattern = Needle;
+    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return {index + QStringLiteral("_content"), QStringLiteral("s.id"), QStringLiteral("s.c0"),
+            {QStringLiteral("s.c0 LIKE ? ESCAPE '\\'"),
+             {QLatin1Char('%') + pattern + QLatin1Char('%')}}};
 }
 
 QString SourceColumns(THistoryTable Table)
@@ -65,24 +83,25 @@ QString THistorySearch::Normalized(const QString& Needle)
 THistoryStatement THistorySearch::HitsStatement(THistoryTable Table, const QString& Needle,
                                                 int Limit)
 {
-    const THistoryStatement condition = Condition(Needle);
+    const TSource source = SourceFor(Table, Needle);
     THistoryStatement result;
     result.Sql = QStringLiteral("SELECT t.ID, t.CreateTime, ") + SourceColumns(Table) +
-                 QStringLiteral(", s.Words FROM ") + THistorySearchIndex::IndexTable(Table) +
+                 QStringLiteral(", ") + source.Words + QStringLiteral(" FROM ") + source.From +
                  QStringLiteral(" s JOIN ") + THistorySchema::TableName(Table) +
-                 QStringLiteral(" t ON t.ID = s.rowid WHERE ") + condition.Sql +
+                 QStringLiteral(" t ON t.ID = ") + source.Key + QStringLiteral(" WHERE ") +
+                 source.Condition.Sql +
                  QStringLiteral(" ORDER BY t.CreateTime DESC, t.ID DESC LIMIT ?");
-    result.Values = condition.Values;
+    result.Values = source.Condition.Values;
     result.Values << Limit;
     return result;
 }
 
 THistoryStatement THistorySearch::CountStatement(THistoryTable Table, const QString& Needle)
 {
-    const THistoryStatement condition = Condition(Needle);
-    return {QStringLiteral("SELECT COUNT(*) FROM ") + THistorySearchIndex::IndexTable(Table) +
-                QStringLiteral(" s WHERE ") + condition.Sql,
-            condition.Values};
+    const TSource source = SourceFor(Table, Needle);
+    return {QStringLiteral("SELECT COUNT(*) FROM ") + source.From + QStringLiteral(" s WHERE ") +
+                source.Condition.Sql,
+            source.Condition.Values};
 }
 
 bool THistorySearch::Run(QSqlDatabase& Db, const QString& Needle, int Limit,

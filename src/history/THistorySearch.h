@@ -35,8 +35,8 @@ class THistorySearch
 {
 public:
     // Needles this long or longer are looked up in the index; shorter ones (one or two Chinese
-    // characters are a common search) are found by reading the indexed text through, which
-    // gives the same rows.
+    // characters are a common search) are found by a LIKE scan of the words the index keeps,
+    // which gives the same rows.
     static constexpr int IndexedLength = 3;
 
     static QString Normalized(const QString& Needle);
