@@ -48,6 +48,10 @@ int THistorySearchIndex::ContentValue(THistoryTable Table)
 // lost (the writer only writes once the index table is there).
 bool THistorySearchIndex::Ensure(QSqlDatabase& Db, QString* Error)
 {
+    // Every connection to the file comes through here; one that finds the index in place must
+    // not take the write lock the setup needs.
+    if (IsAvailable(Db))
+        return true;
     QSqlQuery query(Db);
     if (!Run(query,
              QStringLiteral("CREATE TABLE IF NOT EXISTS T_SearchBacklog("
@@ -82,11 +86,14 @@ bool THistorySearchIndex::Ensure(QSqlDatabase& Db, QString* Error)
 bool THistorySearchIndex::IsAvailable(QSqlDatabase& Db)
 {
     QSqlQuery query(Db);
-    query.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN (?, ?, ?)"));
+    query.prepare(QStringLiteral(
+        "SELECT COUNT(*) FROM sqlite_master WHERE name IN (?, ?, ?, ?, ?, ?)"));
     int i = 0;
-    for (const THistoryTable table : AllTables)
+    for (const THistoryTable table : AllTables) {
         query.bindValue(i++, IndexTable(table));
-    return query.exec() && query.next() && query.value(0).toInt() == 3;
+        query.bindValue(i++, IndexTable(table) + QStringLiteral("_Forget"));
+    }
+    return query.exec() && query.next() && query.value(0).toInt() == 6;
 }
 
 bool THistorySearchIndex::HasBacklog(QSqlDatabase& Db)

@@ -17,7 +17,8 @@ public:
     // present when the index is first created become the backlog.
     static bool Ensure(QSqlDatabase& Db, QString* Error = nullptr);
 
-    // True when the file has the index tables (the SQLite in use may lack FTS5).
+    // True when the file has the index tables and their triggers (the SQLite in use may lack
+    // FTS5).
     static bool IsAvailable(QSqlDatabase& Db);
     // True while older rows are still waiting to be indexed.
     static bool HasBacklog(QSqlDatabase& Db);

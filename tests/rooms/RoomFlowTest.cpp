@@ -130,6 +130,13 @@ TEST_F(RoomFlowTest, MessageWithFaceAndPictureReachesBothMembersAndIsKeptOnce)
         [&] { return teacherRoom->FindNickName(QStringLiteral("kehu01")) != "kehu01"; }, WaitMs))
         << "the customer joins the expert's member list";
     const int replayed = customer.StoredRoomMessages();
+    const auto live = [](const RoomTestHost& Host) {
+        int count = 0;
+        for (const RoomTestHost::TShownMessage& shown : Host.ShownMessages)
+            count += shown.IsHistory ? 0 : 1;
+        return count;
+    };
+    EXPECT_EQ(live(customer.Host), 0) << "the replay on entering is history to the unread count";
 
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkRed);
@@ -188,6 +195,11 @@ TEST_F(RoomFlowTest, MessageWithFaceAndPictureReachesBothMembersAndIsKeptOnce)
     EXPECT_TRUE(customer.Hall->grab().save(shots + QStringLiteral("/room-customer.png")));
     EXPECT_TRUE(expert.Hall->grab().save(shots + QStringLiteral("/room-expert.png")));
 
+    // The host learns of the live message once, as shown in room 1.
+    ASSERT_EQ(live(customer.Host), 1);
+    EXPECT_EQ(customer.Host.ShownMessages.last().RoomID, ChatRoom);
+    EXPECT_EQ(customer.Host.ShownMessages.last().FromUser, "zhuanjia01");
+
     // Leaving and entering again replays the room: shown again, but not stored or sounded.
     const int tabs = customer.Hall->PageControlChat()->count();
     customer.Hall->PageControlChat()->tabCloseRequested(tabs - 1);
@@ -199,6 +211,7 @@ TEST_F(RoomFlowTest, MessageWithFaceAndPictureReachesBothMembersAndIsKeptOnce)
         WaitMs));
     EXPECT_EQ(customer.StoredRoomMessages(), replayed + 1);
     EXPECT_EQ(customer.Sounds.size(), 1);
+    EXPECT_EQ(live(customer.Host), 1);
 }
 
 // Runs the room's music dialog as the expert would: Act is given the open dialog.

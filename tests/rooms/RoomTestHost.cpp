@@ -1,5 +1,6 @@
 #include "RoomTestHost.h"
 
+#include "core/TMessageItem.h"
 #include "net/TVekAppClient.h"
 #include "transfer/TFtpClientThread.h"
 
@@ -34,6 +35,11 @@ private:
 RoomTestHost::RoomTestHost(TVekAppClient* Client, TFtpAccount Ftp)
     : FClient(Client), FFtp(std::move(Ftp))
 {}
+
+void RoomTestHost::RoomMessageShown(const TMessageItem& Item, bool RoomActive)
+{
+    ShownMessages.append({Item.RoomID, Item.FromUser, Item.IsHistory, RoomActive});
+}
 
 void RoomTestHost::ShowChildForm(const QString&, const std::function<QWidget*()>& Create)
 {

@@ -62,6 +62,7 @@ public:
     {
         RoomPages.append({Page, RoomID, Caption});
     }
+    void RoomMessageShown(const TMessageItem& Item, bool RoomActive) override;
 
     TDataManage* Store = nullptr;
     TMusicPlay* Music = nullptr;
@@ -73,6 +74,14 @@ public:
     int StoredPictures = 0;
     QList<TUpload> Uploads;
     QStringList TalkForms;
+    struct TShownMessage
+    {
+        int RoomID = 0;
+        QString FromUser;
+        bool IsHistory = false;
+        bool RoomActive = false;
+    };
+    QList<TShownMessage> ShownMessages;
     struct TRoomPage
     {
         TInfoPage Page;

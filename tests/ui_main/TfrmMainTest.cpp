@@ -440,6 +440,38 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndSavesTheUserSettings)
     EXPECT_EQ(User.ReadInteger(QStringLiteral("IMFont"), QStringLiteral("Color"), 0), 8388736);
 }
 
+TEST_F(MainWindowTest, ClosingToTheTrayHidesAndTheTrayMenuQuits)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("kefu01")));
+    Main->show();
+    QAction* Option = Main->Menus().Item(QStringLiteral("关闭时最小化到托盘"));
+    ASSERT_NE(Option, nullptr);
+    EXPECT_TRUE(Option->isCheckable());
+    EXPECT_FALSE(Option->isChecked()) << "off unless the user turns it on";
+    Main->Tray()->SetTrayAvailable([] { return true; });
+    Option->setChecked(true);
+    const qsizetype Asked = Boxes.Entries().size();
+
+    Main->close();
+    EXPECT_FALSE(Main->isVisible());
+    EXPECT_EQ(Exits, 0);
+    EXPECT_EQ(Boxes.Entries().size(), Asked) << "hiding asks nothing";
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+
+    QAction* Quit = nullptr;
+    for (QAction* Action : Main->Tray()->Menu()->actions())
+        if (Action->text() == QStringLiteral("退出"))
+            Quit = Action;
+    ASSERT_NE(Quit, nullptr);
+    Quit->trigger();
+    EXPECT_EQ(Boxes.Texts().last(), QStringLiteral("您确定要退出系统吗？"));
+    EXPECT_EQ(Exits, 1);
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+    const TIniFile User(Paths->GetUserConfigFile(QStringLiteral("kefu01")));
+    EXPECT_TRUE(User.ReadBool(QStringLiteral("Public"), QStringLiteral("CloseToTray"), false));
+}
+
 TEST_F(MainWindowTest, StartPageChoiceIsWrittenAndOpensAfterTheHallNextTime)
 {
     ASSERT_TRUE(StartServer());

@@ -99,6 +99,7 @@ void TMainMenus::BuildMenus()
     AddItem(Settings, QStringLiteral("开启专家课堂声音提示"), 0, true, true);
     AddItem(Settings, QStringLiteral("开启一对一交流声音提示"), 0, true, true);
     AddItem(Settings, QStringLiteral("开启上下线提示"), 0, true, true);
+    AddItem(Settings, QStringLiteral("关闭时最小化到托盘"), 0, true, false);
     AddItem(Settings, QStringLiteral("设置我的状态为免打扰"), 0, true, false);
     AddItem(Settings, QStringLiteral("管理我的共享文件"), 89);
     AddItem(Settings, QStringLiteral("耳麦测试"));

@@ -3,6 +3,7 @@
 #include "ui/main/TLoginInfo.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QStyle>
 #include <QWindow>
 #include <QSystemTrayIcon>
@@ -50,9 +51,17 @@ TTrayNotifier::TTrayNotifier(QWidget& Main, TNotify Notify)
         if (Window)
             MarkRead();
     });
+    FTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    FMenu = new QMenu(&Main);
+    FMenu->addAction(QStringLiteral("显示主窗口"), this, &TTrayNotifier::BringToFront);
+    FMenu->addAction(QStringLiteral("退出"), this, [this] {
+        if (FQuit)
+            FQuit();
+    });
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     FIcon = new QSystemTrayIcon(this);
+    FIcon->setContextMenu(FMenu);
     FIcon->setIcon(QApplication::windowIcon().isNull() ? Main.style()->standardIcon(QStyle::SP_ComputerIcon)
                                                        : QApplication::windowIcon());
     connect(FIcon, &QSystemTrayIcon::activated, this, &TTrayNotifier::BringToFront);
@@ -70,31 +79,68 @@ void TTrayNotifier::TalkMessage(const QString& From, const QString& Html, bool I
 {
     if (IsHistory || InFront)
         return;
-    ++FUnread;
+    ++FTalkUnread;
     Refresh();
     if (FNotify)
         FNotify(From, Preview(Html));
 }
 
+void TTrayNotifier::RoomMessage(int RoomID, bool IsHistory, bool RoomActive)
+{
+    if (IsHistory || RoomActive)
+        return;
+    ++FRoomUnread[RoomID];
+    Refresh();
+}
+
+// Coming back from the tray is coming back to everything that waited.
 void TTrayNotifier::BringToFront()
 {
     FMain.showNormal();
     FMain.raise();
     FMain.activateWindow();
+    FRoomUnread.clear();
     MarkRead();
+    Refresh();
 }
 
 void TTrayNotifier::MarkRead()
 {
-    if (FUnread == 0)
+    if (FTalkUnread == 0)
         return;
-    FUnread = 0;
+    FTalkUnread = 0;
     Refresh();
+}
+
+void TTrayNotifier::RoomRead(int RoomID)
+{
+    if (FRoomUnread.erase(RoomID))
+        Refresh();
+}
+
+int TTrayNotifier::Unread() const
+{
+    int total = FTalkUnread;
+    for (const auto& [room, count] : FRoomUnread)
+        total += count;
+    return total;
+}
+
+int TTrayNotifier::UnreadInRoom(int RoomID) const
+{
+    const auto found = FRoomUnread.find(RoomID);
+    return found == FRoomUnread.end() ? 0 : found->second;
+}
+
+bool TTrayNotifier::HidesOnClose(bool CloseToTray) const
+{
+    return CloseToTray && FTrayAvailable && FTrayAvailable();
 }
 
 QString TTrayNotifier::ToolTip() const
 {
-    return FUnread ? QStringLiteral("%1 - %2 条未读消息").arg(AppTitle).arg(FUnread) : AppTitle;
+    const int unread = Unread();
+    return unread ? QStringLiteral("%1 - %2 条未读消息").arg(AppTitle).arg(unread) : AppTitle;
 }
 
 void TTrayNotifier::Refresh()

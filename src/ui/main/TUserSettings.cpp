@@ -23,6 +23,7 @@ TUserSettings TUserSettings::Load(const QString& FileName)
     S.IsOpenMessage = Ini.ReadBool(Public, QStringLiteral("IsOpenMessage"), true);
     S.IsOpenRoomSound = Ini.ReadBool(Public, QStringLiteral("IsOpenRoomSound"), true);
     S.IsOpenImSound = Ini.ReadBool(Public, QStringLiteral("IsOpenImSound"), true);
+    S.CloseToTray = Ini.ReadBool(Public, QStringLiteral("CloseToTray"), false);
     const QString Font = QStringLiteral("IMFont");
     S.IMMessageFont.setFamily(Ini.ReadString(Font, QStringLiteral("Name"), QStringLiteral("宋体")));
     S.IMMessageFont.setPointSize(Ini.ReadInteger(Font, QStringLiteral("Size"), 12));
@@ -39,6 +40,7 @@ void TUserSettings::Save(const QString& FileName) const
     Ini.WriteBool(Public, QStringLiteral("IsOpenMessage"), IsOpenMessage);
     Ini.WriteBool(Public, QStringLiteral("IsOpenRoomSound"), IsOpenRoomSound);
     Ini.WriteBool(Public, QStringLiteral("IsOpenImSound"), IsOpenImSound);
+    Ini.WriteBool(Public, QStringLiteral("CloseToTray"), CloseToTray);
     const QString Font = QStringLiteral("ImFont");
     Ini.WriteString(Font, QStringLiteral("Name"), IMMessageFont.family());
     Ini.WriteInteger(Font, QStringLiteral("Size"), IMMessageFont.pointSize());

@@ -10,6 +10,7 @@ struct TUserSettings
     bool IsOpenMessage = true;   // "开启上下线提示"
     bool IsOpenRoomSound = true; // "开启专家课堂声音提示"
     bool IsOpenImSound = true;   // "开启一对一交流声音提示"
+    bool CloseToTray = false;    // "关闭时最小化到托盘"
     QFont IMMessageFont{QStringLiteral("宋体"), 12};
     QColor IMMessageColor{128, 0, 128};
 

@@ -4,7 +4,9 @@
 #include "core/FileFunctions.h"
 #include "core/ProcessFunctions.h"
 #include "core/TIniFile.h"
+#include "core/TMessageItem.h"
 #include "core/TPathInfo.h"
+#include "core/UserType.h"
 #include "core/WavePlayer.h"
 #include "format/ChatHtml.h"
 #include "format/ReceivedHtml.h"
@@ -69,6 +71,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -144,6 +147,14 @@ TfrmMain::TfrmMain(TDeps Deps)
     FTray = new TTrayNotifier(*this, std::move(Deps.DesktopNotify));
     FScreenCapture = new TScreenCapture(TFallbackScreenGrabber::ForDesktop(),
                                         [this] { return FPaths.CutScreenPath(); }, this);
+    FTray->SetOnQuit([this] {
+        FQuitting = true;
+        showNormal();
+        close();
+        FQuitting = false;
+    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TfrmMain::MarkShownRoomsRead);
+    connect(FPages, &QTabWidget::currentChanged, this, &TfrmMain::MarkShownRoomsRead);
     WireClientEvents();
     connect(&FTmrHour, &QTimer::timeout, this, &TfrmMain::OnMembershipTick);
     if (!FClock)
@@ -156,6 +167,12 @@ TfrmMain::TfrmMain(TDeps Deps)
 
 TfrmMain::~TfrmMain()
 {
+    // Pages and windows going from here on are no reading of rooms.
+    disconnect(qApp, &QGuiApplication::focusWindowChanged, this, &TfrmMain::MarkShownRoomsRead);
+    disconnect(FPages, &QTabWidget::currentChanged, this, &TfrmMain::MarkShownRoomsRead);
+    if (FRoomHall)
+        disconnect(FRoomHall->PageControlChat(), &QTabWidget::currentChanged, this,
+                   &TfrmMain::MarkShownRoomsRead);
     // The room hall and the login form talk to the client, which goes before the children.
     FBackOffice.reset();
     FPhoneMes.reset();
@@ -746,6 +763,7 @@ void TfrmMain::LoadUserSettings()
     FMenus->Item(QStringLiteral("开启上下线提示"))->setChecked(FUserSettings.IsOpenMessage);
     FMenus->Item(QStringLiteral("开启专家课堂声音提示"))->setChecked(FUserSettings.IsOpenRoomSound);
     FMenus->Item(QStringLiteral("开启一对一交流声音提示"))->setChecked(FUserSettings.IsOpenImSound);
+    FMenus->Item(QStringLiteral("关闭时最小化到托盘"))->setChecked(FUserSettings.CloseToTray);
     OpenRoomHall();
     const QString StartCaption = StartTabCaption(FStartTab);
     if (!StartCaption.isEmpty())
@@ -759,6 +777,7 @@ void TfrmMain::SaveUserSettings()
     FUserSettings.IsOpenMessage = ItemChecked(QStringLiteral("开启上下线提示"));
     FUserSettings.IsOpenRoomSound = ItemChecked(QStringLiteral("开启专家课堂声音提示"));
     FUserSettings.IsOpenImSound = ItemChecked(QStringLiteral("开启一对一交流声音提示"));
+    FUserSettings.CloseToTray = ItemChecked(QStringLiteral("关闭时最小化到托盘"));
     FUserSettings.Save(FPaths.GetUserConfigFile(FLogin.LoginUserID));
 }
 
@@ -1041,6 +1060,8 @@ void TfrmMain::OpenRoomHall()
     ShowChildForm(RoomHallCaption, [this] {
         FRoomHall = new TfrmChatMain(*FClient, *this);
         FRoomHall->SetMaxMembers(FService.MaxListEntries);
+        connect(FRoomHall->PageControlChat(), &QTabWidget::currentChanged, this,
+                &TfrmMain::MarkShownRoomsRead);
         return FRoomHall.data();
     });
 }
@@ -1071,6 +1092,28 @@ void TfrmMain::ShowRoomHistory(const QString& DeptID, int RoomID, const QString&
 void TfrmMain::ShowHintNotice(const QString& Title, const QString& Html)
 {
     ShowNotice(Title, Html, TimerIntervals().NoticeClose);
+}
+
+// A room is being read when its page is on show in the active window.
+static bool RoomInFront(const QWidget& Room)
+{
+    return Room.isVisible() && Room.isActiveWindow();
+}
+
+void TfrmMain::MarkShownRoomsRead()
+{
+    if (!FRoomHall)
+        return;
+    for (TfrmChat* Room : FRoomHall->RoomForms())
+        if (RoomInFront(*Room))
+            FTray->RoomRead(Room->RoomID());
+}
+
+void TfrmMain::RoomMessageShown(const TMessageItem& Item, bool RoomActive)
+{
+    // What the user wrote comes back from the server; it was read as it was written.
+    if (!SameUserId(Item.FromUser, FLogin.LoginUserID))
+        FTray->RoomMessage(Item.RoomID, Item.IsHistory, RoomActive);
 }
 
 void TfrmMain::ShowRoomPage(TInfoPage Page, int RoomID, const QString& Caption)
@@ -1105,11 +1148,19 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
         Event->accept();
         return;
     }
+    if (!FQuitting && FTray->HidesOnClose(ItemChecked(QStringLiteral("关闭时最小化到托盘")))) {
+        // Hidden in the tray, the program must outlive the room and talk windows it still has.
+        QApplication::setQuitOnLastWindowClosed(false);
+        hide();
+        Event->ignore();
+        return;
+    }
     if (!FBoxes.Ask(MsgCaption::Question, QStringLiteral("您确定要退出系统吗？"), this)) {
         Event->ignore();
         return;
     }
     FClosing = true;
+    QApplication::setQuitOnLastWindowClosed(true);
     FPictureUploads->InterruptAll();
     if (FRoomHall)
         FRoomHall->DoEventOnFree();

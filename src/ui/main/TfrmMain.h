@@ -150,6 +150,8 @@ public:
     void ShowRoomPage(TInfoPage Page, int RoomID, const QString& Caption) override;
     void ShowHintNotice(const QString& Title, const QString& Html) override;
     TScreenCapture* ScreenCapture() override { return FScreenCapture; }
+    void RoomMessageShown(const TMessageItem& Item, bool RoomActive) override;
+    void MarkShownRoomsRead();
     QString CoursePluginPath() const override { return FCourse.PluginPath; }
     TContentLimits ContentLimits() const override { return FService.Limits; }
     TMusicPlay* MusicPlay() override;
@@ -258,4 +260,5 @@ private:
     TTipSchedule FTips;
     bool FLoggedIn = false;
     bool FClosing = false;
+    bool FQuitting = false; // the tray's "退出": closing really closes
 };

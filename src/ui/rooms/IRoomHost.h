@@ -9,6 +9,7 @@
 
 class QWidget;
 class TDataManage;
+struct TMessageItem;
 class TMusicPlay;
 class TScreenCapture;
 class TWeibo;
@@ -73,6 +74,13 @@ public:
     virtual void ShowHintNotice(const QString& Title, const QString& Html)
     {
         (void)Title, (void)Html;
+    }
+
+    // A room message was shown in its room (RoomActive: that room's window is the active one);
+    // the host counts what waits unread.
+    virtual void RoomMessageShown(const TMessageItem& Item, bool RoomActive)
+    {
+        (void)Item, (void)RoomActive;
     }
 
     // Bounds on received content (message size, entries a view keeps).

@@ -317,6 +317,7 @@ void TfrmChatMain::OnRecMes(TMessageItem& Item)
     TMessageItem shown = Item;
     shown.Content = content.Display;
     ChatRoomAddInfo(Item.IsAlone ? IT_AloneMes : IT_PubMes, shown);
+    FHost.RoomMessageShown(Item, form->isVisible() && form->isActiveWindow());
     if (Item.IsHistory)
         return;
     if (TDataManage* store = FHost.DataManage()) {
