@@ -118,6 +118,30 @@ bool TBackOfficeDatabase::Open(const TBackOfficeSettings& Settings, const QStrin
     return true;
 }
 
+bool TBackOfficeDatabase::OpenLike(const TBackOfficeDatabase& Source, QString* Error)
+{
+    Close();
+    QString Failure;
+    if (!Source.FOpen) {
+        Failure = QStringLiteral("the back-office connection is closed");
+    } else {
+        QSqlDatabase Db = QSqlDatabase::cloneDatabase(Source.FName, FName);
+        if (!Db.open())
+            Failure = Db.lastError().text();
+        else if (!AfterOpen(Db, Source.FSettings.Engine, &Failure))
+            Db.close();
+    }
+    if (!Failure.isEmpty()) {
+        QSqlDatabase::removeDatabase(FName);
+        if (Error)
+            *Error = Failure;
+        return false;
+    }
+    FSettings = Source.FSettings;
+    FOpen = true;
+    return true;
+}
+
 void TBackOfficeDatabase::Close()
 {
     if (!FOpen)

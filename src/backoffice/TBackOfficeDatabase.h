@@ -20,6 +20,9 @@ public:
     // database nobody else reads would lose their work silently.
     bool Open(const TBackOfficeSettings& Settings, const QString& Password, QString* Error,
               bool CreateFile = false);
+    // Opens a second connection like Source's, for use on the calling thread; Source itself
+    // may be in use on another thread meanwhile.
+    bool OpenLike(const TBackOfficeDatabase& Source, QString* Error);
     void Close();
     bool IsOpen() const { return FOpen; }
     TBackOfficeEngine Engine() const { return FSettings.Engine; }

@@ -59,35 +59,55 @@ TCustomerListModel::TCustomerListModel(QSqlDatabase Db, TCustomerQuery Query, QO
     FViewerType = FQuery.Viewer().UserType;
 }
 
-bool TCustomerListModel::Reload(QString* Error)
+TCustomerListModel::TSnapshot TCustomerListModel::Load(QSqlDatabase Db,
+                                                      const TCustomerQuery& Query)
+{
+    TSnapshot S;
+    QSqlQuery Stats;
+    if (!Query.Statistics().Exec(Db, Stats, &S.Error) || !Stats.next())
+        return S;
+    auto Page = ReadPage(Db, Query, 0, &S.Error);
+    if (!Page)
+        return S;
+    S.Total = Stats.value(0).toInt();
+    S.Capital = Stats.value(1);
+    S.Rows = std::move(*Page);
+    S.Ok = true;
+    return S;
+}
+
+void TCustomerListModel::Apply(TSnapshot Snapshot)
 {
     beginResetModel();
-    FRows.clear();
-    FTotal = 0;
-    FCapital = QVariant();
-    QSqlQuery Stats;
-    bool Ok = FQuery.Statistics().Exec(FDb, Stats, Error) && Stats.next();
-    if (Ok) {
-        FTotal = Stats.value(0).toInt();
-        FCapital = Stats.value(1);
-        const auto Page = ReadPage(Error);
-        Ok = Page.has_value();
-        if (Ok)
-            FRows = *Page;
-    }
-    if (!Ok) {
+    FLoading = false;
+    if (Snapshot.Ok) {
+        FRows = std::move(Snapshot.Rows);
+        FTotal = Snapshot.Total;
+        FCapital = Snapshot.Capital;
+    } else {
         FRows.clear();
         FTotal = 0;
         FCapital = QVariant();
     }
     endResetModel();
+}
+
+bool TCustomerListModel::Reload(QString* Error)
+{
+    TSnapshot S = Load(FDb, FQuery);
+    if (!S.Ok && Error)
+        *Error = S.Error;
+    const bool Ok = S.Ok;
+    Apply(std::move(S));
     return Ok;
 }
 
-std::optional<QList<QSqlRecord>> TCustomerListModel::ReadPage(QString* Error) const
+std::optional<QList<QSqlRecord>> TCustomerListModel::ReadPage(QSqlDatabase Db,
+                                                              const TCustomerQuery& Query,
+                                                              int From, QString* Error)
 {
     QSqlQuery Rows;
-    if (!FQuery.Page(int(FRows.size()), PageSize).Exec(FDb, Rows, Error))
+    if (!Query.Page(From, PageSize).Exec(Db, Rows, Error))
         return std::nullopt;
     QList<QSqlRecord> Page;
     while (Rows.next())
@@ -191,7 +211,7 @@ bool TCustomerListModel::setHeaderData(int Section, Qt::Orientation Orientation,
 
 bool TCustomerListModel::canFetchMore(const QModelIndex& Parent) const
 {
-    return !Parent.isValid() && FRows.size() < FTotal;
+    return !Parent.isValid() && !FLoading && FRows.size() < FTotal;
 }
 
 void TCustomerListModel::fetchMore(const QModelIndex& Parent)
@@ -199,7 +219,7 @@ void TCustomerListModel::fetchMore(const QModelIndex& Parent)
     if (Parent.isValid())
         return;
     QString Error;
-    const auto Page = ReadPage(&Error);
+    const auto Page = ReadPage(FDb, FQuery, int(FRows.size()), &Error);
     if (!Page || Page->isEmpty()) {
         // Rows deleted by others since the count: stop asking for pages that never come.
         FTotal = int(FRows.size());

@@ -29,7 +29,25 @@ public:
     static const QList<TColumn>& Columns();
     static constexpr int PageSize = 200;
 
+    // What a reload reads: the statistics and the first page.
+    struct TSnapshot
+    {
+        bool Ok = false;
+        QString Error;
+        int Total = 0;
+        QVariant Capital;
+        QList<QSqlRecord> Rows;
+    };
+
     TCustomerListModel(QSqlDatabase Db, TCustomerQuery Query, QObject* Parent = nullptr);
+
+    // Reads a snapshot of Query over Db; safe on any thread that owns Db.
+    static TSnapshot Load(QSqlDatabase Db, const TCustomerQuery& Query);
+    // Shows a snapshot read elsewhere; a failed one empties the list.
+    void Apply(TSnapshot Snapshot);
+    // While a snapshot is being read elsewhere the rows shown belong to the previous query, so
+    // no further page of them is read.
+    void SetLoading(bool Loading) { FLoading = Loading; }
 
     TCustomerQuery& Query() { return FQuery; }
     const TCustomerQuery& Query() const { return FQuery; }
@@ -65,7 +83,8 @@ Q_SIGNALS:
     void LoadFailed(const QString& Error);
 
 private:
-    std::optional<QList<QSqlRecord>> ReadPage(QString* Error) const;
+    static std::optional<QList<QSqlRecord>> ReadPage(QSqlDatabase Db, const TCustomerQuery& Query,
+                                                     int From, QString* Error);
 
     QSqlDatabase FDb;
     TCustomerQuery FQuery;
@@ -74,4 +93,5 @@ private:
     int FTotal = 0;
     QVariant FCapital;
     QHash<int, QString> FTitles;
+    bool FLoading = false;
 };

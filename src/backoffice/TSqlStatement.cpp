@@ -4,6 +4,11 @@
 
 bool TSqlStatement::Exec(QSqlDatabase Db, QSqlQuery& Query, QString* Error) const
 {
+    if (!Db.isOpen()) {
+        if (Error)
+            *Error = QStringLiteral("the back-office database is not connected");
+        return false;
+    }
     Query = QSqlQuery(Db);
     Query.setForwardOnly(true);
     // Statements without values run directly: some engines cannot prepare every statement.

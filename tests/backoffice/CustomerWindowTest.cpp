@@ -1,4 +1,5 @@
 #include "CustomerFixture.h"
+#include "WindowSupport.h"
 
 #include "backoffice/SqlValues.h"
 #include "backoffice/TCustomerListModel.h"
@@ -47,13 +48,6 @@ protected:
         return S;
     }
 
-    static void Shot(QWidget& W, const QString& Name)
-    {
-        const QString Folder = QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/");
-        QDir().mkpath(Folder);
-        W.grab().save(Folder + Name);
-    }
-
     static QString Background(const TfrmCustomer& W, int Row)
     {
         const QVariant B = W.Model()->index(Row, 0).data(Qt::BackgroundRole);
@@ -73,6 +67,7 @@ TEST_P(CustomerWindowTest, CustomerServiceSeesItsDepartmentCountedTotalledAndCol
     auto* W = new TfrmCustomer(*S, QStringLiteral("【测试】"));
     W->resize(1400, 500);
     W->show();
+    ASSERT_TRUE(Settled(*W));
     EXPECT_EQ(W->windowTitle(), QStringLiteral("【测试】客户管理"));
     EXPECT_EQ(W->CountText(), QStringLiteral("记录条数：3"));
     EXPECT_EQ(W->CapitalText(), QStringLiteral("资金量合计：450万元"));
@@ -91,12 +86,14 @@ TEST_P(CustomerWindowTest, CustomerServiceSeesItsDepartmentCountedTotalledAndCol
         ->findChild<QLineEdit*>(QStringLiteral("customer"))
         ->setText(QStringLiteral("张"));
     W->SearchBar()->Button(QStringLiteral("查询"))->click();
+    ASSERT_TRUE(Settled(*W));
     EXPECT_EQ(W->Model()->rowCount(), 1);
     EXPECT_EQ(W->CountText(), QStringLiteral("记录条数：1"));
     W->SearchBar()
         ->findChild<QLineEdit*>(QStringLiteral("customer"))
         ->setText(QStringLiteral("nobody"));
     W->Search();
+    ASSERT_TRUE(Settled(*W));
     EXPECT_EQ(W->CountText(), QStringLiteral("记录条数：0"));
     EXPECT_EQ(W->CapitalText(), QStringLiteral("资金量合计："));
     W->close();
@@ -113,6 +110,7 @@ TEST_P(CustomerWindowTest, TitleClicksSortAscendingDescendingAscendingWithOneArr
     QStringList Firsts;
     for (int Click = 0; Click < 3; ++Click) {
         Q_EMIT W.Grid()->horizontalHeader()->sectionClicked(Moneys);
+        ASSERT_TRUE(Settled(W));
         Titles << W.Model()->headerData(Moneys, Qt::Horizontal).toString();
         Firsts << W.Model()->index(0, Moneys).data().toString();
     }
@@ -121,6 +119,7 @@ TEST_P(CustomerWindowTest, TitleClicksSortAscendingDescendingAscendingWithOneArr
     EXPECT_EQ(Firsts,
               (QStringList{QStringLiteral("20"), QStringLiteral("300"), QStringLiteral("20")}));
     Q_EMIT W.Grid()->horizontalHeader()->sectionClicked(0);
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(W.Model()->headerData(Moneys, Qt::Horizontal).toString(), QStringLiteral("资金量"));
     EXPECT_EQ(W.Model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("↑ZIZ账号"));
 }
@@ -130,6 +129,7 @@ TEST_P(CustomerWindowTest, DeletingTheSelectionAsksThenTakesBothRows)
     auto S = Session(Admin());
     TfrmCustomer W(*S, QString());
     W.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(Settled(W));
     W.Grid()->selectionModel()->select(W.Model()->index(0, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     W.Grid()->selectionModel()->select(W.Model()->index(1, 0),
@@ -144,6 +144,7 @@ TEST_P(CustomerWindowTest, DeletingTheSelectionAsksThenTakesBothRows)
     W.Grid()->selectionModel()->select(W.Model()->index(1, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     W.DeleteSelected();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(W.Model()->rowCount(), 2);
     EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：2"));
 }
@@ -234,6 +235,7 @@ TEST_P(CustomerWindowTest, ChartShowsOnePointPerDayAndReadsValuesUnderThePointer
         Exec(Log, {QStringLiteral("ca"), QString::fromLatin1(Up), QString::fromLatin1(Up), 5});
     auto S = Session(Admin());
     TfrmLoginChart Chart(*S, QString(), QDate(2026, 3, 9), QDate(2026, 3, 13));
+    ASSERT_TRUE(Settled(Chart));
     ASSERT_EQ(Chart.Days().size(), 3);
     EXPECT_EQ(Chart.Days().last().Count, 1);
     EXPECT_EQ(Chart.windowTitle(), QStringLiteral("客户上线统计图"));

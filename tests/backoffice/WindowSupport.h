@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/ModuleList.h"
+#include "support/Wait.h"
 #include "ui/backoffice/TModuleEditor.h"
 
 #include <QDir>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 namespace quillon::test {
@@ -23,6 +25,13 @@ inline QList<TModuleItem> MenuSlice()
 // and presses its save button, as a user would.
 inline TModuleEditor TickingEditor(QStringList Tick, QStringList* Offered,
                                    QList<TModuleItem> Items = MenuSlice());
+
+// Lets the event loop run until a window's reads on the worker have been shown.
+template <class TWindow>
+bool Settled(const TWindow& Window)
+{
+    return QTest::qWaitFor([&] { return !Window.IsBusy(); }, WaitMs);
+}
 
 inline void Shot(QWidget& W, const QString& Name)
 {

@@ -23,3 +23,16 @@ bool TBackOfficeSession::EnsureConnected(QWidget* Parent)
     MessageBoxes().Warning(QStringLiteral("请检查网络是否连接正常！"), Parent);
     return false;
 }
+
+void TBackOfficeSession::Disconnect()
+{
+    FWorker.reset();
+    FDatabase.Close();
+}
+
+TBackOfficeWorker& TBackOfficeSession::Worker()
+{
+    if (!FWorker)
+        FWorker = std::make_unique<TBackOfficeWorker>(FDatabase);
+    return *FWorker;
+}

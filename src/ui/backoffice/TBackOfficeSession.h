@@ -2,8 +2,10 @@
 
 #include "backoffice/TBackOfficeDatabase.h"
 #include "backoffice/TBackOfficeViewer.h"
+#include "backoffice/TBackOfficeWorker.h"
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -21,7 +23,10 @@ public:
     // True at once when open; otherwise opens it, or warns "请检查网络是否连接正常！" and
     // returns false. The reason goes to the debug output, never to a file.
     bool EnsureConnected(QWidget* Parent);
-    void Disconnect() { FDatabase.Close(); }
+    void Disconnect();
+
+    // The thread the windows hand slow statements to; only while connected.
+    TBackOfficeWorker& Worker();
 
     TBackOfficeDatabase& Database() { return FDatabase; }
     const TBackOfficeViewer& Viewer() const { return FViewer; }
@@ -34,5 +39,7 @@ private:
     TPasswordSource FPassword;
     TBackOfficeViewer FViewer;
     TBackOfficeDatabase FDatabase;
+    // Declared after the connection it clones, so it stops before that one closes.
+    std::unique_ptr<TBackOfficeWorker> FWorker;
     int FConnects = 0;
 };

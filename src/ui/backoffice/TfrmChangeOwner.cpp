@@ -51,11 +51,22 @@ void TfrmChangeOwner::Confirm()
     }
     if (!MessageBoxes().Ask(MsgCaption::Delete, QStringLiteral("您确认更换吗？"), this))
         return;
-    TCustomerStore Store(FSession.Database().Database(), FSession.Database().Engine());
-    QString Error;
-    if (!Store.ChangeOwner(FNos, Owner, &Error)) {
-        MessageBoxes().Error(Error, this);
-        return;
-    }
-    accept();
+    // A large selection may take a while on a busy server: the dialog waits without freezing
+    // and cannot be confirmed twice.
+    setEnabled(false);
+    FSession.Worker().Run(
+        this,
+        [Nos = FNos, Owner, Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            QString Error;
+            TCustomerStore(Db, Engine).ChangeOwner(Nos, Owner, &Error);
+            return Error;
+        },
+        [this](const QString& Error) {
+            setEnabled(true);
+            if (!Error.isEmpty()) {
+                MessageBoxes().Error(Error, this);
+                return;
+            }
+            accept();
+        });
 }

@@ -140,16 +140,42 @@ void TfrmCustomer::ShowStatistics()
             .arg(Total.isNull() ? QString() : Total.toString() + QStringLiteral("万元")));
 }
 
-void TfrmCustomer::Reload()
+void TfrmCustomer::Busy(bool On)
 {
-    QString Error;
-    if (!FModel->Reload(&Error))
-        MessageBoxes().Error(Error, this);
-    for (int C = 0; C < TCustomerListModel::Columns().size(); ++C) {
-        const auto& Col = TCustomerListModel::Columns()[C];
-        FModel->setHeaderData(C, Qt::Horizontal, FSort.Title(Col.Field, Col.Caption));
+    FBusy += On ? 1 : -1;
+    if (On && FBusy == 1) {
+        setCursor(Qt::BusyCursor);
+        FCount->setText(QStringLiteral("正在查询…"));
+    } else if (!On && FBusy == 0) {
+        unsetCursor();
     }
-    ShowStatistics();
+}
+
+void TfrmCustomer::Reload(int SelectAfter)
+{
+    const quint64 Ticket = ++FLoadTicket;
+    FModel->SetLoading(true);
+    Busy(true);
+    FSession.Worker().Run(
+        this,
+        [Query = FModel->Query()](QSqlDatabase Db) { return TCustomerListModel::Load(Db, Query); },
+        [this, Ticket, SelectAfter](TCustomerListModel::TSnapshot Snapshot) {
+            Busy(false);
+            if (Ticket != FLoadTicket)
+                return;
+            const QString Error = Snapshot.Ok ? QString() : Snapshot.Error;
+            FModel->Apply(std::move(Snapshot));
+            for (int C = 0; C < TCustomerListModel::Columns().size(); ++C) {
+                const auto& Col = TCustomerListModel::Columns()[C];
+                FModel->setHeaderData(C, Qt::Horizontal, FSort.Title(Col.Field, Col.Caption));
+            }
+            ShowStatistics();
+            if (SelectAfter)
+                SelectNo(SelectAfter);
+            Q_EMIT ListLoaded();
+            if (!Error.isEmpty())
+                MessageBoxes().Error(Error, this);
+        });
 }
 
 void TfrmCustomer::Search()
@@ -205,10 +231,8 @@ void TfrmCustomer::SelectNo(int No)
 void TfrmCustomer::AddCustomer()
 {
     TfrmCustomerEdit Dialog(FSession, 0, false, this);
-    if (Dialog.exec() == QDialog::Accepted) {
-        Reload();
-        SelectNo(Dialog.SavedNo());
-    }
+    if (Dialog.exec() == QDialog::Accepted)
+        Reload(Dialog.SavedNo());
 }
 
 void TfrmCustomer::EditCurrent(bool FollowUps)
@@ -221,10 +245,8 @@ void TfrmCustomer::EditCurrent(bool FollowUps)
     const int No = FModel->NoAt(Current.row());
     TfrmCustomerEdit Dialog(FSession, No, FollowUps, this);
     const bool Saved = Dialog.exec() == QDialog::Accepted;
-    if (Saved || Dialog.TracesChanged()) {
-        Reload();
-        SelectNo(No);
-    }
+    if (Saved || Dialog.TracesChanged())
+        Reload(No);
 }
 
 void TfrmCustomer::ChangeOwner()
@@ -255,11 +277,20 @@ void TfrmCustomer::DeleteSelected()
                 .arg(Nos.size()),
             this))
         return;
-    TCustomerStore Store(FSession.Database().Database(), FSession.Database().Engine());
-    QString Error;
-    if (!Store.DeleteCustomers(Nos, &Error))
-        MessageBoxes().Error(Error, this);
-    Reload();
+    Busy(true);
+    FSession.Worker().Run(
+        this,
+        [Nos, Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            QString Error;
+            TCustomerStore(Db, Engine).DeleteCustomers(Nos, &Error);
+            return Error;
+        },
+        [this](const QString& Error) {
+            Busy(false);
+            Reload();
+            if (!Error.isEmpty())
+                MessageBoxes().Error(Error, this);
+        });
 }
 
 void TfrmCustomer::ShowLoginLog()

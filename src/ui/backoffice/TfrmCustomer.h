@@ -43,12 +43,20 @@ public:
     QList<int> SelectedNos() const;
     // Selects the row of record No, reading pages up to it.
     void SelectNo(int No);
+    // True while the list is being read or a change is being written.
+    bool IsBusy() const { return FBusy > 0; }
+
+Q_SIGNALS:
+    // A reload's result is on screen (a superseded one never is).
+    void ListLoaded();
 
 private:
     void BuildGrid();
     void BuildRowMenu();
     void ShowStatistics();
-    void Reload();
+    // Reads the list on the worker; SelectAfter, when set, is selected once it is shown.
+    void Reload(int SelectAfter = 0);
+    void Busy(bool On);
     void SortBy(int Column);
     void PickGoods();
 
@@ -60,4 +68,7 @@ private:
     QLabel* FCount = nullptr;
     QLabel* FCapital = nullptr;
     TGridSortState FSort;
+    // Only the newest reload is shown: the user may search again before a slow one ends.
+    quint64 FLoadTicket = 0;
+    int FBusy = 0;
 };

@@ -20,9 +20,17 @@ public:
     const QList<TDayCount>& Days() const { return FDays; }
     QChart* Chart() const { return FChart; }
     TLoginChartView* View() const { return FView; }
+    bool IsBusy() const { return FBusy; }
+
+Q_SIGNALS:
+    void Loaded();
 
 private:
+    // The counts are read on the worker; the chart is drawn once they are here.
+    void Plot(const QList<TDayCount>& Days);
+
     QList<TDayCount> FDays;
     QChart* FChart = nullptr;
     TLoginChartView* FView = nullptr;
+    bool FBusy = true;
 };

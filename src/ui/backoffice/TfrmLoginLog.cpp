@@ -68,18 +68,45 @@ void TfrmLoginLog::Search()
 
 void TfrmLoginLog::Show(bool WithinDays)
 {
-    TLoginLogStore Store(FSession.Database().Database(), FSession.Database().Engine());
     std::optional<QDate> Start;
     std::optional<QDate> End;
     if (WithinDays) {
         Start = FStart->date();
         End = FEnd->date();
     }
-    QString Error;
-    const QList<TLoginPeriod> Periods = Store.Periods(FOperID, Start, End, &Error);
-    const int Count = Store.Count(FOperID, Start, End, &Error);
-    if (!Error.isEmpty())
-        MessageBoxes().Error(Error, this);
+    struct TResult
+    {
+        QList<TLoginPeriod> Periods;
+        int Count = 0;
+        QString Error;
+    };
+    const quint64 Ticket = ++FTicket;
+    FBusy = true;
+    setCursor(Qt::BusyCursor);
+    FSession.Worker().Run(
+        this,
+        [OperID = FOperID, Start, End, Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            TLoginLogStore Store(Db, Engine);
+            TResult R;
+            R.Periods = Store.Periods(OperID, Start, End, &R.Error);
+            if (R.Error.isEmpty())
+                R.Count = Store.Count(OperID, Start, End, &R.Error);
+            return R;
+        },
+        [this, Ticket](const TResult& R) {
+            if (Ticket != FTicket)
+                return;
+            FBusy = false;
+            unsetCursor();
+            Fill(R.Periods, R.Count);
+            Q_EMIT Loaded();
+            if (!R.Error.isEmpty())
+                MessageBoxes().Error(R.Error, this);
+        });
+}
+
+void TfrmLoginLog::Fill(const QList<TLoginPeriod>& Periods, int Count)
+{
     FGrid->setRowCount(int(Periods.size()));
     const QString Format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
     for (int R = 0; R < Periods.size(); ++R) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backoffice/TLoginLogStore.h"
+
 #include <QDialog>
 
 class QDateEdit;
@@ -20,9 +22,16 @@ public:
     QTableWidget* Grid() const { return FGrid; }
     QString CountText() const;
     void SetDays(const QDate& Start, const QDate& End);
+    bool IsBusy() const { return FBusy; }
+
+Q_SIGNALS:
+    // The newest query's periods are on screen.
+    void Loaded();
 
 private:
+    // Reads on the worker; only the newest query's answer is shown.
     void Show(bool WithinDays);
+    void Fill(const QList<TLoginPeriod>& Periods, int Count);
 
     TBackOfficeSession& FSession;
     QString FOperID;
@@ -30,4 +39,6 @@ private:
     QLabel* FCount = nullptr;
     QDateEdit* FStart = nullptr;
     QDateEdit* FEnd = nullptr;
+    quint64 FTicket = 0;
+    bool FBusy = false;
 };

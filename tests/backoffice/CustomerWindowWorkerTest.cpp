@@ -1,0 +1,215 @@
+#include "CustomerFixture.h"
+#include "WindowSupport.h"
+
+#include "backoffice/TCustomerListModel.h"
+#include "backoffice/TCustomerStore.h"
+#include "ui/backoffice/TBackOfficeSession.h"
+#include "ui/backoffice/TCustomerSearchBar.h"
+#include "ui/backoffice/TfrmChangeOwner.h"
+#include "ui/backoffice/TfrmCustomer.h"
+#include "ui/backoffice/TfrmLoginLog.h"
+#include "ui/common/TRecordingMessageBoxService.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace quillon::test {
+namespace {
+
+// The customer list, its changes and the login log are read and written on the back office's
+// worker thread; these tests hold the database up from another connection and show what the
+// window does meanwhile.
+class CustomerWindowWorkerTest : public CustomerTest
+{
+protected:
+    std::unique_ptr<TBackOfficeSession> Session(const TBackOfficeViewer& V)
+    {
+        auto S = std::make_unique<TBackOfficeSession>(Settings(), nullptr, V);
+        EXPECT_TRUE(S->EnsureConnected(nullptr));
+        return S;
+    }
+
+    // Another member of staff is in the middle of changing the customers: writers wait, and
+    // on PostgreSQL readers too.
+    void HoldCustomers()
+    {
+        if (Engine() == TBackOfficeEngine::SQLite) {
+            Exec(QStringLiteral("BEGIN IMMEDIATE"));
+        } else {
+            Exec(QStringLiteral("BEGIN"));
+            Exec(QStringLiteral("LOCK TABLE t_customer IN ACCESS EXCLUSIVE MODE"));
+        }
+    }
+    void ReleaseCustomers() { Exec(QStringLiteral("COMMIT")); }
+
+    static void SearchCustomer(TfrmCustomer& W, const QString& Name)
+    {
+        W.SearchBar()->findChild<QLineEdit*>(QStringLiteral("customer"))->setText(Name);
+        W.Search();
+    }
+
+    static QStringList Names(const TfrmCustomer& W)
+    {
+        QStringList Out;
+        for (int R = 0; R < W.Model()->rowCount(); ++R)
+            Out << W.Model()->RecordAt(R).value(QStringLiteral("CustName")).toString();
+        return Out;
+    }
+
+    TRecordingMessageBoxService Boxes;
+    TScopedMessageBoxService ScopedBoxes{Boxes};
+};
+
+TEST_P(CustomerWindowWorkerTest, ADeleteWaitingForALockLeavesTheWindowResponsive)
+{
+    auto S = Session(Admin());
+    TfrmCustomer W(*S, QString());
+    W.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(Settled(W));
+    ASSERT_EQ(W.Model()->rowCount(), 4);
+    for (int Row : {0, 1})
+        W.Grid()->selectionModel()->select(W.Model()->index(Row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    HoldCustomers();
+    int Ticks = 0;
+    QTimer Ticker;
+    QObject::connect(&Ticker, &QTimer::timeout, [&] { ++Ticks; });
+    Ticker.start(10);
+    Boxes.Answers = {true};
+    QElapsedTimer Clock;
+    Clock.start();
+    W.DeleteSelected();
+    EXPECT_LT(Clock.elapsed(), 250) << "the delete ran on the GUI thread";
+    QTest::qWait(400);
+    EXPECT_TRUE(W.IsBusy());
+    EXPECT_GE(Ticks, 3) << "the event loop stopped while the statement waited";
+    EXPECT_EQ(W.Model()->rowCount(), 4);
+
+    ReleaseCustomers();
+    ASSERT_TRUE(Settled(W));
+    EXPECT_EQ(W.Model()->rowCount(), 2);
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：2"));
+    EXPECT_EQ(Boxes.Texts().size(), 1) << Boxes.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(CustomerWindowWorkerTest, OnlyTheNewestSearchReachesTheGrid)
+{
+    auto S = Session(Admin());
+    TfrmCustomer W(*S, QString());
+    W.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(Settled(W));
+    QSignalSpy Resets(W.Model(), &QAbstractItemModel::modelReset);
+    QSignalSpy Shown(&W, &TfrmCustomer::ListLoaded);
+
+    // On PostgreSQL the first search is still waiting when the user asks again.
+    if (Engine() == TBackOfficeEngine::PostgreSQL)
+        HoldCustomers();
+    SearchCustomer(W, QStringLiteral("张"));
+    SearchCustomer(W, QStringLiteral("李"));
+    if (Engine() == TBackOfficeEngine::PostgreSQL) {
+        QTest::qWait(100);
+        EXPECT_TRUE(W.IsBusy());
+        ReleaseCustomers();
+    }
+    ASSERT_TRUE(Settled(W));
+    EXPECT_EQ(Names(W), QStringList{QStringLiteral("李四")});
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：1"));
+    EXPECT_EQ(Resets.count(), 1);
+    EXPECT_EQ(Shown.count(), 1);
+}
+
+TEST_P(CustomerWindowWorkerTest, AWindowClosedBeforeItsListArrivesIsLeftAlone)
+{
+    auto S = Session(Admin());
+    auto* W = new TfrmCustomer(*S, QString());
+    SearchCustomer(*W, QStringLiteral("张"));
+    delete W;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !S->Worker().IsBusy(); }, WaitMs));
+    // The worker still serves the next window.
+    TfrmCustomer Next(*S, QString());
+    Next.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(Settled(Next));
+    EXPECT_EQ(Next.Model()->rowCount(), 4);
+}
+
+TEST_P(CustomerWindowWorkerTest, ChangingTheOwnerWaitsWithTheDialogDisabled)
+{
+    auto S = Session(Admin());
+    TfrmChangeOwner Dialog(*S, {No('A'), No('C')}, {QStringLiteral("张三"), QStringLiteral("丙")});
+    QComboBox* Owner = Dialog.OwnerBox();
+    Owner->setCurrentIndex(Owner->findData(QStringLiteral("guwen02")));
+    ASSERT_GT(Owner->currentIndex(), 0);
+    HoldCustomers();
+    Boxes.Answers = {true};
+    Dialog.Confirm();
+    QTest::qWait(200);
+    EXPECT_FALSE(Dialog.isEnabled());
+    EXPECT_EQ(Dialog.result(), 0);
+    ReleaseCustomers();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dialog.result() == QDialog::Accepted; }, WaitMs))
+        << Boxes.Texts().join(QLatin1Char('|')).toStdString();
+    TCustomerStore Store(Db(), Engine());
+    for (int N : {No('A'), No('C')})
+        EXPECT_EQ(Store.LoadCustomer(N, nullptr).value(QStringLiteral("BOperID")).toString(),
+                  QStringLiteral("guwen02"));
+}
+
+TEST_P(CustomerWindowWorkerTest, LoginLogListsAllPeriodsThenThoseOfTheChosenDays)
+{
+    const QString Log = QStringLiteral("INSERT INTO t_login_log (operid, UpLoginDate, "
+                                       "DownLoginDate, OnLineTimes) VALUES (?, ?, ?, ?)");
+    Exec(Log, {QStringLiteral("ca"), QStringLiteral("2026-03-12 08:00:00"),
+               QStringLiteral("2026-03-12 08:05:00"), 5});
+    Exec(Log, {QStringLiteral("ca"), QStringLiteral("2026-03-12 13:00:00"),
+               QStringLiteral("2026-03-12 14:00:00"), 60});
+    Exec(Log, {QStringLiteral("cb"), QStringLiteral("2026-03-12 09:00:00"),
+               QStringLiteral("2026-03-12 09:30:00"), 30});
+    auto S = Session(Admin());
+    TfrmLoginLog W(*S, QStringLiteral("ca"));
+    ASSERT_TRUE(Settled(W));
+    auto Rows = [&] {
+        QStringList Out;
+        for (int R = 0; R < W.Grid()->rowCount(); ++R) {
+            QStringList Cells;
+            for (int C = 0; C < W.Grid()->columnCount(); ++C)
+                Cells << W.Grid()->item(R, C)->text();
+            Out << Cells.join(QLatin1Char('|'));
+        }
+        return Out;
+    };
+    EXPECT_EQ(W.CountText(), QStringLiteral("3"));
+    EXPECT_EQ(Rows(), (QStringList{
+                          QStringLiteral("ca|甲|60|2026-03-12 13:00:00|2026-03-12 14:00:00"),
+                          QStringLiteral("ca|甲|5|2026-03-12 08:00:00|2026-03-12 08:05:00"),
+                          QStringLiteral("ca|甲|60|2026-03-10 23:30:00|2026-03-11 00:30:00"),
+                      }));
+
+    // The second query is asked before the first is shown: only the second one lands.
+    QSignalSpy Shown(&W, &TfrmLoginLog::Loaded);
+    W.SetDays(QDate(2026, 3, 12), QDate(2026, 3, 12));
+    W.Search();
+    W.SetDays(QDate(2026, 3, 10), QDate(2026, 3, 11));
+    W.Search();
+    ASSERT_TRUE(Settled(W));
+    EXPECT_EQ(Shown.count(), 1);
+    EXPECT_EQ(W.CountText(), QStringLiteral("1"));
+    EXPECT_EQ(Rows(), QStringList{QStringLiteral(
+                          "ca|甲|60|2026-03-10 23:30:00|2026-03-11 00:30:00")});
+
+    W.SetDays(QDate(2026, 3, 1), QDate(2026, 3, 2));
+    W.Search();
+    ASSERT_TRUE(Settled(W));
+    EXPECT_EQ(W.CountText(), QStringLiteral("0"));
+    EXPECT_EQ(W.Grid()->rowCount(), 0);
+}
+
+QUILLON_BACKOFFICE_ENGINES(CustomerWindowWorkerTest);
+
+} // namespace
+} // namespace quillon::test
