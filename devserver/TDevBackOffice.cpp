@@ -87,9 +87,10 @@ void TDevBackOffice::LoggedIn(TDevSession* Session)
     QSqlQuery Row;
     QString Error;
     const bool Ok =
-        TSqlStatement(QStringLiteral("INSERT INTO t_login_log (operid, UpLoginDate, OnLineTimes) "
-                                     "VALUES (?, ?, 0) RETURNING ID"),
-                      {Session->UserId(), SqlValues::DateTime(Now)})
+        InsertReturning(FDb.Engine(), QStringLiteral("t_login_log"),
+                        {QStringLiteral("operid"), QStringLiteral("UpLoginDate"),
+                         QStringLiteral("OnLineTimes")},
+                        {Session->UserId(), SqlValues::DateTime(Now), 0}, QStringLiteral("ID"))
             .Exec(FDb.Database(), Row, &Error) &&
         Row.next();
     if (!Ok) {

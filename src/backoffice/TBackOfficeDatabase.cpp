@@ -84,6 +84,14 @@ bool AfterOpen(QSqlDatabase& Db, TBackOfficeEngine Engine, QString* Error)
 
 } // namespace
 
+TBackOfficeEngine EngineOf(const QSqlDatabase& Db)
+{
+    for (TBackOfficeEngine E : {TBackOfficeEngine::PostgreSQL, TBackOfficeEngine::SqlServer})
+        if (Db.driverName() == DriverName(E))
+            return E;
+    return TBackOfficeEngine::SQLite;
+}
+
 TBackOfficeDatabase::TBackOfficeDatabase() : FName(NextConnectionName()) {}
 
 TBackOfficeDatabase::~TBackOfficeDatabase()

@@ -5,6 +5,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+// The engine a connection of ours speaks, told by its driver.
+TBackOfficeEngine EngineOf(const QSqlDatabase& Db);
+
 // The one connection of the back office, usable only on the thread that opened it. SQLite
 // files are opened in write-ahead mode with a busy wait, because the message server writes
 // login periods into the same file the staff are reading.

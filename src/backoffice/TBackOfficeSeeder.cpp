@@ -155,13 +155,12 @@ bool TBackOfficeSeeder::InsertDemoRows(const QDate& Today, QString* Error)
     }
     for (const TDemoCustomer& C : DemoCustomers) {
         QSqlQuery Query;
-        const TSqlStatement Insert{
-            QStringLiteral(
-                "INSERT INTO t_customer (OperID, BOperID, Property, CustName, Sex, Trait, "
-                "Mobile1, Corp, TradeGoods, Moneys, RegDate, OpenDate, IfTrade, "
-                "IfTalvero, TradeMethod, Mo, IfCapiManage, IfStock, MarketType, Addr) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                "RETURNING No"),
+        const TSqlStatement Insert = InsertReturning(
+            FEngine, QStringLiteral("t_customer"),
+            QStringLiteral("OperID BOperID Property CustName Sex Trait Mobile1 Corp TradeGoods "
+                           "Moneys RegDate OpenDate IfTrade IfTalvero TradeMethod Mo "
+                           "IfCapiManage IfStock MarketType Addr")
+                .split(QLatin1Char(' ')),
             {QString::fromUtf16(C.Account),
              QString::fromUtf16(C.Owner),
              QString::fromUtf16(C.Corp).isEmpty() ? 0 : 1,
@@ -182,7 +181,8 @@ bool TBackOfficeSeeder::InsertDemoRows(const QDate& Today, QString* Error)
              false,
              false,
              C.Market,
-             QStringLiteral("上海市浦东新区")}};
+             QStringLiteral("上海市浦东新区")},
+            QStringLiteral("No"));
         if (!Insert.Exec(FDb, Query, Error) || !Query.next())
             return false;
         const int No = Query.value(0).toInt();

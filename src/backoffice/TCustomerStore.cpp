@@ -80,11 +80,8 @@ std::optional<int> TCustomerStore::SaveCustomer(int No, const QVariantMap& Field
     }
     QSqlQuery Query;
     if (No == 0) {
-        QStringList Marks(Names.size(), QStringLiteral("?"));
-        const TSqlStatement Insert(
-            QStringLiteral("INSERT INTO t_customer (%1) VALUES (%2) RETURNING No")
-                .arg(Names.join(QStringLiteral(", ")), Marks.join(QStringLiteral(", "))),
-            Values);
+        const TSqlStatement Insert =
+            InsertReturning(FEngine, QStringLiteral("t_customer"), Names, Values, QStringLiteral("No"));
         if (Names.isEmpty() || !Insert.Exec(FDb, Query, Error) || !Query.next())
             return std::nullopt;
         return Query.value(0).toInt();
@@ -185,9 +182,10 @@ std::optional<int> TCustomerStore::SaveTrace(const TCustTrace& Trace, QString* E
 {
     QSqlQuery Query;
     if (Trace.No == 0) {
-        const TSqlStatement Insert(QStringLiteral("INSERT INTO t_custtrace (CustNo, tracedate, "
-                                                  "tracecont) VALUES (?, ?, ?) RETURNING No"),
-                                   {Trace.CustNo, SqlValues::DateTime(Trace.Date), Trace.Content});
+        const TSqlStatement Insert = InsertReturning(
+            FEngine, QStringLiteral("t_custtrace"),
+            {QStringLiteral("CustNo"), QStringLiteral("tracedate"), QStringLiteral("tracecont")},
+            {Trace.CustNo, SqlValues::DateTime(Trace.Date), Trace.Content}, QStringLiteral("No"));
         if (!Insert.Exec(FDb, Query, Error) || !Query.next())
             return std::nullopt;
         return Query.value(0).toInt();

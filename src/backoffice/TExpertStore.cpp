@@ -102,12 +102,9 @@ std::optional<int> TExpertStore::Save(int No, const QVariantMap& Fields, QString
     }
     QSqlQuery Q;
     if (No == 0) {
-        const QStringList Marks(Names.size(), QStringLiteral("?"));
         if (Names.isEmpty() ||
-            !TSqlStatement(QStringLiteral("INSERT INTO t_expert (%1) VALUES (%2) RETURNING No")
-                               .arg(Names.join(QStringLiteral(", ")),
-                                    Marks.join(QStringLiteral(", "))),
-                           Values)
+            !InsertReturning(FEngine, QStringLiteral("t_expert"), Names, Values,
+                             QStringLiteral("No"))
                  .Exec(FDb, Q, Error) ||
             !Q.next())
             return std::nullopt;

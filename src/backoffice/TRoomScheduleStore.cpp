@@ -1,5 +1,6 @@
 #include "backoffice/TRoomScheduleStore.h"
 
+#include "backoffice/TBackOfficeDatabase.h"
 #include "backoffice/TSqlStatement.h"
 
 namespace
@@ -35,10 +36,13 @@ bool TRoomScheduleStore::Save(TScheduleRow& Row, QString* Error) const
 {
     if (Row.RoomID == 0) {
         bool Ok = false;
-        const QVariant Id = TSqlStatement(QStringLiteral(
-            "INSERT INTO T_ChatRoom (RoomName, SDate, EDate, UserID, CreateTime, Belong, RoomPwd, "
-            "RoomMark, AssistantList, PVisits) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING RoomID"),
-                                            Values(Row))
+        const QStringList Columns = {
+            QStringLiteral("RoomName"),   QStringLiteral("SDate"),     QStringLiteral("EDate"),
+            QStringLiteral("UserID"),     QStringLiteral("CreateTime"), QStringLiteral("Belong"),
+            QStringLiteral("RoomPwd"),    QStringLiteral("RoomMark"),  QStringLiteral("AssistantList"),
+            QStringLiteral("PVisits")};
+        const QVariant Id = InsertReturning(EngineOf(FDb), QStringLiteral("T_ChatRoom"), Columns,
+                                            Values(Row), QStringLiteral("RoomID"))
                                 .Scalar(FDb, Error, &Ok);
         if (Ok)
             Row.RoomID = Id.toInt();

@@ -36,10 +36,10 @@ bool TSmsQuotaStore::Write(const QString& Table, const QString& TargetColumn, TS
     const QVariantList Values = {SqlValues::DateTime(Charge.IDate), Charge.Target, Charge.INums,
                                  SqlValues::Text(Charge.IRemark)};
     if (Charge.PID == 0) {
-        if (!TSqlStatement(QStringLiteral("INSERT INTO %1 (IDate, %2, INums, IRemark) "
-                                          "VALUES (?, ?, ?, ?) RETURNING PID")
-                               .arg(Table, TargetColumn),
-                           Values)
+        if (!InsertReturning(FEngine, Table,
+                             {QStringLiteral("IDate"), TargetColumn, QStringLiteral("INums"),
+                              QStringLiteral("IRemark")},
+                             Values, QStringLiteral("PID"))
                  .Exec(FDb, Q, Error) ||
             !Q.next())
             return false;

@@ -34,6 +34,21 @@ QVariant TSqlStatement::Scalar(QSqlDatabase Db, QString* Error, bool* Ok) const
     return Query.value(0);
 }
 
+TSqlStatement InsertReturning(TBackOfficeEngine Engine, const QString& Table,
+                              const QStringList& Columns, const QVariantList& Values,
+                              const QString& Key)
+{
+    const QString Marks = QStringList(Columns.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    const QString Names = Columns.join(QStringLiteral(", "));
+    if (Engine == TBackOfficeEngine::SqlServer)
+        return {QStringLiteral("INSERT INTO %1 (%2) OUTPUT INSERTED.%3 VALUES (%4)")
+                    .arg(Table, Names, Key, Marks),
+                Values};
+    return {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                .arg(Table, Names, Marks, Key),
+            Values};
+}
+
 bool InTransaction(QSqlDatabase Db, QString* Error, const std::function<bool()>& Work)
 {
     if (!Db.transaction()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backoffice/TBackOfficeSettings.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -42,6 +44,13 @@ struct TSqlStatement
     // Runs it and returns the first column of the first row (invalid when there is none).
     QVariant Scalar(QSqlDatabase Db, QString* Error, bool* Ok = nullptr) const;
 };
+
+// An insert of Values into Columns of Table whose one result row is the new row's generated
+// Key. SQL Server names the key in an OUTPUT clause before VALUES; PostgreSQL and SQLite after
+// RETURNING.
+TSqlStatement InsertReturning(TBackOfficeEngine Engine, const QString& Table,
+                              const QStringList& Columns, const QVariantList& Values,
+                              const QString& Key);
 
 // Runs Work in one transaction: committed when it returns true, rolled back otherwise, with
 // the database's message in Error when Work left none.
