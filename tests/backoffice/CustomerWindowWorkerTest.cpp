@@ -3,6 +3,9 @@
 
 #include "backoffice/TCustomerListModel.h"
 #include "backoffice/TCustomerStore.h"
+#include "core/TIniFile.h"
+#include "support/TempDir.h"
+#include "ui/backoffice/TBackOfficeLauncher.h"
 #include "ui/backoffice/TBackOfficeSession.h"
 #include "ui/backoffice/TCustomerSearchBar.h"
 #include "ui/backoffice/TfrmChangeOwner.h"
@@ -10,6 +13,7 @@
 #include "ui/backoffice/TfrmLoginLog.h"
 #include "ui/common/TRecordingMessageBoxService.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -207,6 +211,31 @@ TEST_P(CustomerWindowWorkerTest, LoginLogListsAllPeriodsThenThoseOfTheChosenDays
     ASSERT_TRUE(Settled(W));
     EXPECT_EQ(W.CountText(), QStringLiteral("0"));
     EXPECT_EQ(W.Grid()->rowCount(), 0);
+}
+
+TEST_P(CustomerWindowWorkerTest, TheContactMenusLoginLogShowsThatAccountsPeriods)
+{
+    TempDir Dir;
+    const QString Options = Dir.file(QStringLiteral("options.ini"));
+    {
+        TIniFile Ini(Options);
+        Settings().Save(Ini);
+        ASSERT_TRUE(Ini.UpdateFile());
+    }
+    TBackOfficeLauncher Launcher(Options, nullptr);
+    QString Shown;
+    QTimer::singleShot(0, [&] {
+        auto* Log = qobject_cast<TfrmLoginLog*>(QApplication::activeModalWidget());
+        ASSERT_NE(Log, nullptr);
+        EXPECT_TRUE(Settled(*Log));
+        Shown = Log->CountText() + QLatin1Char('|') + Log->Grid()->item(0, 0)->text();
+        Log->reject();
+    });
+    Launcher.OpenLoginLog(Admin(), QStringLiteral("ca"), nullptr);
+    EXPECT_EQ(Shown, QStringLiteral("1|ca"));
+    // Nothing else keeps the connection, so it closes with the log.
+    ASSERT_NE(Launcher.Session(), nullptr);
+    EXPECT_FALSE(Launcher.Session()->Database().IsOpen());
 }
 
 QUILLON_BACKOFFICE_ENGINES(CustomerWindowWorkerTest);

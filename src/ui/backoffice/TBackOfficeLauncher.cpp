@@ -5,6 +5,7 @@
 #include "ui/backoffice/TfrmCustomer.h"
 #include "ui/backoffice/TfrmDept.h"
 #include "ui/backoffice/TfrmExpert.h"
+#include "ui/backoffice/TfrmLoginLog.h"
 #include "ui/backoffice/TfrmSubscribers.h"
 #include "ui/backoffice/TfrmOperator.h"
 #include "ui/backoffice/TfrmRoomSchedule.h"
@@ -119,6 +120,18 @@ TfrmExpert* TBackOfficeLauncher::OpenExperts(const TBackOfficeViewer& Viewer,
     });
     FExperts->show();
     return FExperts;
+}
+
+void TBackOfficeLauncher::OpenLoginLog(const TBackOfficeViewer& Viewer, const QString& OperID,
+                                       QWidget* Parent)
+{
+    if (!EnsureSession(Viewer, Parent))
+        return;
+    {
+        TfrmLoginLog Window(*FSession, OperID, Parent);
+        Window.exec();
+    }
+    DisconnectUnlessInUse();
 }
 
 void TBackOfficeLauncher::OpenSubscribers(const TBackOfficeViewer& Viewer, QWidget* Parent)

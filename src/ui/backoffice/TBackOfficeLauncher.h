@@ -39,6 +39,8 @@ public:
     // file-server account; the card's web site comes from the back-office settings.
     TfrmExpert* OpenExperts(const TBackOfficeViewer& Viewer, const QString& TitlePrefix,
                             TExpertFileServer Files, QWidget* Parent);
+    // "查看上线记录" of a contact: the login log of that account, modal.
+    void OpenLoginLog(const TBackOfficeViewer& Viewer, const QString& OperID, QWidget* Parent);
     // "我的订阅" of the logged-in expert, modal.
     void OpenSubscribers(const TBackOfficeViewer& Viewer, QWidget* Parent);
     TBackOfficeSession* Session() const { return FSession.get(); }

@@ -488,8 +488,9 @@ void TfrmMain::BuildContactMenu()
             ForceUserOffline(Contact->UserId, FContactView->SelectedCaption());
     });
     Add(QStringLiteral("查看上线记录"), [this] {
-        if (FContactView->SelectedContact())
-            NotYetAvailable();
+        if (const auto Contact = FContactView->SelectedContact())
+            FBackOffice->OpenLoginLog({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
+                                      Contact->UserId, this);
     });
     Add(QStringLiteral("所属财富顾问"), [this] {
         if (FContactView->SelectedContact())
