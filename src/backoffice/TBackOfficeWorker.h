@@ -26,14 +26,12 @@ public:
 
     // Job(QSqlDatabase) runs on the worker's thread; Done(result) on this object's thread,
     // unless Context was destroyed first.
-    template <class TJob, class TDone>
-    void Run(QObject* Context, TJob Job, TDone Done)
+    template <class TJob, class TDone> void Run(QObject* Context, TJob Job, TDone Done)
     {
         Post(Context, [Job = std::move(Job), Done = std::move(Done)](QSqlDatabase Db) mutable {
             auto Result = Job(Db);
-            return TContinuation([Done, Result = std::move(Result)]() mutable {
-                Done(std::move(Result));
-            });
+            return TContinuation(
+                [Done, Result = std::move(Result)]() mutable { Done(std::move(Result)); });
         });
     }
 

@@ -59,8 +59,7 @@ TCustomerListModel::TCustomerListModel(QSqlDatabase Db, TCustomerQuery Query, QO
     FViewerType = FQuery.Viewer().UserType;
 }
 
-TCustomerListModel::TSnapshot TCustomerListModel::Load(QSqlDatabase Db,
-                                                      const TCustomerQuery& Query)
+TCustomerListModel::TSnapshot TCustomerListModel::Load(QSqlDatabase Db, const TCustomerQuery& Query)
 {
     TSnapshot S;
     QSqlQuery Stats;
@@ -102,9 +101,8 @@ bool TCustomerListModel::Reload(QString* Error)
     return Ok;
 }
 
-std::optional<QList<QSqlRecord>> TCustomerListModel::ReadPage(QSqlDatabase Db,
-                                                              const TCustomerQuery& Query,
-                                                              int From, QString* Error)
+std::optional<QList<QSqlRecord>>
+TCustomerListModel::ReadPage(QSqlDatabase Db, const TCustomerQuery& Query, int From, QString* Error)
 {
     QSqlQuery Rows;
     if (!Query.Page(From, PageSize).Exec(Db, Rows, Error))

@@ -80,8 +80,8 @@ std::optional<int> TCustomerStore::SaveCustomer(int No, const QVariantMap& Field
     }
     QSqlQuery Query;
     if (No == 0) {
-        const TSqlStatement Insert =
-            InsertReturning(FEngine, QStringLiteral("t_customer"), Names, Values, QStringLiteral("No"));
+        const TSqlStatement Insert = InsertReturning(FEngine, QStringLiteral("t_customer"), Names,
+                                                     Values, QStringLiteral("No"));
         if (Names.isEmpty() || !Insert.Exec(FDb, Query, Error) || !Query.next())
             return std::nullopt;
         return Query.value(0).toInt();

@@ -36,11 +36,11 @@ bool TRoomScheduleStore::Save(TScheduleRow& Row, QString* Error) const
 {
     if (Row.RoomID == 0) {
         bool Ok = false;
-        const QStringList Columns = {
-            QStringLiteral("RoomName"),   QStringLiteral("SDate"),     QStringLiteral("EDate"),
-            QStringLiteral("UserID"),     QStringLiteral("CreateTime"), QStringLiteral("Belong"),
-            QStringLiteral("RoomPwd"),    QStringLiteral("RoomMark"),  QStringLiteral("AssistantList"),
-            QStringLiteral("PVisits")};
+        const QStringList Columns = {QStringLiteral("RoomName"),      QStringLiteral("SDate"),
+                                     QStringLiteral("EDate"),         QStringLiteral("UserID"),
+                                     QStringLiteral("CreateTime"),    QStringLiteral("Belong"),
+                                     QStringLiteral("RoomPwd"),       QStringLiteral("RoomMark"),
+                                     QStringLiteral("AssistantList"), QStringLiteral("PVisits")};
         const QVariant Id = InsertReturning(EngineOf(FDb), QStringLiteral("T_ChatRoom"), Columns,
                                             Values(Row), QStringLiteral("RoomID"))
                                 .Scalar(FDb, Error, &Ok);

@@ -38,7 +38,8 @@ TSqlStatement InsertReturning(TBackOfficeEngine Engine, const QString& Table,
                               const QStringList& Columns, const QVariantList& Values,
                               const QString& Key)
 {
-    const QString Marks = QStringList(Columns.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    const QString Marks =
+        QStringList(Columns.size(), QStringLiteral("?")).join(QStringLiteral(", "));
     const QString Names = Columns.join(QStringLiteral(", "));
     if (Engine == TBackOfficeEngine::SqlServer)
         return {QStringLiteral("INSERT INTO %1 (%2) OUTPUT INSERTED.%3 VALUES (%4)")

@@ -203,8 +203,8 @@ TEST_P(CustomerWindowWorkerTest, LoginLogListsAllPeriodsThenThoseOfTheChosenDays
     ASSERT_TRUE(Settled(W));
     EXPECT_EQ(Shown.count(), 1);
     EXPECT_EQ(W.CountText(), QStringLiteral("1"));
-    EXPECT_EQ(Rows(), QStringList{QStringLiteral(
-                          "ca|甲|60|2026-03-10 23:30:00|2026-03-11 00:30:00")});
+    EXPECT_EQ(Rows(),
+              QStringList{QStringLiteral("ca|甲|60|2026-03-10 23:30:00|2026-03-11 00:30:00")});
 
     W.SetDays(QDate(2026, 3, 1), QDate(2026, 3, 2));
     W.Search();

@@ -44,8 +44,9 @@ protected:
         BackOfficeTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const auto& [Code, Name, Exchange] :
-             {std::tuple{"RB", "螺纹钢", "上期所"}, {"AU", "黄金", "上期所"}, {"M", "豆粕", "大商所"}})
+        for (const auto& [Code, Name, Exchange] : {std::tuple{"RB", "螺纹钢", "上期所"},
+                                                   {"AU", "黄金", "上期所"},
+                                                   {"M", "豆粕", "大商所"}})
             Exec(QStringLiteral(
                      "INSERT INTO t_goods (TypeEN, Type, Unit, Belong) VALUES (?, ?, '10', ?)"),
                  {QString::fromUtf8(Code), QString::fromUtf8(Name), QString::fromUtf8(Exchange)});
@@ -235,9 +236,10 @@ TEST(InputPanelTest, TheFirstEmptyRequiredInputIsNamedAndFocused)
         }
         ASSERT_EQ(Boxes.Texts(), QStringList{Message});
         EXPECT_EQ(Boxes.Entries().last().Caption, QStringLiteral("提示"));
-        QWidget* Named = Message.startsWith(QStringLiteral("账号"))   ? P.Account
-                         : Message.startsWith(QStringLiteral("部门")) ? static_cast<QWidget*>(P.Dept)
-                                                                      : P.Memo;
+        QWidget* Named = Message.startsWith(QStringLiteral("账号")) ? P.Account
+                         : Message.startsWith(QStringLiteral("部门"))
+                             ? static_cast<QWidget*>(P.Dept)
+                             : P.Memo;
         EXPECT_TRUE(Named->hasFocus()) << C.Message;
     }
 }

@@ -21,10 +21,9 @@ TEST(SqlStatementTest, AnInsertGivesBackItsKeyInEachEnginesOwnWords)
     };
     const QVariantList Values = {7, QStringLiteral("'; DROP TABLE t_customer;--")};
     for (const auto& C : Cases) {
-        const TSqlStatement S =
-            InsertReturning(C.Engine, QStringLiteral("t_custtrace"),
-                            {QStringLiteral("CustNo"), QStringLiteral("tracecont")}, Values,
-                            QStringLiteral("No"));
+        const TSqlStatement S = InsertReturning(
+            C.Engine, QStringLiteral("t_custtrace"),
+            {QStringLiteral("CustNo"), QStringLiteral("tracecont")}, Values, QStringLiteral("No"));
         EXPECT_EQ(S.Text, QString::fromLatin1(C.Text));
         EXPECT_EQ(S.Values, Values);
     }

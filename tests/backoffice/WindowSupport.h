@@ -27,8 +27,7 @@ inline TModuleEditor TickingEditor(QStringList Tick, QStringList* Offered,
                                    QList<TModuleItem> Items = MenuSlice());
 
 // Lets the event loop run until a window's reads on the worker have been shown.
-template <class TWindow>
-bool Settled(const TWindow& Window)
+template <class TWindow> bool Settled(const TWindow& Window)
 {
     return QTest::qWaitFor([&] { return !Window.IsBusy(); }, WaitMs);
 }

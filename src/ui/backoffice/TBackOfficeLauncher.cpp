@@ -6,9 +6,9 @@
 #include "ui/backoffice/TfrmDept.h"
 #include "ui/backoffice/TfrmExpert.h"
 #include "ui/backoffice/TfrmLoginLog.h"
-#include "ui/backoffice/TfrmSubscribers.h"
 #include "ui/backoffice/TfrmOperator.h"
 #include "ui/backoffice/TfrmRoomSchedule.h"
+#include "ui/backoffice/TfrmSubscribers.h"
 #include "ui/common/TMessageBoxService.h"
 
 TBackOfficeLauncher::TBackOfficeLauncher(QString OptionsFile,

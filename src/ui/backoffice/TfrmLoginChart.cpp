@@ -47,7 +47,8 @@ TfrmLoginChart::TfrmLoginChart(TBackOfficeSession& Session, const QString& Owner
         [Viewer = Session.Viewer(), Owner, Start, End,
          Engine = Session.Database().Engine()](QSqlDatabase Db) {
             TResult R;
-            R.Days = TLoginLogStore(Db, Engine).CustomersPerDay(Viewer, Owner, Start, End, &R.Error);
+            R.Days =
+                TLoginLogStore(Db, Engine).CustomersPerDay(Viewer, Owner, Start, End, &R.Error);
             return R;
         },
         [this](const TResult& R) {

@@ -489,8 +489,9 @@ void TfrmMain::BuildContactMenu()
     });
     Add(QStringLiteral("查看上线记录"), [this] {
         if (const auto Contact = FContactView->SelectedContact())
-            FBackOffice->OpenLoginLog({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
-                                      Contact->UserId, this);
+            FBackOffice->OpenLoginLog(
+                {FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID}, Contact->UserId,
+                this);
     });
     Add(QStringLiteral("所属财富顾问"), [this] {
         if (FContactView->SelectedContact())
