@@ -11,6 +11,7 @@
 #include "ui/backoffice/TfrmCustomer.h"
 #include "ui/backoffice/TfrmCustomerEdit.h"
 #include "ui/backoffice/TfrmLoginChart.h"
+#include "ui/backoffice/TfrmTraceReport.h"
 #include "ui/common/TRecordingMessageBoxService.h"
 
 #include <QApplication>
@@ -263,6 +264,65 @@ TEST_P(CustomerWindowTest, AnOpenConnectionIsNotOpenedAgainAndAMissingOneWarns)
     ASSERT_FALSE(Boxes.Entries().isEmpty());
     EXPECT_EQ(Boxes.Entries().last().Text, QStringLiteral("请检查网络是否连接正常！"));
     EXPECT_EQ(Boxes.Entries().last().Caption, QStringLiteral("警告"));
+}
+
+TEST_P(CustomerWindowTest, FollowUpReportFollowsTheViewerOwnerAndDepartmentNewestFirst)
+{
+    TCustomerStore Store(Db(), Engine());
+    for (const auto& [Letter, When, Text] : {std::tuple{'A', "2026-03-02 09:00", "回访一"},
+                                             {'A', "2026-03-05 10:00", "回访二"},
+                                             {'B', "2026-03-05 11:00", "李的跟进"},
+                                             {'D', "2026-03-04 15:00", "企业跟进"}})
+        ASSERT_TRUE(Store.SaveTrace(
+            {0, No(Letter),
+             QDateTime::fromString(QString::fromLatin1(When), QStringLiteral("yyyy-MM-dd hh:mm")),
+             QString::fromUtf8(Text)},
+            nullptr));
+    const QString Company = QStringLiteral("王五【企业名称】：王氏贸易");
+    const struct
+    {
+        TBackOfficeViewer Viewer;
+        const char* Owner;
+        const char* Dept;
+        QStringList Rows; // customer|follow-up date|content
+    } Cases[] = {
+        {Admin(),
+         "",
+         "",
+         {QStringLiteral("李四|2026-03-05 11:00:00|李的跟进"),
+          QStringLiteral("张三|2026-03-05 10:00:00|回访二"),
+          Company + QStringLiteral("|2026-03-04 15:00:00|企业跟进"),
+          QStringLiteral("张三|2026-03-02 09:00:00|回访一")}},
+        // Customer service sees its own department only; an advisor his and his juniors'.
+        {Viewer("kefu01", 3, "D01"),
+         "",
+         "",
+         {QStringLiteral("李四|2026-03-05 11:00:00|李的跟进"),
+          QStringLiteral("张三|2026-03-05 10:00:00|回访二"),
+          QStringLiteral("张三|2026-03-02 09:00:00|回访一")}},
+        {Viewer("guwen02", 4, "D01"),
+         "",
+         "",
+         {QStringLiteral("李四|2026-03-05 11:00:00|李的跟进")}},
+        {Admin(),
+         "guwen01",
+         "",
+         {QStringLiteral("张三|2026-03-05 10:00:00|回访二"),
+          QStringLiteral("张三|2026-03-02 09:00:00|回访一")}},
+        {Admin(), "", "D02", {Company + QStringLiteral("|2026-03-04 15:00:00|企业跟进")}},
+    };
+    for (const auto& C : Cases) {
+        auto S = Session(C.Viewer);
+        TfrmTraceReport Report(*S, QString::fromLatin1(C.Owner), QString::fromLatin1(C.Dept));
+        QStringList Rows;
+        for (int R = 0; R < Report.Grid()->rowCount(); ++R)
+            Rows << QStringList{Report.Grid()->item(R, 1)->text(),
+                                Report.Grid()->item(R, 4)->text(),
+                                Report.Grid()->item(R, 5)->text()}
+                        .join(QLatin1Char('|'));
+        EXPECT_EQ(Rows, C.Rows) << C.Viewer.UserID.toStdString() << " " << C.Owner << C.Dept;
+        EXPECT_EQ(Report.CountText(), QString::number(C.Rows.size()));
+    }
 }
 
 QUILLON_BACKOFFICE_ENGINES(CustomerWindowTest);
