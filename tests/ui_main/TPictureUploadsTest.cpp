@@ -9,6 +9,9 @@
 #include "transfer/TFtpClientThread.h"
 #include "ui/rooms/TfrmChat.h"
 #include "ui/rooms/TfrmChatMain.h"
+#include "ui/talk/TfrmTalk.h"
+#include "format/InlineTokens.h"
+#include "platform/htmlview/RichHtmlView.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -126,6 +129,47 @@ TEST_F(PictureUploadTest, TalkPictureIsAnnouncedToThePartner)
     EXPECT_EQ(Announced.front().To, QStringLiteral("kehu01"));
     EXPECT_EQ(Announced.front().Md5, StoredName);
     Partner->SetOnIMImageUploadEnd({});
+}
+
+TEST_F(PictureUploadTest, TalkPictureGoesUpByFtpAndTheSendersWindowSwapsToTheWebCopy)
+{
+    ASSERT_TRUE(StartServer());
+    auto Partner = OtherClient(QStringLiteral("kehu01"));
+    QList<TMessageItem> PartnerGot;
+    Partner->SetOnRecImSendMes([&PartnerGot](TMessageItem& M) { PartnerGot.append(M); });
+    QStringList Announced;
+    Partner->SetOnIMImageUploadEnd(
+        [&Announced](const QString&, const QString&, const QString& Name) { Announced.append(Name); });
+    ASSERT_TRUE(LoginAs(QStringLiteral("zhuanjia01")));
+    Main->show();
+    auto* Talk = qobject_cast<TfrmTalk*>(Main->ShowTalkForm(QStringLiteral("kehu01"), true));
+    ASSERT_NE(Talk, nullptr);
+
+    const QString Picture = MakePicture(QStringLiteral("talk.png"));
+    Talk->MmoMes()->setPlainText(QStringLiteral("请看这张图 "));
+    Talk->MmoMes()->moveCursor(QTextCursor::End);
+    Talk->InsertImage({Md5, Picture});
+    Talk->SendMessage();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !PartnerGot.isEmpty(); }, WaitMs));
+    EXPECT_TRUE(PartnerGot[0].Content.contains(QStringLiteral("请看这张图")));
+    EXPECT_TRUE(PartnerGot[0].Content.contains(MakeImageToken(Md5)));
+    EXPECT_TRUE(PartnerGot[0].ImgData.contains(StoredName));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Announced.contains(StoredName); }, WaitMs));
+    EXPECT_TRUE(QFile::exists(StoredPath()));
+    // The waiting picture in the sender's own window becomes the web copy, fetched over HTTP.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            Talk->WebIMmes()->FlushWrites();
+            return Talk->WebIMmes()->DocumentHtml().contains(WebRoot + StoredName);
+        },
+        WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Http->requests().contains(QStringLiteral("GET /images/") + StoredName); },
+        WaitMs));
+    EXPECT_GE(Ftp->countCommands(QStringLiteral("STOR")), 1);
+    Partner->SetOnIMImageUploadEnd({});
+    Partner->SetOnRecImSendMes({});
 }
 
 TEST_F(PictureUploadTest, ClosingAbandonsUploadsSoNothingIsAnnouncedAfterwards)
