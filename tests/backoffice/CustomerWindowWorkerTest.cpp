@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
@@ -236,6 +237,32 @@ TEST_P(CustomerWindowWorkerTest, TheContactMenusLoginLogShowsThatAccountsPeriods
     // Nothing else keeps the connection, so it closes with the log.
     ASSERT_NE(Launcher.Session(), nullptr);
     EXPECT_FALSE(Launcher.Session()->Database().IsOpen());
+}
+
+TEST_P(CustomerWindowWorkerTest, AnotherViewersCommandClosesTheWindowOfTheOneBefore)
+{
+    TempDir Dir;
+    const QString Options = Dir.file(QStringLiteral("options.ini"));
+    {
+        TIniFile Ini(Options);
+        Settings().Save(Ini);
+        ASSERT_TRUE(Ini.UpdateFile());
+    }
+    TBackOfficeLauncher Launcher(Options, nullptr);
+    const QPointer<TfrmCustomer> First = Launcher.OpenCustomers(Admin(), QString(), nullptr);
+    ASSERT_FALSE(First.isNull());
+    ASSERT_TRUE(Settled(*First));
+    EXPECT_EQ(Launcher.OpenCustomers(Admin(), QString(), nullptr), First.data());
+
+    // The next viewer never sees the window of the one before, and that window keeps its
+    // connection until it is gone.
+    const QPointer<TfrmCustomer> Next =
+        Launcher.OpenCustomers(Viewer("kefu09", 3, "D01"), QString(), nullptr);
+    ASSERT_FALSE(Next.isNull());
+    EXPECT_NE(Next.data(), First.data());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return First.isNull(); }, WaitMs));
+    ASSERT_FALSE(Next.isNull());
+    EXPECT_TRUE(Settled(*Next));
 }
 
 QUILLON_BACKOFFICE_ENGINES(CustomerWindowWorkerTest);

@@ -27,7 +27,7 @@ TBackOfficeLauncher::~TBackOfficeLauncher()
 TfrmCustomer* TBackOfficeLauncher::OpenCustomers(const TBackOfficeViewer& Viewer,
                                                  const QString& TitlePrefix, QWidget* Parent)
 {
-    if (FCustomers) {
+    if (FCustomers && SessionIsFor(Viewer)) {
         FCustomers->showMaximized();
         FCustomers->raise();
         FCustomers->activateWindow();
@@ -58,10 +58,33 @@ void TBackOfficeLauncher::OpenDepartments(const TBackOfficeViewer& Viewer,
     DisconnectUnlessInUse();
 }
 
+bool TBackOfficeLauncher::SessionIsFor(const TBackOfficeViewer& Viewer) const
+{
+    return FSession && FSession->Viewer().UserID == Viewer.UserID &&
+           FSession->Viewer().UserType == Viewer.UserType;
+}
+
+void TBackOfficeLauncher::RetireSession()
+{
+    // The previous viewer's windows close. One may be inside a dialog of its own, so each goes
+    // later, and the session it works on stays until the last of them is gone.
+    const std::shared_ptr<TBackOfficeSession> Old(std::move(FSession));
+    for (QWidget* Window : {static_cast<QWidget*>(FCustomers.data()),
+                            static_cast<QWidget*>(FExperts.data())}) {
+        if (!Window)
+            continue;
+        QObject::connect(Window, &QObject::destroyed, [Old] {});
+        Window->close();
+        Window->deleteLater();
+    }
+    FCustomers = nullptr;
+    FExperts = nullptr;
+}
+
 bool TBackOfficeLauncher::EnsureSession(const TBackOfficeViewer& Viewer, QWidget* Parent)
 {
-    if (!FSession || FSession->Viewer().UserID != Viewer.UserID ||
-        FSession->Viewer().UserType != Viewer.UserType) {
+    if (!SessionIsFor(Viewer)) {
+        RetireSession();
         FSession = std::make_unique<TBackOfficeSession>(
             TBackOfficeSettings::Load(TIniFile(FOptionsFile)), FPassword, Viewer);
     }
@@ -104,7 +127,7 @@ TfrmExpert* TBackOfficeLauncher::OpenExperts(const TBackOfficeViewer& Viewer,
                                              const QString& TitlePrefix, TExpertFileServer Files,
                                              QWidget* Parent)
 {
-    if (FExperts) {
+    if (FExperts && SessionIsFor(Viewer)) {
         FExperts->show();
         FExperts->raise();
         FExperts->activateWindow();
@@ -114,8 +137,8 @@ TfrmExpert* TBackOfficeLauncher::OpenExperts(const TBackOfficeViewer& Viewer,
         return nullptr;
     Files.SiteHost = FSession->Settings().ServiceSiteHost;
     FExperts = new TfrmExpert(*FSession, std::move(Files), TitlePrefix, Parent);
-    QObject::connect(FExperts, &QObject::destroyed, [this] {
-        if (!FClosing && FSession && !FCustomers)
+    QObject::connect(FExperts, &QObject::destroyed, [this, Session = FSession.get()] {
+        if (!FClosing && FSession.get() == Session && !FCustomers && !FExperts)
             FSession->Disconnect();
     });
     FExperts->show();

@@ -46,6 +46,9 @@ public:
     TBackOfficeSession* Session() const { return FSession.get(); }
 
 private:
+    bool SessionIsFor(const TBackOfficeViewer& Viewer) const;
+    // Another viewer is taking over: the windows of the one before close.
+    void RetireSession();
     bool EnsureSession(const TBackOfficeViewer& Viewer, QWidget* Parent);
     // The modal windows close the connection when they close, except while a window that
     // keeps working on it is still open.
