@@ -32,6 +32,16 @@ namespace {
 class CustomerWindowWorkerTest : public CustomerTest
 {
 protected:
+    // An options file naming this engine's database, as the launcher reads it.
+    QString OptionsFile(const TempDir& Dir)
+    {
+        const QString Options = Dir.file(QStringLiteral("options.ini"));
+        TIniFile Ini(Options);
+        Settings().Save(Ini);
+        EXPECT_TRUE(Ini.UpdateFile());
+        return Options;
+    }
+
     std::unique_ptr<TBackOfficeSession> Session(const TBackOfficeViewer& V)
     {
         auto S = std::make_unique<TBackOfficeSession>(Settings(), nullptr, V);
@@ -217,13 +227,7 @@ TEST_P(CustomerWindowWorkerTest, LoginLogListsAllPeriodsThenThoseOfTheChosenDays
 TEST_P(CustomerWindowWorkerTest, TheContactMenusLoginLogShowsThatAccountsPeriods)
 {
     TempDir Dir;
-    const QString Options = Dir.file(QStringLiteral("options.ini"));
-    {
-        TIniFile Ini(Options);
-        Settings().Save(Ini);
-        ASSERT_TRUE(Ini.UpdateFile());
-    }
-    TBackOfficeLauncher Launcher(Options, nullptr);
+    TBackOfficeLauncher Launcher(OptionsFile(Dir), nullptr);
     QString Shown;
     QTimer::singleShot(0, [&] {
         auto* Log = qobject_cast<TfrmLoginLog*>(QApplication::activeModalWidget());
@@ -242,13 +246,7 @@ TEST_P(CustomerWindowWorkerTest, TheContactMenusLoginLogShowsThatAccountsPeriods
 TEST_P(CustomerWindowWorkerTest, AnotherViewersCommandClosesTheWindowOfTheOneBefore)
 {
     TempDir Dir;
-    const QString Options = Dir.file(QStringLiteral("options.ini"));
-    {
-        TIniFile Ini(Options);
-        Settings().Save(Ini);
-        ASSERT_TRUE(Ini.UpdateFile());
-    }
-    TBackOfficeLauncher Launcher(Options, nullptr);
+    TBackOfficeLauncher Launcher(OptionsFile(Dir), nullptr);
     const QPointer<TfrmCustomer> First = Launcher.OpenCustomers(Admin(), QString(), nullptr);
     ASSERT_FALSE(First.isNull());
     ASSERT_TRUE(Settled(*First));
