@@ -26,7 +26,7 @@ QRect DesktopOf(const QList<QRect>& Screens)
 
 } // namespace
 
-TPortalScreenGrabber::TPortalScreenGrabber(QDBusConnection Bus, QObject* Parent)
+TPortalScreenGrabber::TPortalScreenGrabber(std::optional<QDBusConnection> Bus, QObject* Parent)
     : QObject(Parent)
     , FBus(std::move(Bus))
 {
@@ -36,14 +36,16 @@ QString TPortalScreenGrabber::RequestPath(const QString& Token) const
 {
     // The service names the request object after the caller's bus name and the token, so the
     // answer can be listened for before the call is made and none is missed.
-    QString Sender = FBus.baseService().mid(1);
+    QString Sender = FBus->baseService().mid(1);
     Sender.replace(QLatin1Char('.'), QLatin1Char('_'));
     return PortalPath + QStringLiteral("/request/") + Sender + QLatin1Char('/') + Token;
 }
 
 void TPortalScreenGrabber::Grab(std::function<void(TScreenShots)> Done)
 {
-    if (FDone || !FBus.isConnected()) {
+    if (!FBus)
+        FBus = QDBusConnection::sessionBus();
+    if (FDone || !FBus->isConnected()) {
         Done({});
         return;
     }
@@ -51,7 +53,7 @@ void TPortalScreenGrabber::Grab(std::function<void(TScreenShots)> Done)
     const QString Token =
         QStringLiteral("quillon") + QUuid::createUuid().toString(QUuid::Id128);
     FRequestPath = RequestPath(Token);
-    FBus.connect(PortalService, FRequestPath, RequestInterface, QStringLiteral("Response"), this,
+    FBus->connect(PortalService, FRequestPath, RequestInterface, QStringLiteral("Response"), this,
                  SLOT(OnResponse(uint, QVariantMap)));
 
     QDBusMessage Call = QDBusMessage::createMethodCall(PortalService, PortalPath,
@@ -59,7 +61,7 @@ void TPortalScreenGrabber::Grab(std::function<void(TScreenShots)> Done)
                                                        QStringLiteral("Screenshot"));
     Call << QString() << QVariantMap{{QStringLiteral("handle_token"), Token},
                                      {QStringLiteral("interactive"), false}};
-    auto* Watcher = new QDBusPendingCallWatcher(FBus.asyncCall(Call), this);
+    auto* Watcher = new QDBusPendingCallWatcher(FBus->asyncCall(Call), this);
     connect(Watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* W) {
         W->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> Reply = *W;
@@ -70,10 +72,10 @@ void TPortalScreenGrabber::Grab(std::function<void(TScreenShots)> Done)
         // Older services chose the request path themselves.
         const QString Path = Reply.value().path();
         if (FDone && Path != FRequestPath) {
-            FBus.disconnect(PortalService, FRequestPath, RequestInterface,
+            FBus->disconnect(PortalService, FRequestPath, RequestInterface,
                             QStringLiteral("Response"), this, SLOT(OnResponse(uint, QVariantMap)));
             FRequestPath = Path;
-            FBus.connect(PortalService, FRequestPath, RequestInterface,
+            FBus->connect(PortalService, FRequestPath, RequestInterface,
                          QStringLiteral("Response"), this, SLOT(OnResponse(uint, QVariantMap)));
         }
     });
@@ -97,7 +99,7 @@ void TPortalScreenGrabber::Finish(TScreenShots Shots)
 {
     if (!FDone)
         return;
-    FBus.disconnect(PortalService, FRequestPath, RequestInterface, QStringLiteral("Response"), this,
+    FBus->disconnect(PortalService, FRequestPath, RequestInterface, QStringLiteral("Response"), this,
                     SLOT(OnResponse(uint, QVariantMap)));
     std::function<void(TScreenShots)> Done = std::move(FDone);
     FDone = nullptr;

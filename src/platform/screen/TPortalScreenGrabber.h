@@ -5,18 +5,20 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QDBusMessage;
 
 // Asks the desktop's screenshot service (org.freedesktop.portal.Screenshot) for a picture of
 // the whole desktop: the one way a Wayland session lets an ordinary program see the screen.
 // The service answers on a request object with a file address; the picture is cut into one
-// shot per screen so the region picker works the same as with a direct grab.
+// shot per screen so the region picker works the same as with a direct grab. Without a bus
+// given, the session bus is joined at the first request, not before.
 class TPortalScreenGrabber : public QObject, public IScreenGrabber
 {
     Q_OBJECT
 public:
-    explicit TPortalScreenGrabber(QDBusConnection Bus = QDBusConnection::sessionBus(),
+    explicit TPortalScreenGrabber(std::optional<QDBusConnection> Bus = std::nullopt,
                                   QObject* Parent = nullptr);
 
     void Grab(std::function<void(TScreenShots)> Done) override;
@@ -33,7 +35,7 @@ private:
     void Finish(TScreenShots Shots);
     QString RequestPath(const QString& Token) const;
 
-    QDBusConnection FBus;
+    std::optional<QDBusConnection> FBus;
     QString FRequestPath;
     std::function<void(TScreenShots)> FDone;
 };
