@@ -51,6 +51,28 @@ const QStringList& TCustomerStore::CustomerColumns()
     return Columns;
 }
 
+QString AdvisorInfoText(const TCustomerAdvisor& Advisor)
+{
+    return QStringLiteral("市场类型：【") + CodeTables::Label(TCodeTable::MarketType, Advisor.MarketType) +
+           QStringLiteral("】  财富顾问：") + Advisor.OperName + u'【' + Advisor.BOperID + u'】' +
+           QStringLiteral("  资金量") + u'【' + QString::number(Advisor.Moneys) + u'】';
+}
+
+std::optional<TCustomerAdvisor> TCustomerStore::AdvisorOf(const QString& OperID,
+                                                          QString* Error) const
+{
+    QSqlQuery Query;
+    if (!TSqlStatement(QStringLiteral("SELECT c.BOperID, o.OperName, c.MarketType, c.Moneys "
+                                      "FROM t_customer c LEFT JOIN t_operator o "
+                                      "ON o.OperID = c.BOperID WHERE c.OperID = ?"),
+                       {OperID})
+             .Exec(FDb, Query, Error) ||
+        !Query.next())
+        return std::nullopt;
+    return TCustomerAdvisor{Query.value(0).toString(), Query.value(1).toString(), Query.value(2),
+                            Query.value(3).isNull() ? 0 : Query.value(3).toLongLong()};
+}
+
 QVariantMap TCustomerStore::LoadCustomer(int No, QString* Error) const
 {
     QVariantMap R;

@@ -27,6 +27,18 @@ struct TTraceReportRow
     QString Content;
 };
 
+// The wealth advisor a customer account belongs to, as "所属财富顾问" tells it.
+struct TCustomerAdvisor
+{
+    QString BOperID;
+    QString OperName;
+    QVariant MarketType;
+    qint64 Moneys = 0;
+};
+
+// "市场类型：【小鱼】  财富顾问：王五【guwen01】  资金量【500000】"
+QString AdvisorInfoText(const TCustomerAdvisor& Advisor);
+
 struct TCustTrace
 {
     int No = 0;
@@ -59,6 +71,9 @@ public:
     QList<TStaffAccount> OwnerCandidates(const TBackOfficeViewer& Viewer, QString* Error) const;
     // Customer accounts of the viewer's department without a customer record.
     QList<TStaffAccount> UnlinkedAccounts(const TBackOfficeViewer& Viewer, QString* Error) const;
+
+    // The advisor of the customer whose account is OperID; none without such a customer.
+    std::optional<TCustomerAdvisor> AdvisorOf(const QString& OperID, QString* Error) const;
 
     QList<TCustTrace> Traces(int CustNo, QString* Error) const;
     std::optional<int> SaveTrace(const TCustTrace& Trace, QString* Error);

@@ -318,6 +318,25 @@ TEST_P(CustomerListTest, OwnerChoicesFollowTheViewer)
     EXPECT_EQ(Ids(Admin()), QStringLiteral("admin guwen01 guwen02 kefu01 guwen03 kefu02"));
 }
 
+// "所属财富顾问": the box names the market, the advisor and the capital of the contact's
+// customer record, with an empty market label for a code out of the table and an advisor
+// without an account named by id only.
+TEST_P(CustomerListTest, TheAdvisorBoxNamesMarketAdvisorAndCapital)
+{
+    TCustomerStore Store(Db(), Engine());
+    const auto TextOf = [&](const char* OperID) {
+        QString Error;
+        const std::optional<TCustomerAdvisor> A = Store.AdvisorOf(QString::fromLatin1(OperID), &Error);
+        EXPECT_TRUE(Error.isEmpty()) << Error.toStdString();
+        return A ? AdvisorInfoText(*A) : QStringLiteral("none");
+    };
+    EXPECT_EQ(TextOf("ca"), QStringLiteral("市场类型：【大鱼】  财富顾问：顾问一【guwen01】  资金量【100】"));
+    EXPECT_EQ(TextOf("cd"), QStringLiteral("市场类型：【服务鱼】  财富顾问：顾问三【guwen03】  资金量【20】"));
+    EXPECT_EQ(TextOf("cf"), QStringLiteral("市场类型：【】  财富顾问：【gone】  资金量【1000】"));
+    EXPECT_EQ(TextOf("kefu01"), QStringLiteral("none"));
+    EXPECT_EQ(AdvisorInfoText({}), QStringLiteral("市场类型：【】  财富顾问：【】  资金量【0】"));
+}
+
 QUILLON_BACKOFFICE_ENGINES(CustomerListTest);
 
 } // namespace

@@ -243,6 +243,17 @@ TEST_P(CustomerWindowWorkerTest, TheContactMenusLoginLogShowsThatAccountsPeriods
     EXPECT_FALSE(Launcher.Session()->Database().IsOpen());
 }
 
+TEST_P(CustomerWindowWorkerTest, TheContactMenusAdvisorBoxReadsTheCustomerAndLetsGo)
+{
+    TempDir Dir;
+    TBackOfficeLauncher Launcher(OptionsFile(Dir), nullptr);
+    Launcher.ShowCustomerAdvisor(Admin(), QStringLiteral("ca"), nullptr);
+    EXPECT_EQ(Boxes.Texts(),
+              QStringList{QStringLiteral("市场类型：【大鱼】  财富顾问：顾问一【guwen01】  资金量【100】")});
+    ASSERT_NE(Launcher.Session(), nullptr);
+    EXPECT_FALSE(Launcher.Session()->Database().IsOpen());
+}
+
 TEST_P(CustomerWindowWorkerTest, AnotherViewersCommandClosesTheWindowOfTheOneBefore)
 {
     TempDir Dir;

@@ -1,5 +1,6 @@
 #include "ui/backoffice/TBackOfficeLauncher.h"
 
+#include "backoffice/TCustomerStore.h"
 #include "core/TIniFile.h"
 #include "ui/backoffice/TfrmChangePassword.h"
 #include "ui/backoffice/TfrmCustomer.h"
@@ -155,6 +156,22 @@ void TBackOfficeLauncher::OpenLoginLog(const TBackOfficeViewer& Viewer, const QS
         Window.exec();
     }
     DisconnectUnlessInUse();
+}
+
+void TBackOfficeLauncher::ShowCustomerAdvisor(const TBackOfficeViewer& Viewer,
+                                              const QString& OperID, QWidget* Parent)
+{
+    if (!EnsureSession(Viewer, Parent))
+        return;
+    QString Error;
+    const std::optional<TCustomerAdvisor> Advisor =
+        TCustomerStore(FSession->Database().Database(), FSession->Database().Engine())
+            .AdvisorOf(OperID, &Error);
+    DisconnectUnlessInUse();
+    if (!Error.isEmpty())
+        MessageBoxes().Error(Error, Parent);
+    else
+        MessageBoxes().Information(AdvisorInfoText(Advisor.value_or(TCustomerAdvisor{})), Parent);
 }
 
 void TBackOfficeLauncher::OpenSubscribers(const TBackOfficeViewer& Viewer, QWidget* Parent)

@@ -41,6 +41,9 @@ public:
                             TExpertFileServer Files, QWidget* Parent);
     // "查看上线记录" of a contact: the login log of that account, modal.
     void OpenLoginLog(const TBackOfficeViewer& Viewer, const QString& OperID, QWidget* Parent);
+    // "所属财富顾问" of a customer contact: its market type, advisor and capital in a box.
+    void ShowCustomerAdvisor(const TBackOfficeViewer& Viewer, const QString& OperID,
+                             QWidget* Parent);
     // "我的订阅" of the logged-in expert, modal.
     void OpenSubscribers(const TBackOfficeViewer& Viewer, QWidget* Parent);
     TBackOfficeSession* Session() const { return FSession.get(); }

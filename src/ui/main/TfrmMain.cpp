@@ -76,7 +76,6 @@
 namespace {
 
 const QString RoomHallCaption = QStringLiteral("专家课堂");
-const QString NotYetText = QStringLiteral("该功能尚未开放，敬请期待！");
 
 QString StartTabCaption(int StartTab)
 {
@@ -343,11 +342,6 @@ TMusicPlay* TfrmMain::MusicPlay()
     return FMusicPlay.get();
 }
 
-void TfrmMain::NotYetAvailable()
-{
-    FBoxes.Information(NotYetText, this);
-}
-
 bool TfrmMain::ItemChecked(const QString& Caption) const
 {
     const QAction* Item = FMenus->Item(Caption);
@@ -494,8 +488,10 @@ void TfrmMain::BuildContactMenu()
                 this);
     });
     Add(QStringLiteral("所属财富顾问"), [this] {
-        if (FContactView->SelectedContact())
-            NotYetAvailable();
+        if (const auto Contact = FContactView->SelectedContact())
+            FBackOffice->ShowCustomerAdvisor(
+                {FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID}, Contact->UserId,
+                this);
     });
     connect(FMenuImUser, &QMenu::aboutToShow, this, &TfrmMain::UpdateContactMenu);
 }

@@ -182,7 +182,6 @@ private:
     void WireClientEvents();
     void SyncReconnectPanel();
     void CentreReconnectPanel();
-    void NotYetAvailable();
     QWidget* ShowNotice(const QString& Title, const QString& Html, int CloseAfterMs);
     void ShowDeptNotice(const QString& Html);
     TReceivedHtmlPolicy ReceivedPolicy() const;
