@@ -140,14 +140,20 @@ bool TExpertStore::SetPhoto(int No, const QString& Photo, QString* Error)
 QList<std::pair<QString, QString>> TExpertStore::Candidates(const TBackOfficeViewer& Viewer,
                                                             QString* Error) const
 {
-    QList<std::pair<QString, QString>> R;
-    QSqlQuery Q;
-    if (!TSqlStatement(QStringLiteral("SELECT OperID, OperName FROM t_operator o WHERE Type = 2 "
+    return IdNamePairs(QStringLiteral("SELECT OperID, OperName FROM t_operator o WHERE Type = 2 "
                                       "AND COALESCE(DeptID, '') = ? AND NOT EXISTS (SELECT 1 "
                                       "FROM t_expert e WHERE e.operid = o.OperID) "
                                       "ORDER BY DeptID, OperID"),
-                       {Viewer.Department()})
-             .Exec(FDb, Q, Error))
+                       {Viewer.Department()}, Error);
+}
+
+QList<std::pair<QString, QString>> TExpertStore::IdNamePairs(const QString& Sql,
+                                                             const QVariantList& Values,
+                                                             QString* Error) const
+{
+    QList<std::pair<QString, QString>> R;
+    QSqlQuery Q;
+    if (!TSqlStatement(Sql, Values).Exec(FDb, Q, Error))
         return R;
     while (Q.next())
         R.append({Q.value(0).toString(), Q.value(1).toString()});
@@ -233,15 +239,8 @@ bool TExpertStore::SetGetSms(const QString& Expert, const QString& Account, bool
 QList<std::pair<QString, QString>> TExpertStore::Subscribers(const QString& Expert,
                                                              QString* Error) const
 {
-    QList<std::pair<QString, QString>> R;
-    QSqlQuery Q;
-    if (!TSqlStatement(QStringLiteral("SELECT a.OperID, a.OperName FROM t_userrel r JOIN "
+    return IdNamePairs(QStringLiteral("SELECT a.OperID, a.OperName FROM t_userrel r JOIN "
                                       "t_operator a ON a.OperID = r.custid WHERE r.expertid = ? "
                                       "AND r.GetSms = 1 ORDER BY a.OperID"),
-                       {Expert})
-             .Exec(FDb, Q, Error))
-        return R;
-    while (Q.next())
-        R.append({Q.value(0).toString(), Q.value(1).toString()});
-    return R;
+                       {Expert}, Error);
 }

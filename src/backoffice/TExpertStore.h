@@ -66,6 +66,9 @@ public:
     QList<std::pair<QString, QString>> Subscribers(const QString& Expert, QString* Error) const;
 
 private:
+    // Rows of an account id and its name.
+    QList<std::pair<QString, QString>> IdNamePairs(const QString& Sql, const QVariantList& Values,
+                                                   QString* Error) const;
     QList<TRelationItem> Relations(const QString& Sql, const QVariantList& Values,
                                    QString* Error) const;
     bool Replace(const QString& Column, const QString& Id, const QStringList& Others,
