@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -86,7 +87,9 @@ THistoryStatement THistorySearch::HitsStatement(THistoryTable Table, const QStri
     const TSource source = SourceFor(Table, Needle);
     THistoryStatement result;
     result.Sql = QStringLiteral("SELECT t.ID, t.CreateTime, ") + SourceColumns(Table) +
-                 QStringLiteral(", ") + source.Words + QStringLiteral(" FROM ") + source.From +
+                 QStringLiteral(", ") + source.Words +
+                 // The count of every match comes with the hits, so the words are read once.
+                 QStringLiteral(", COUNT(*) OVER () FROM ") + source.From +
                  QStringLiteral(" s JOIN ") + THistorySchema::TableName(Table) +
                  QStringLiteral(" t ON t.ID = ") + source.Key + QStringLiteral(" WHERE ") +
                  source.Condition.Sql +
@@ -94,14 +97,6 @@ THistoryStatement THistorySearch::HitsStatement(THistoryTable Table, const QStri
     result.Values = source.Condition.Values;
     result.Values << Limit;
     return result;
-}
-
-THistoryStatement THistorySearch::CountStatement(THistoryTable Table, const QString& Needle)
-{
-    const TSource source = SourceFor(Table, Needle);
-    return {QStringLiteral("SELECT COUNT(*) FROM ") + source.From + QStringLiteral(" s WHERE ") +
-                source.Condition.Sql,
-            source.Condition.Values};
 }
 
 bool THistorySearch::Run(QSqlDatabase& Db, const QString& Needle, int Limit,
@@ -113,24 +108,24 @@ bool THistorySearch::Run(QSqlDatabase& Db, const QString& Needle, int Limit,
         return true;
     if (!THistorySearchIndex::IsAvailable(Db))
         return Fail(Error, QStringLiteral("此记录文件不支持搜索"));
-    // One read transaction: the hits and their count come from the same state of the file.
+    // One read transaction: the hits of every table and the indexing state come from the same
+    // state of the file.
     Db.transaction();
     bool ok = true;
     for (const THistoryTable table : AllTables) {
         QSqlQuery query(Db);
         ok = RunHistoryStatement(query, HitsStatement(table, needle, Limit), Error);
+        bool first = true;
         while (ok && query.next()) {
+            if (std::exchange(first, false))
+                Result.Total += query.value(8).toInt();
             Result.Hits.push_back({table, query.value(0).toLongLong(), query.value(1).toString(),
                                    query.value(2).toString(), query.value(3).toString(),
                                    query.value(4).toString(), query.value(5).toInt(),
                                    query.value(6).toString(), query.value(7).toString()});
         }
-        query.finish();
-        if (ok)
-            ok = RunHistoryStatement(query, CountStatement(table, needle), Error) && query.next();
         if (!ok)
             break;
-        Result.Total += query.value(0).toInt();
     }
     if (ok)
         Result.Indexing = THistorySearchIndex::HasBacklog(Db);

@@ -46,5 +46,4 @@ public:
                     THistorySearchResult& Result, QString* Error = nullptr);
 
     static THistoryStatement HitsStatement(THistoryTable Table, const QString& Needle, int Limit);
-    static THistoryStatement CountStatement(THistoryTable Table, const QString& Needle);
 };
