@@ -46,8 +46,10 @@ struct Office
 
 std::vector<std::unique_ptr<Office>> Offices;
 
-bool Prepare(Office& O, const TBackOfficeSettings& Settings)
+bool Prepare(Office& O, TBackOfficeSettings Settings)
 {
+    // Generating the office runs statements far longer than staff's time limit.
+    Settings.TimeoutSeconds = 0;
     QString Error;
     QElapsedTimer Timer;
     Timer.start();

@@ -249,10 +249,16 @@ bool CreateTables(QSqlDatabase Db, TBackOfficeEngine Engine, const QStringList& 
             if (!Run(Query, CreateIndex(T, Index), Error))
                 return false;
     }
-    if (Engine == TBackOfficeEngine::PostgreSQL &&
-        !Run(Query, QString::fromLatin1(PgGoodsFunction), Error))
-        return false;
     return true;
+}
+
+// Made or replaced on every run: a database may hold the tables without the function (made
+// by hand or by an older tool), and every goods filter would fail there.
+bool CreateFunctions(QSqlDatabase Db, TBackOfficeEngine Engine, QString* Error)
+{
+    QSqlQuery Query(Db);
+    return Engine != TBackOfficeEngine::PostgreSQL ||
+           Run(Query, QString::fromLatin1(PgGoodsFunction), Error);
 }
 
 } // namespace
@@ -281,18 +287,19 @@ TBackOfficeSchema::TResult TBackOfficeSchema::Create(QSqlDatabase Db, TBackOffic
                                                      QString* Error)
 {
     const QStringList Missing = MissingTables(Db);
-    if (Missing.isEmpty())
-        return TResult::AlreadyPresent;
     if (!Db.transaction()) {
         if (Error)
             *Error = Db.lastError().text();
         return TResult::Failed;
     }
-    if (!CreateTables(Db, Engine, Missing, Error) || !Db.commit()) {
+    if (!CreateTables(Db, Engine, Missing, Error) || !CreateFunctions(Db, Engine, Error) ||
+        !Db.commit()) {
         if (Error && Error->isEmpty())
             *Error = Db.lastError().text();
         Db.rollback();
         return TResult::Failed;
     }
+    if (Missing.isEmpty())
+        return TResult::AlreadyPresent;
     return Missing.size() == TableNames().size() ? TResult::Created : TResult::Completed;
 }

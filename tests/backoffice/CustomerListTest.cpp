@@ -1,6 +1,10 @@
 #include "CustomerFixture.h"
 
 #include "backoffice/TCustomerStore.h"
+#include "backoffice/TSqlStatement.h"
+
+#include <barrier>
+#include <thread>
 
 namespace quillon::test {
 namespace {
@@ -254,6 +258,57 @@ TEST_P(CustomerListTest, HostileTextIsStoredAndFoundAsTyped)
     EXPECT_EQ(Listed(TCustomerQuery(Engine(), Admin())), QStringLiteral("ABCD"));
 }
 
+// Two "新增" dialogs both offer the unlinked account cg; whichever saves second is refused,
+// and so is an edit that moves another record onto an account already taken.
+TEST_P(CustomerListTest, AnAccountBelongsToOneCustomerRecordOnly)
+{
+    TCustomerStore Store(Db(), Engine());
+    const QVariantMap New{{QStringLiteral("OperID"), QStringLiteral("cg")},
+                          {QStringLiteral("BOperID"), QStringLiteral("kefu01")},
+                          {QStringLiteral("CustName"), QStringLiteral("庚")}};
+    QString Error;
+    const auto First = Store.SaveCustomer(0, New, &Error);
+    ASSERT_TRUE(First) << Error.toStdString();
+    EXPECT_FALSE(Store.SaveCustomer(0, New, &Error));
+    EXPECT_EQ(Error, QStringLiteral("该ZIZ账号已有客户资料，请选择其他账号！"));
+    EXPECT_FALSE(
+        Store.SaveCustomer(No('A'), {{QStringLiteral("OperID"), QStringLiteral("cg")}}, &Error));
+    // Saving a record with its own account again is no conflict.
+    Error.clear();
+    EXPECT_EQ(Store.SaveCustomer(*First, New, &Error), First) << Error.toStdString();
+    EXPECT_EQ(TSqlStatement(QStringLiteral("SELECT COUNT(*) FROM t_customer WHERE OperID = 'cg'"))
+                  .Scalar(Db(), &Error)
+                  .toInt(),
+              1);
+
+    // Two connections saving at once.
+    for (int Round = 0; Round < 3; ++Round) {
+        Exec(QStringLiteral("DELETE FROM t_customer WHERE OperID = 'cg'"));
+        std::barrier Start(2);
+        bool Saved[2] = {false, false};
+        auto Run = [&](int I) {
+            TBackOfficeDatabase Own;
+            QString OwnError;
+            const bool Open = Own.Open(Settings(), QString(), &OwnError);
+            Start.arrive_and_wait();
+            if (Open)
+                Saved[I] = TCustomerStore(Own.Database(), Own.Engine())
+                               .SaveCustomer(0, New, &OwnError)
+                               .has_value();
+        };
+        std::thread A(Run, 0);
+        std::thread B(Run, 1);
+        A.join();
+        B.join();
+        EXPECT_EQ(int(Saved[0]) + int(Saved[1]), 1) << "round " << Round;
+        EXPECT_EQ(
+            TSqlStatement(QStringLiteral("SELECT COUNT(*) FROM t_customer WHERE OperID = 'cg'"))
+                .Scalar(Db(), &Error)
+                .toInt(),
+            1);
+    }
+}
+
 TEST_P(CustomerListTest, DeletingTakesRecordsAndFollowUpsButLeavesAccounts)
 {
     TCustomerStore Store(Db(), Engine());
@@ -326,12 +381,15 @@ TEST_P(CustomerListTest, TheAdvisorBoxNamesMarketAdvisorAndCapital)
     TCustomerStore Store(Db(), Engine());
     const auto TextOf = [&](const char* OperID) {
         QString Error;
-        const std::optional<TCustomerAdvisor> A = Store.AdvisorOf(QString::fromLatin1(OperID), &Error);
+        const std::optional<TCustomerAdvisor> A =
+            Store.AdvisorOf(QString::fromLatin1(OperID), &Error);
         EXPECT_TRUE(Error.isEmpty()) << Error.toStdString();
         return A ? AdvisorInfoText(*A) : QStringLiteral("none");
     };
-    EXPECT_EQ(TextOf("ca"), QStringLiteral("市场类型：【大鱼】  财富顾问：顾问一【guwen01】  资金量【100】"));
-    EXPECT_EQ(TextOf("cd"), QStringLiteral("市场类型：【服务鱼】  财富顾问：顾问三【guwen03】  资金量【20】"));
+    EXPECT_EQ(TextOf("ca"),
+              QStringLiteral("市场类型：【大鱼】  财富顾问：顾问一【guwen01】  资金量【100】"));
+    EXPECT_EQ(TextOf("cd"),
+              QStringLiteral("市场类型：【服务鱼】  财富顾问：顾问三【guwen03】  资金量【20】"));
     EXPECT_EQ(TextOf("cf"), QStringLiteral("市场类型：【】  财富顾问：【gone】  资金量【1000】"));
     EXPECT_EQ(TextOf("kefu01"), QStringLiteral("none"));
     EXPECT_EQ(AdvisorInfoText({}), QStringLiteral("市场类型：【】  财富顾问：【】  资金量【0】"));

@@ -1,5 +1,6 @@
 #include "BackOfficeFixture.h"
 
+#include "backoffice/GoodsCondition.h"
 #include "backoffice/TBackOfficeSchema.h"
 #include "backoffice/TBackOfficeSeeder.h"
 #include "backoffice/TGoodsCatalog.h"
@@ -31,6 +32,25 @@ TEST_P(SchemaTest, CreatingAgainChangesNothingAndKeepsRows)
               TBackOfficeSchema::TResult::Completed)
         << Error.toStdString();
     EXPECT_TRUE(TBackOfficeSchema::MissingTables(Db()).isEmpty());
+}
+
+// A database made with the tables but not the goods function (by hand, or by an older tool)
+// failed every goods filter, because creating again changed nothing once the tables were there.
+TEST_P(SchemaTest, CreatingAgainRenewsWhatTheGoodsFilterNeeds)
+{
+    Exec(QStringLiteral("INSERT INTO t_customer (CustName, TradeGoods) VALUES "
+                        "('甲', 'cu,al'), ('乙', 'RB'), ('丙', NULL)"));
+    if (Engine() == TBackOfficeEngine::PostgreSQL)
+        Exec(QStringLiteral("DROP FUNCTION ufn_GetTradeGoods(text, text)"));
+    QString Error;
+    ASSERT_EQ(TBackOfficeSchema::Create(Db(), Engine(), &Error),
+              TBackOfficeSchema::TResult::AlreadyPresent)
+        << Error.toStdString();
+    TSqlStatement Count(QStringLiteral("SELECT COUNT(*) FROM t_customer c WHERE 1 = 1"));
+    Count.Append(GoodsCondition(Engine(), QStringLiteral("c.TradeGoods"), QStringLiteral("AL,rb")));
+    bool Ok = false;
+    EXPECT_EQ(Count.Scalar(Db(), &Error, &Ok).toInt(), 2);
+    EXPECT_TRUE(Ok) << Error.toStdString();
 }
 
 TEST_P(SchemaTest, TablesCarryTheColumnsOtherProgramsRelyOn)
