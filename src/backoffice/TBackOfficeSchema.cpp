@@ -1,5 +1,7 @@
 #include "backoffice/TBackOfficeSchema.h"
 
+#include "backoffice/GoodsCondition.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <vector>
@@ -252,13 +254,25 @@ bool CreateTables(QSqlDatabase Db, TBackOfficeEngine Engine, const QStringList& 
     return true;
 }
 
-// Made or replaced on every run: a database may hold the tables without the function (made
-// by hand or by an older tool), and every goods filter would fail there.
+// Made or replaced on every run: a database may hold the tables without the function or the
+// goods indexes (made by hand or by an older tool), and every goods filter would fail or scan
+// there. The indexes answer GoodsCondition; the columns keep their text as it was.
 bool CreateFunctions(QSqlDatabase Db, TBackOfficeEngine Engine, QString* Error)
 {
+    if (Engine != TBackOfficeEngine::PostgreSQL)
+        return true;
     QSqlQuery Query(Db);
-    return Engine != TBackOfficeEngine::PostgreSQL ||
-           Run(Query, QString::fromLatin1(PgGoodsFunction), Error);
+    if (!Run(Query, QString::fromLatin1(PgGoodsFunction), Error))
+        return false;
+    for (const auto& [Index, Table] :
+         {std::pair{"ix_customer_goods", "t_customer"}, {"ix_expert_goods", "t_expert"}})
+        if (!Run(Query,
+                 QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3))")
+                     .arg(QLatin1String(Index), QLatin1String(Table),
+                          GoodsArray(QStringLiteral("TradeGoods"))),
+                 Error))
+            return false;
+    return true;
 }
 
 } // namespace

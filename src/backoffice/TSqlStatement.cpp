@@ -40,6 +40,9 @@ TSqlFailure ClassifySqlError(const QSqlError& Error)
     if (Code == u"55P03" || Code == u"1222" || Code == u"5" ||
         Mentions(Text, {"lock timeout", "database is locked", "Lock request time out"}))
         return TSqlFailure::LockTimeout;
+    // A server that cannot be reached at all (SQLite's busy file is told apart above).
+    if (Error.type() == QSqlError::ConnectionError)
+        return TSqlFailure::ConnectionLost;
     return TSqlFailure::Other;
 }
 

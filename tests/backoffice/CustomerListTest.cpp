@@ -1,5 +1,6 @@
 #include "CustomerFixture.h"
 
+#include "backoffice/TCustomerListModel.h"
 #include "backoffice/TCustomerStore.h"
 #include "backoffice/TSqlStatement.h"
 
@@ -215,6 +216,38 @@ TEST_P(CustomerListTest, PagesFollowTheOrderWithoutGapsAndSortingGoesToTheDataba
     Query.SetSort(QStringLiteral("Moneys"), true);
     QString Error;
     EXPECT_EQ(Query.PositionOf(No('C')).Scalar(Db(), &Error).toInt(), 3) << Error.toStdString();
+}
+
+// A record saved far down a long list is found where the database puts it, with every row
+// before it read, and a record the list does not show is not found.
+TEST_P(CustomerListTest, TheRowOfASavedRecordComesFromItsPositionInTheList)
+{
+    const int Extra = 650;
+    ASSERT_TRUE(InTransaction(Db(), nullptr, [&] {
+        for (int I = 0; I < Extra; ++I)
+            Exec(QStringLiteral("INSERT INTO t_customer (OperID, BOperID, CustName, RegDate) "
+                                "VALUES ('ca', 'kefu01', ?, ?)"),
+                 {QStringLiteral("批量%1").arg(I),
+                  QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(-I)});
+        return true;
+    }));
+    TCustomerListModel Model(Db(), TCustomerQuery(Engine(), Admin()));
+    QString Error;
+    ASSERT_TRUE(Model.Reload(&Error)) << Error.toStdString();
+    ASSERT_EQ(Model.rowCount(), TCustomerListModel::PageSize);
+    const int Last = TSqlStatement(QStringLiteral("SELECT No FROM t_customer WHERE CustName = ?"),
+                                   {QStringLiteral("批量%1").arg(Extra - 1)})
+                         .Scalar(Db(), &Error)
+                         .toInt();
+    const int Row = Model.RowOfNo(Last);
+    ASSERT_GE(Row, 0);
+    EXPECT_EQ(Model.NoAt(Row), Last);
+    EXPECT_GT(Row, TCustomerListModel::PageSize);
+    EXPECT_EQ(Model.rowCount(), qMin(Model.TotalCount(), (Row / TCustomerListModel::PageSize + 1) *
+                                                             TCustomerListModel::PageSize));
+    for (int R = 1; R < Model.rowCount(); ++R)
+        ASSERT_NE(Model.NoAt(R), Model.NoAt(R - 1));
+    EXPECT_EQ(Model.RowOfNo(No('E')), -1); // its account is gone
 }
 
 TEST_P(CustomerListTest, HostileTextIsStoredAndFoundAsTyped)
