@@ -5,7 +5,9 @@
 // every row the viewer may see into memory (old). Searching with three conditions (goods,
 // opened account, capital above a bound) the same two ways. The capital total by the
 // database beside summing a snapshot. Ninety days of chart data counted by the database beside
-// reading the periods and counting distinct accounts per day in memory.
+// reading the periods and counting distinct accounts per day in memory. On PostgreSQL the goods
+// condition by the indexed array comparison beside the function called per record; on both,
+// finding a record 5,000 rows down the list in one read beside page after page.
 //
 //   bench_backoffice [--customers=100000] [--traces=3] [--logins=10] [--engines=sqlite,postgresql]
 
@@ -46,8 +48,10 @@ struct Office
 
 std::vector<std::unique_ptr<Office>> Offices;
 
-bool Prepare(Office& O, const TBackOfficeSettings& Settings)
+bool Prepare(Office& O, TBackOfficeSettings Settings)
 {
+    // Generating the office runs statements far longer than staff's time limit.
+    Settings.TimeoutSeconds = 0;
     QString Error;
     QElapsedTimer Timer;
     Timer.start();
@@ -160,6 +164,60 @@ void ChartFromSnapshot(benchmark::State& State, Office& O)
     }
 }
 
+// The goods condition as it was: the server's function split every record's list.
+void GoodsByFunction(benchmark::State& State, Office& O)
+{
+    TCustomerFilter F = ThreeConditions();
+    const QString Goods = F.Goods;
+    F.Goods.clear();
+    TCustomerQuery Query(O.Db.Engine(), Admin);
+    Query.SetFilter(F, nullptr);
+    TSqlStatement S = Query.Statistics();
+    S.Add(QStringLiteral(" AND EXISTS (SELECT 1 FROM ufn_GetTradeGoods(c.TradeGoods, ?))"), Goods);
+    for (auto _ : State)
+        benchmark::DoNotOptimize(S.Scalar(O.Db.Database(), nullptr).toInt());
+}
+
+void GoodsByIndex(benchmark::State& State, Office& O)
+{
+    TCustomerQuery Query(O.Db.Engine(), Admin);
+    Query.SetFilter(ThreeConditions(), nullptr);
+    for (auto _ : State)
+        benchmark::DoNotOptimize(Query.Statistics().Scalar(O.Db.Database(), nullptr).toInt());
+}
+
+// Selecting a record saved 5,000 rows down the list: page after page as before, or one read
+// up to the position the database gives.
+int NoAtPosition(Office& O, int Position)
+{
+    QSqlQuery Row;
+    TCustomerQuery(O.Db.Engine(), Admin).Page(Position, 1).Exec(O.Db.Database(), Row, nullptr);
+    return Row.next() ? Row.value(0).toInt() : 0;
+}
+
+void RowOfNoPageByPage(benchmark::State& State, Office& O)
+{
+    const int No = NoAtPosition(O, 5000);
+    for (auto _ : State) {
+        TCustomerListModel Model(O.Db.Database(), TCustomerQuery(O.Db.Engine(), Admin));
+        Model.Reload(nullptr);
+        const int Wanted = Model.Query().PositionOf(No).Scalar(O.Db.Database(), nullptr).toInt();
+        while (Model.rowCount() <= Wanted && Model.canFetchMore({}))
+            Model.fetchMore({});
+        benchmark::DoNotOptimize(Model.NoAt(Wanted) == No);
+    }
+}
+
+void RowOfNoAtOnce(benchmark::State& State, Office& O)
+{
+    const int No = NoAtPosition(O, 5000);
+    for (auto _ : State) {
+        TCustomerListModel Model(O.Db.Database(), TCustomerQuery(O.Db.Engine(), Admin));
+        Model.Reload(nullptr);
+        benchmark::DoNotOptimize(Model.RowOfNo(No));
+    }
+}
+
 void Register(Office& O)
 {
     const std::string N = O.Name.toStdString();
@@ -179,6 +237,12 @@ void Register(Office& O)
     Add("CapitalTotal/" + N + "/Database", [&O](benchmark::State& S) { CapitalByDatabase(S, O); });
     Add("Chart90Days/" + N + "/Snapshot", [&O](benchmark::State& S) { ChartFromSnapshot(S, O); });
     Add("Chart90Days/" + N + "/Database", [&O](benchmark::State& S) { ChartByDatabase(S, O); });
+    if (O.Db.Engine() == TBackOfficeEngine::PostgreSQL)
+        Add("GoodsCount/" + N + "/FunctionPerRow",
+            [&O](benchmark::State& S) { GoodsByFunction(S, O); });
+    Add("GoodsCount/" + N + "/Condition", [&O](benchmark::State& S) { GoodsByIndex(S, O); });
+    Add("RowOfNo5000/" + N + "/PageByPage", [&O](benchmark::State& S) { RowOfNoPageByPage(S, O); });
+    Add("RowOfNo5000/" + N + "/AtOnce", [&O](benchmark::State& S) { RowOfNoAtOnce(S, O); });
 }
 
 } // namespace

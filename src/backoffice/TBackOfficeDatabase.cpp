@@ -39,9 +39,14 @@ QString OdbcValue(const QString& Value)
 void Configure(QSqlDatabase& Db, const TBackOfficeSettings& S, const QString& Password,
                bool CreateFile)
 {
+    // Everything a connection needs is part of its options, so a connection that is opened
+    // again after the server went away comes back the same.
+    const int LimitMs = S.TimeoutSeconds * 1000;
     switch (S.Engine) {
     case TBackOfficeEngine::SQLite:
-        Db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        // SQLite has no statement limit; the wait for another writer's lock is what hangs.
+        Db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
+                                 .arg(LimitMs > 0 ? LimitMs : 24 * 3600 * 1000));
         Db.setDatabaseName(QUrl::fromLocalFile(S.Database).toString(QUrl::FullyEncoded) +
                            (CreateFile ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw")));
         return;
@@ -51,7 +56,12 @@ void Configure(QSqlDatabase& Db, const TBackOfficeSettings& S, const QString& Pa
         Db.setDatabaseName(S.Database);
         Db.setUserName(S.User);
         Db.setPassword(Password);
-        Db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        // A wait for a lock gives up a little before the statement's limit, so its message
+        // names the real reason: another connection holds the rows.
+        Db.setConnectOptions(QStringLiteral("connect_timeout=10;client_encoding=UTF8;options='-c "
+                                            "statement_timeout=%1 -c lock_timeout=%2'")
+                                 .arg(LimitMs)
+                                 .arg(LimitMs * 9 / 10));
         return;
     case TBackOfficeEngine::SqlServer:
         Db.setDatabaseName(QStringLiteral("DRIVER={FreeTDS};SERVER=%1;PORT=%2;DATABASE=%3;"
@@ -63,15 +73,15 @@ void Configure(QSqlDatabase& Db, const TBackOfficeSettings& S, const QString& Pa
     }
 }
 
-bool AfterOpen(QSqlDatabase& Db, TBackOfficeEngine Engine, QString* Error)
+bool AfterOpen(QSqlDatabase& Db, const TBackOfficeSettings& S, QString* Error)
 {
     QSqlQuery Query(Db);
     QStringList Statements;
-    if (Engine == TBackOfficeEngine::SQLite)
+    if (S.Engine == TBackOfficeEngine::SQLite)
         Statements = {QStringLiteral("PRAGMA journal_mode = WAL"),
                       QStringLiteral("PRAGMA synchronous = NORMAL")};
-    else if (Engine == TBackOfficeEngine::PostgreSQL)
-        Statements = {QStringLiteral("SET client_encoding TO 'UTF8'")};
+    else if (S.Engine == TBackOfficeEngine::SqlServer && S.TimeoutSeconds > 0)
+        Statements = {QStringLiteral("SET LOCK_TIMEOUT %1").arg(S.TimeoutSeconds * 1000)};
     for (const QString& S : Statements) {
         if (!Query.exec(S)) {
             if (Error)
@@ -90,6 +100,17 @@ TBackOfficeEngine EngineOf(const QSqlDatabase& Db)
         if (Db.driverName() == DriverName(E))
             return E;
     return TBackOfficeEngine::SQLite;
+}
+
+bool IsAuthenticationFailure(const QString& Error)
+{
+    static const char16_t* const Phrases[] = {u"password authentication failed",
+                                              u"no password supplied", u"authentication failed",
+                                              u"Login failed for user", u"认证失败"};
+    for (const char16_t* P : Phrases)
+        if (Error.contains(QString::fromUtf16(P), Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 TBackOfficeDatabase::TBackOfficeDatabase() : FName(NextConnectionName()) {}
@@ -112,7 +133,7 @@ bool TBackOfficeDatabase::Open(const TBackOfficeSettings& Settings, const QStrin
         Configure(Db, Settings, Password, CreateFile);
         if (!Db.open())
             Failure = Db.lastError().text();
-        else if (!AfterOpen(Db, Settings.Engine, &Failure))
+        else if (!AfterOpen(Db, Settings, &Failure))
             Db.close();
     }
     if (!Failure.isEmpty()) {
@@ -136,7 +157,7 @@ bool TBackOfficeDatabase::OpenLike(const TBackOfficeDatabase& Source, QString* E
         QSqlDatabase Db = QSqlDatabase::cloneDatabase(Source.FName, FName);
         if (!Db.open())
             Failure = Db.lastError().text();
-        else if (!AfterOpen(Db, Source.FSettings.Engine, &Failure))
+        else if (!AfterOpen(Db, Source.FSettings, &Failure))
             Db.close();
     }
     if (!Failure.isEmpty()) {

@@ -8,6 +8,10 @@
 // The engine a connection of ours speaks, told by its driver.
 TBackOfficeEngine EngineOf(const QSqlDatabase& Db);
 
+// Whether a failed open's message says the server refused the user name or password (and not
+// that it could not be reached), in the wording of the engines we speak, English or Chinese.
+bool IsAuthenticationFailure(const QString& Error);
+
 // The one connection of the back office, usable only on the thread that opened it. SQLite
 // files are opened in write-ahead mode with a busy wait, because the message server writes
 // login periods into the same file the staff are reading.

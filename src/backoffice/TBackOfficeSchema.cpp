@@ -1,5 +1,7 @@
 #include "backoffice/TBackOfficeSchema.h"
 
+#include "backoffice/GoodsCondition.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <vector>
@@ -249,9 +251,27 @@ bool CreateTables(QSqlDatabase Db, TBackOfficeEngine Engine, const QStringList& 
             if (!Run(Query, CreateIndex(T, Index), Error))
                 return false;
     }
-    if (Engine == TBackOfficeEngine::PostgreSQL &&
-        !Run(Query, QString::fromLatin1(PgGoodsFunction), Error))
+    return true;
+}
+
+// Made or replaced on every run: a database may hold the tables without the function or the
+// goods indexes (made by hand or by an older tool), and every goods filter would fail or scan
+// there. The indexes answer GoodsCondition; the columns keep their text as it was.
+bool CreateFunctions(QSqlDatabase Db, TBackOfficeEngine Engine, QString* Error)
+{
+    if (Engine != TBackOfficeEngine::PostgreSQL)
+        return true;
+    QSqlQuery Query(Db);
+    if (!Run(Query, QString::fromLatin1(PgGoodsFunction), Error))
         return false;
+    for (const auto& [Index, Table] :
+         {std::pair{"ix_customer_goods", "t_customer"}, {"ix_expert_goods", "t_expert"}})
+        if (!Run(Query,
+                 QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3))")
+                     .arg(QLatin1String(Index), QLatin1String(Table),
+                          GoodsArray(QStringLiteral("TradeGoods"))),
+                 Error))
+            return false;
     return true;
 }
 
@@ -281,18 +301,19 @@ TBackOfficeSchema::TResult TBackOfficeSchema::Create(QSqlDatabase Db, TBackOffic
                                                      QString* Error)
 {
     const QStringList Missing = MissingTables(Db);
-    if (Missing.isEmpty())
-        return TResult::AlreadyPresent;
     if (!Db.transaction()) {
         if (Error)
             *Error = Db.lastError().text();
         return TResult::Failed;
     }
-    if (!CreateTables(Db, Engine, Missing, Error) || !Db.commit()) {
+    if (!CreateTables(Db, Engine, Missing, Error) || !CreateFunctions(Db, Engine, Error) ||
+        !Db.commit()) {
         if (Error && Error->isEmpty())
             *Error = Db.lastError().text();
         Db.rollback();
         return TResult::Failed;
     }
+    if (Missing.isEmpty())
+        return TResult::AlreadyPresent;
     return Missing.size() == TableNames().size() ? TResult::Created : TResult::Completed;
 }

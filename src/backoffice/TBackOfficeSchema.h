@@ -6,7 +6,8 @@
 #include <QStringList>
 
 // The tables, keys, indexes and the goods function the back office and the message server
-// share. Creating is idempotent: tables that exist are left as they are, with their rows.
+// share. Creating is idempotent: tables that exist are left as they are, with their rows; the
+// database's functions are made or replaced every time.
 class TBackOfficeSchema
 {
 public:
@@ -14,7 +15,7 @@ public:
     {
         Created,        // every table was made
         Completed,      // some were missing and were made
-        AlreadyPresent, // nothing was changed
+        AlreadyPresent, // every table was there; only the functions were renewed
         Failed
     };
 

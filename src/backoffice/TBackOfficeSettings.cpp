@@ -72,6 +72,7 @@ TBackOfficeSettings TBackOfficeSettings::Load(const TIniFile& Ini)
                    .value_or(TBackOfficeEngine::SQLite);
     S.Host = Ini.ReadString(Section, QStringLiteral("Host")).trimmed();
     S.Port = Ini.ReadInteger(Section, QStringLiteral("Port"), 0);
+    S.TimeoutSeconds = qMax(0, Ini.ReadInteger(Section, QStringLiteral("Timeout"), 15));
     S.Database = Ini.ReadString(Section, QStringLiteral("Database")).trimmed();
     S.User = Ini.ReadString(Section, QStringLiteral("User")).trimmed();
     S.ResetPassword = Ini.ReadString(Section, QStringLiteral("ResetPassword"));
@@ -84,6 +85,7 @@ void TBackOfficeSettings::Save(TIniFile& Ini) const
     Ini.WriteString(Section, QStringLiteral("Driver"), EngineName(Engine));
     Ini.WriteString(Section, QStringLiteral("Host"), Host);
     Ini.WriteInteger(Section, QStringLiteral("Port"), Port);
+    Ini.WriteInteger(Section, QStringLiteral("Timeout"), TimeoutSeconds);
     Ini.WriteString(Section, QStringLiteral("Database"), Database);
     Ini.WriteString(Section, QStringLiteral("User"), User);
 }

@@ -19,6 +19,8 @@ struct TBackOfficeSettings
     TBackOfficeEngine Engine = TBackOfficeEngine::SQLite;
     QString Host;
     int Port = 0; // 0: the engine's own default
+    // How long one statement may run or wait for a lock, in seconds; 0: no limit.
+    int TimeoutSeconds = 15;
     QString Database;
     QString User;
     // What "重置密码" gives an account; the deployment chooses it, there is no default.

@@ -101,11 +101,12 @@ bool TCustomerListModel::Reload(QString* Error)
     return Ok;
 }
 
-std::optional<QList<QSqlRecord>>
-TCustomerListModel::ReadPage(QSqlDatabase Db, const TCustomerQuery& Query, int From, QString* Error)
+std::optional<QList<QSqlRecord>> TCustomerListModel::ReadPage(QSqlDatabase Db,
+                                                              const TCustomerQuery& Query, int From,
+                                                              QString* Error, int Count)
 {
     QSqlQuery Rows;
-    if (!Query.Page(From, PageSize).Exec(Db, Rows, Error))
+    if (!Query.Page(From, Count).Exec(Db, Rows, Error))
         return std::nullopt;
     QList<QSqlRecord> Page;
     while (Rows.next())
@@ -133,11 +134,22 @@ int TCustomerListModel::RowOfNo(int No)
     if (Position.isNull())
         return -1;
     const int Wanted = Position.toInt();
-    while (FRows.size() <= Wanted && canFetchMore({})) {
-        const qsizetype Before = FRows.size();
-        fetchMore({});
-        if (FRows.size() == Before)
+    if (Wanted >= FRows.size() && !FLoading) {
+        // One read up to the end of the row's page: page after page would read the rows
+        // before it again and again.
+        const int From = int(FRows.size());
+        const int Until = (Wanted / PageSize + 1) * PageSize;
+        const auto Rows = ReadPage(FDb, FQuery, From, &Error, Until - From);
+        if (!Rows) {
+            Q_EMIT LoadFailed(Error);
             return -1;
+        }
+        if (!Rows->isEmpty()) {
+            beginInsertRows({}, From, From + int(Rows->size()) - 1);
+            FRows += *Rows;
+            endInsertRows();
+            FTotal = qMax(FTotal, int(FRows.size()));
+        }
     }
     return Wanted < FRows.size() && NoAt(Wanted) == No ? Wanted : -1;
 }

@@ -61,7 +61,8 @@ public:
 
     QSqlRecord RecordAt(int Row) const;
     int NoAt(int Row) const;
-    // The row showing record No, reading pages up to it; -1 when it is not listed.
+    // The row showing record No: the database tells its position, and the rows up to its page
+    // are read in one go; -1 when it is not listed.
     int RowOfNo(int No);
 
     // Background of a row before selection: customer service sees missing QQ and mobile
@@ -84,7 +85,8 @@ Q_SIGNALS:
 
 private:
     static std::optional<QList<QSqlRecord>> ReadPage(QSqlDatabase Db, const TCustomerQuery& Query,
-                                                     int From, QString* Error);
+                                                     int From, QString* Error,
+                                                     int Count = PageSize);
 
     QSqlDatabase FDb;
     TCustomerQuery FQuery;

@@ -4,6 +4,7 @@
 #include "backoffice/TCodeTable.h"
 #include "backoffice/TCustomerQuery.h"
 #include "backoffice/TSqlStatement.h"
+#include "backoffice/TWriteTransaction.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -53,7 +54,8 @@ const QStringList& TCustomerStore::CustomerColumns()
 
 QString AdvisorInfoText(const TCustomerAdvisor& Advisor)
 {
-    return QStringLiteral("市场类型：【") + CodeTables::Label(TCodeTable::MarketType, Advisor.MarketType) +
+    return QStringLiteral("市场类型：【") +
+           CodeTables::Label(TCodeTable::MarketType, Advisor.MarketType) +
            QStringLiteral("】  财富顾问：") + Advisor.OperName + u'【' + Advisor.BOperID + u'】' +
            QStringLiteral("  资金量") + u'【' + QString::number(Advisor.Moneys) + u'】';
 }
@@ -100,25 +102,54 @@ std::optional<int> TCustomerStore::SaveCustomer(int No, const QVariantMap& Field
         Names << C;
         Values << Stored(C, It.value());
     }
-    QSqlQuery Query;
-    if (No == 0) {
-        const TSqlStatement Insert = InsertReturning(FEngine, QStringLiteral("t_customer"), Names,
-                                                     Values, QStringLiteral("No"));
-        if (Names.isEmpty() || !Insert.Exec(FDb, Query, Error) || !Query.next())
-            return std::nullopt;
-        return Query.value(0).toInt();
-    }
+    if (No == 0 && Names.isEmpty())
+        return std::nullopt;
     if (Names.isEmpty())
         return No;
-    QStringList Sets;
-    for (const QString& N : Names)
-        Sets << N + QStringLiteral(" = ?");
-    const TSqlStatement Update(QStringLiteral("UPDATE t_customer SET %1 WHERE No = ?")
-                                   .arg(Sets.join(QStringLiteral(", "))),
-                               Values << No);
-    if (!Update.Exec(FDb, Query, Error))
-        return std::nullopt;
-    return No;
+    const QString Account = Fields.value(QStringLiteral("OperID")).toString();
+    int Saved = No;
+    // Two dialogs may offer the same unlinked account at once: the account's row is held
+    // while the check and the write run, so the second saver sees the first one's record.
+    const bool Ok = InWriteTransaction(FDb, FEngine, Error, [&] {
+        QSqlQuery Query;
+        if (!Account.isEmpty()) {
+            bool Read = false;
+            if (!LockingSelect(FEngine, QStringLiteral("OperID"), QStringLiteral("t_operator"),
+                               QStringLiteral("OperID"), Account)
+                     .Exec(FDb, Query, Error))
+                return false;
+            Query.finish();
+            const int Others = TSqlStatement(QStringLiteral("SELECT COUNT(*) FROM t_customer "
+                                                            "WHERE OperID = ? AND No <> ?"),
+                                             {Account, No})
+                                   .Scalar(FDb, Error, &Read)
+                                   .toInt();
+            if (!Read)
+                return false;
+            if (Others > 0) {
+                if (Error)
+                    *Error = QStringLiteral("该ZIZ账号已有客户资料，请选择其他账号！");
+                return false;
+            }
+        }
+        if (No == 0) {
+            if (!InsertReturning(FEngine, QStringLiteral("t_customer"), Names, Values,
+                                 QStringLiteral("No"))
+                     .Exec(FDb, Query, Error) ||
+                !Query.next())
+                return false;
+            Saved = Query.value(0).toInt();
+            return true;
+        }
+        QStringList Sets;
+        for (const QString& N : Names)
+            Sets << N + QStringLiteral(" = ?");
+        return TSqlStatement(QStringLiteral("UPDATE t_customer SET %1 WHERE No = ?")
+                                 .arg(Sets.join(QStringLiteral(", "))),
+                             QVariantList(Values) << No)
+            .Exec(FDb, Query, Error);
+    });
+    return Ok ? std::optional<int>(Saved) : std::nullopt;
 }
 
 bool TCustomerStore::DeleteCustomers(const QList<int>& Nos, QString* Error)

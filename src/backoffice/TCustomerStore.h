@@ -60,7 +60,8 @@ public:
     // The stored columns of one record by No; empty when there is none.
     QVariantMap LoadCustomer(int No, QString* Error) const;
     // Inserts the record when No is 0, else updates it by No; returns the record's No.
-    // Fields not among CustomerColumns() are ignored; dates go as QDateTime or QDate.
+    // Fields not among CustomerColumns() are ignored; dates go as QDateTime or QDate. An
+    // account that another record already has is refused with a message.
     std::optional<int> SaveCustomer(int No, const QVariantMap& Fields, QString* Error);
     // Each customer and every follow-up of it; the accounts stay.
     bool DeleteCustomers(const QList<int>& Nos, QString* Error);

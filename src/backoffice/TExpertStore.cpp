@@ -11,7 +11,7 @@ QVariant Stored(const QString& Column, const QVariant& Value)
     if (Column == u"Birthday" || Column == u"RegDate")
         return SqlValues::DateTime(SqlValues::ToDateTime(Value));
     if (Column == u"Sex")
-        return Value.toBool();
+        return Value.isNull() ? QVariant(QMetaType::fromType<bool>()) : QVariant(Value.toBool());
     if (Column == u"Age" || Column == u"TradeMethod")
         return Value.isNull() || Value.toString().isEmpty() ? QVariant(QMetaType::fromType<int>())
                                                             : QVariant(Value.toInt());
@@ -23,18 +23,19 @@ QVariant Stored(const QString& Column, const QVariant& Value)
 QString TRelationItem::Caption() const
 {
     return NickName + QStringLiteral("（") + OperID + QStringLiteral("）") +
-           (GetSms ? QStringLiteral("【已经订阅短信指令】") : QStringLiteral("【没有订阅短信指令】"));
+           (GetSms ? QStringLiteral("【已经订阅短信指令】")
+                   : QStringLiteral("【没有订阅短信指令】"));
 }
 
 const QStringList& TExpertStore::Columns()
 {
     static const QStringList C = {
-        QStringLiteral("operid"),  QStringLiteral("DeptID"),      QStringLiteral("ExpName"),
-        QStringLiteral("Intro"),   QStringLiteral("Sex"),         QStringLiteral("IdCard"),
-        QStringLiteral("Phone1"),  QStringLiteral("Mobile1"),     QStringLiteral("Birthday"),
-        QStringLiteral("Age"),     QStringLiteral("Addr"),        QStringLiteral("TradeMethod"),
-        QStringLiteral("TradeGoods"), QStringLiteral("Photo"),    QStringLiteral("RegDate"),
-        QStringLiteral("Notes"),   QStringLiteral("ExpCard")};
+        QStringLiteral("operid"),     QStringLiteral("DeptID"),  QStringLiteral("ExpName"),
+        QStringLiteral("Intro"),      QStringLiteral("Sex"),     QStringLiteral("IdCard"),
+        QStringLiteral("Phone1"),     QStringLiteral("Mobile1"), QStringLiteral("Birthday"),
+        QStringLiteral("Age"),        QStringLiteral("Addr"),    QStringLiteral("TradeMethod"),
+        QStringLiteral("TradeGoods"), QStringLiteral("Photo"),   QStringLiteral("RegDate"),
+        QStringLiteral("Notes"),      QStringLiteral("ExpCard")};
     return C;
 }
 
@@ -123,11 +124,16 @@ std::optional<int> TExpertStore::Save(int No, const QVariantMap& Fields, QString
     return No;
 }
 
-bool TExpertStore::Delete(int No, QString* Error)
+bool TExpertStore::Delete(const QList<int>& Nos, QString* Error)
 {
-    QSqlQuery Q;
-    return TSqlStatement(QStringLiteral("DELETE FROM t_expert WHERE No = ?"), {No})
-        .Exec(FDb, Q, Error);
+    return InTransaction(FDb, Error, [&] {
+        QSqlQuery Q;
+        for (int No : Nos)
+            if (!TSqlStatement(QStringLiteral("DELETE FROM t_expert WHERE No = ?"), {No})
+                     .Exec(FDb, Q, Error))
+                return false;
+        return true;
+    });
 }
 
 bool TExpertStore::SetPhoto(int No, const QString& Photo, QString* Error)
@@ -147,9 +153,8 @@ QList<std::pair<QString, QString>> TExpertStore::Candidates(const TBackOfficeVie
                        {Viewer.Department()}, Error);
 }
 
-QList<std::pair<QString, QString>> TExpertStore::IdNamePairs(const QString& Sql,
-                                                             const QVariantList& Values,
-                                                             QString* Error) const
+QList<std::pair<QString, QString>>
+TExpertStore::IdNamePairs(const QString& Sql, const QVariantList& Values, QString* Error) const
 {
     QList<std::pair<QString, QString>> R;
     QSqlQuery Q;
@@ -202,8 +207,8 @@ bool TExpertStore::Replace(const QString& Column, const QString& Id, const QStri
                  .Exec(FDb, Q, Error))
             return false;
         for (const QString& Other : Others) {
-            const QVariantList Pair = OthersAreExperts ? QVariantList{Other, Id}
-                                                       : QVariantList{Id, Other};
+            const QVariantList Pair =
+                OthersAreExperts ? QVariantList{Other, Id} : QVariantList{Id, Other};
             if (!TSqlStatement(QStringLiteral("INSERT INTO t_userrel (expertid, custid, GetSms) "
                                               "VALUES (?, ?, 0)"),
                                Pair)
@@ -214,8 +219,7 @@ bool TExpertStore::Replace(const QString& Column, const QString& Id, const QStri
     });
 }
 
-bool TExpertStore::SaveExpertsOf(const QString& Account, const QStringList& Experts,
-                                 QString* Error)
+bool TExpertStore::SaveExpertsOf(const QString& Account, const QStringList& Experts, QString* Error)
 {
     return Replace(QStringLiteral("custid"), Account, Experts, true, Error);
 }

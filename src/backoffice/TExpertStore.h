@@ -47,7 +47,8 @@ public:
     QVariantMap Load(int No, QString* Error) const;
     // Inserts when No is 0, else updates; returns the record's No.
     std::optional<int> Save(int No, const QVariantMap& Fields, QString* Error);
-    bool Delete(int No, QString* Error);
+    // Every record or none: one transaction.
+    bool Delete(const QList<int>& Nos, QString* Error);
     bool SetPhoto(int No, const QString& Photo, QString* Error);
     // Expert accounts of the viewer's department without a record; (id, nickname).
     QList<std::pair<QString, QString>> Candidates(const TBackOfficeViewer& Viewer,

@@ -19,7 +19,7 @@ QVariant Stored(const QString& Column, const QVariant& Value)
     if (IsDate(Column))
         return SqlValues::DateTime(SqlValues::ToDateTime(Value));
     if (Column == u"OperSex")
-        return Value.toBool();
+        return Value.isNull() ? QVariant(QMetaType::fromType<bool>()) : QVariant(Value.toBool());
     if (Column == u"Type")
         return Value.isNull() || Value.toString().isEmpty() ? QVariant(QMetaType::fromType<int>())
                                                             : QVariant(Value.toInt());
@@ -31,24 +31,24 @@ QVariant Stored(const QString& Column, const QVariant& Value)
 const QStringList& TOperatorStore::ListColumns()
 {
     static const QStringList Columns = {
-        QStringLiteral("OperID"),    QStringLiteral("OperName"),   QStringLiteral("RegDate"),
-        QStringLiteral("UseFlag"),   QStringLiteral("IBTeach"),    QStringLiteral("SmsNum"),
+        QStringLiteral("OperID"),     QStringLiteral("OperName"),  QStringLiteral("RegDate"),
+        QStringLiteral("UseFlag"),    QStringLiteral("IBTeach"),   QStringLiteral("SmsNum"),
         QStringLiteral("logintimes"), QStringLiteral("LoginDate"), QStringLiteral("OperSex"),
-        QStringLiteral("Mobile1"),   QStringLiteral("UpOperID"),   QStringLiteral("IBOperID"),
-        QStringLiteral("typename"),  QStringLiteral("deptname"),   QStringLiteral("Notes"),
-        QStringLiteral("custname"),  QStringLiteral("Type"),       QStringLiteral("DeptID"),
-        QStringLiteral("VipSDate"),  QStringLiteral("VipEDate"),   QStringLiteral("BID"),
-        QStringLiteral("BIDAdd"),    QStringLiteral("EnumModule")};
+        QStringLiteral("Mobile1"),    QStringLiteral("UpOperID"),  QStringLiteral("IBOperID"),
+        QStringLiteral("typename"),   QStringLiteral("deptname"),  QStringLiteral("Notes"),
+        QStringLiteral("custname"),   QStringLiteral("Type"),      QStringLiteral("DeptID"),
+        QStringLiteral("VipSDate"),   QStringLiteral("VipEDate"),  QStringLiteral("BID"),
+        QStringLiteral("BIDAdd"),     QStringLiteral("EnumModule")};
     return Columns;
 }
 
 const QStringList& TOperatorStore::EditableColumns()
 {
     static const QStringList Columns = {
-        QStringLiteral("OperID"),   QStringLiteral("OperName"), QStringLiteral("Type"),
-        QStringLiteral("Notes"),    QStringLiteral("DeptID"),   QStringLiteral("OperSex"),
-        QStringLiteral("Mobile1"),  QStringLiteral("UpOperID"), QStringLiteral("IBOperID"),
-        QStringLiteral("VipSDate"), QStringLiteral("VipEDate"), QStringLiteral("BID"),
+        QStringLiteral("OperID"),   QStringLiteral("OperName"),  QStringLiteral("Type"),
+        QStringLiteral("Notes"),    QStringLiteral("DeptID"),    QStringLiteral("OperSex"),
+        QStringLiteral("Mobile1"),  QStringLiteral("UpOperID"),  QStringLiteral("IBOperID"),
+        QStringLiteral("VipSDate"), QStringLiteral("VipEDate"),  QStringLiteral("BID"),
         QStringLiteral("BIDAdd"),   QStringLiteral("EnumModule")};
     return Columns;
 }
@@ -73,7 +73,8 @@ QList<QVariantMap> TOperatorStore::List(const TBackOfficeViewer& Viewer,
                                    "LEFT JOIN t_customer c ON c.OperID = o.OperID WHERE 1 = 1")
                         .arg(Select.join(QStringLiteral(", "))));
     if (!Viewer.IsAdministrator())
-        S.Add(QStringLiteral(" AND o.DeptID = ?"), Viewer.DeptID).Add(QStringLiteral(" AND o.Type <> 99"));
+        S.Add(QStringLiteral(" AND o.DeptID = ?"), Viewer.DeptID)
+            .Add(QStringLiteral(" AND o.Type <> 99"));
     const auto Begins = [&S](const char* Column, const QString& Text) {
         if (!Text.trimmed().isEmpty())
             S.Add(QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(QLatin1String(Column)),
@@ -106,8 +107,7 @@ bool TOperatorStore::Exists(const QString& OperID, QString* Error) const
                .toInt() > 0;
 }
 
-bool TOperatorStore::MobileTaken(const QString& Mobile, const QString& OperID,
-                                 QString* Error) const
+bool TOperatorStore::MobileTaken(const QString& Mobile, const QString& OperID, QString* Error) const
 {
     return TSqlStatement(QStringLiteral("SELECT COUNT(*) FROM t_operator WHERE Mobile1 = ? "
                                         "AND OperID <> ?"),
@@ -135,10 +135,10 @@ bool TOperatorStore::Save(bool Adding, const QString& OperID, const QVariantMap&
               << QStringLiteral("SmsNum") << QStringLiteral("logintimes");
         Values << SqlValues::DateTime(QDateTime::currentDateTime()) << true << false << 0 << 0;
         const QStringList Marks(Names.size(), QStringLiteral("?"));
-        return TSqlStatement(QStringLiteral("INSERT INTO t_operator (%1) VALUES (%2)")
-                                 .arg(Names.join(QStringLiteral(", ")),
-                                      Marks.join(QStringLiteral(", "))),
-                             Values)
+        return TSqlStatement(
+                   QStringLiteral("INSERT INTO t_operator (%1) VALUES (%2)")
+                       .arg(Names.join(QStringLiteral(", ")), Marks.join(QStringLiteral(", "))),
+                   Values)
             .Exec(FDb, Q, Error);
     }
     QStringList Sets;
@@ -171,8 +171,9 @@ bool TOperatorStore::SetFlag(const QString& OperID, const QString& Column, bool 
     if (Column != u"UseFlag" && Column != u"IBTeach")
         return false;
     QSqlQuery Q;
-    return TSqlStatement(QStringLiteral("UPDATE t_operator SET %1 = ? WHERE OperID = ?").arg(Column),
-                         {Value, OperID})
+    return TSqlStatement(
+               QStringLiteral("UPDATE t_operator SET %1 = ? WHERE OperID = ?").arg(Column),
+               {Value, OperID})
         .Exec(FDb, Q, Error);
 }
 
@@ -196,7 +197,7 @@ QList<std::pair<QString, QString>> TOperatorStore::Pairs(const QString& Sql, QSt
 }
 
 QList<std::pair<QString, QString>> TOperatorStore::Types(bool WithAdministrator,
-                                                          QString* Error) const
+                                                         QString* Error) const
 {
     return Pairs(WithAdministrator
                      ? QStringLiteral("SELECT TypeID, TypeName FROM T_OperType ORDER BY TypeID")
@@ -230,7 +231,8 @@ int TOperatorStore::DepartmentSmsNum(const QString& DeptID, QString* Error) cons
         .toInt();
 }
 
-QVariantMap TOperatorStore::WritableBy(const TBackOfficeViewer& Viewer, bool Adding, QVariantMap Fields)
+QVariantMap TOperatorStore::WritableBy(const TBackOfficeViewer& Viewer, bool Adding,
+                                       QVariantMap Fields)
 {
     if (Viewer.IsAdministrator())
         return Fields;

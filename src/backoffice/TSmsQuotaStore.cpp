@@ -14,6 +14,17 @@ TSqlStatement AllocatedSum(const QString& DeptID)
             {DeptID}};
 }
 
+// A quantity of zero or less would lower a balance or free quota that was handed out; the
+// store refuses it whoever calls, not only the dialog.
+bool PositiveQuantity(const TSmsCharge& Charge, QString* Error)
+{
+    if (Charge.INums > 0)
+        return true;
+    if (Error)
+        *Error = QStringLiteral("充值数量必须大于0！");
+    return false;
+}
+
 } // namespace
 
 QList<TSmsCharge> TSmsQuotaStore::Charges(const QString& Sql, const QVariantList& Values,
@@ -55,13 +66,16 @@ bool TSmsQuotaStore::Write(const QString& Table, const QString& TargetColumn, TS
 
 QList<TSmsCharge> TSmsQuotaStore::DeptTopUps(const QString& DeptID, QString* Error) const
 {
-    return Charges(QStringLiteral("SELECT PID, IDate, IDeptID, INums, IRemark FROM "
-                                  "T_SmsManage_Dept WHERE IDeptID = ? ORDER BY IDate DESC, PID DESC"),
-                   {DeptID}, Error);
+    return Charges(
+        QStringLiteral("SELECT PID, IDate, IDeptID, INums, IRemark FROM "
+                       "T_SmsManage_Dept WHERE IDeptID = ? ORDER BY IDate DESC, PID DESC"),
+        {DeptID}, Error);
 }
 
 bool TSmsQuotaStore::SaveDeptTopUp(TSmsCharge& Charge, QString* Error)
 {
+    if (!PositiveQuantity(Charge, Error))
+        return false;
     const int OldPID = Charge.PID;
     const bool Ok = InWriteTransaction(FDb, FEngine, Error, [&] {
         QSqlQuery Q;
@@ -104,6 +118,8 @@ int TSmsQuotaStore::Allocated(const QString& DeptID, QString* Error) const
 
 TSmsSaveResult TSmsQuotaStore::Allocate(TSmsCharge& Charge, QString* Error)
 {
+    if (!PositiveQuantity(Charge, Error))
+        return TSmsSaveResult::Failed;
     const int OldPID = Charge.PID;
     bool Exceeded = false;
     const bool Ok = InWriteTransaction(FDb, FEngine, Error, [&] {

@@ -37,6 +37,7 @@ public:
 
     // Newest first.
     QList<TSmsCharge> DeptTopUps(const QString& DeptID, QString* Error) const;
+    // Quantities of zero or less are refused with a message, as nothing may lower a balance.
     // Inserts or updates the top-up and adds its whole quantity to the department's quota:
     // an edited top-up adds its new quantity again. Sets Charge.PID of a new one.
     bool SaveDeptTopUp(TSmsCharge& Charge, QString* Error);

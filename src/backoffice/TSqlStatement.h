@@ -3,6 +3,7 @@
 #include "backoffice/TBackOfficeSettings.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -42,8 +43,40 @@ struct TSqlStatement
     // positioned before the first row.
     bool Exec(QSqlDatabase Db, QSqlQuery& Query, QString* Error) const;
     // Runs it and returns the first column of the first row (invalid when there is none).
+    // Like Exec, a connection found lost outside a transaction is opened again and the
+    // statement run once more.
     QVariant Scalar(QSqlDatabase Db, QString* Error, bool* Ok = nullptr) const;
+
+private:
+    bool Run(QSqlDatabase Db, QSqlQuery& Query) const;
 };
+
+// While it lives, Db's connection counts as inside a transaction on this thread, so a
+// statement that finds the connection lost fails instead of running on a fresh one.
+class TTransactionScope
+{
+public:
+    explicit TTransactionScope(const QSqlDatabase& Db);
+    ~TTransactionScope();
+    TTransactionScope(const TTransactionScope&) = delete;
+    TTransactionScope& operator=(const TTransactionScope&) = delete;
+
+private:
+    QString FName;
+};
+
+// What kind of failure a database error is: the three the user can wait out are told apart.
+enum class TSqlFailure
+{
+    ConnectionLost,   // the server went away; the connection opens again on the next statement
+    StatementTimeout, // ran past the time limit of the settings
+    LockTimeout,      // waited past the limit for rows another connection holds
+    Other
+};
+TSqlFailure ClassifySqlError(const QSqlError& Error);
+// The message staff see: the three kinds above in Chinese with the database's own words as
+// the reason; anything else as the database put it.
+QString SqlErrorText(const QSqlError& Error);
 
 // An insert of Values into Columns of Table whose one result row is the new row's generated
 // Key. SQL Server names the key in an OUTPUT clause before VALUES; PostgreSQL and SQLite after

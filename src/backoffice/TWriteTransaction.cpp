@@ -11,7 +11,7 @@ bool Run(QSqlDatabase Db, const QString& Sql, QString* Error)
     if (Query.exec(Sql))
         return true;
     if (Error && Error->isEmpty())
-        *Error = Query.lastError().text();
+        *Error = SqlErrorText(Query.lastError());
     return false;
 }
 
@@ -21,11 +21,19 @@ bool InWriteTransaction(QSqlDatabase Db, TBackOfficeEngine Engine, QString* Erro
                         const std::function<bool()>& Work)
 {
     if (Engine != TBackOfficeEngine::SQLite)
-        return InTransaction(Db, Error, Work);
+        // The check reads what another saver committed while this one waited for the row
+        // lock only under READ COMMITTED; a server whose default is stricter would let both
+        // pass on the same remainder, so the level is asked for, not assumed.
+        return InTransaction(Db, Error, [&] {
+            return Run(Db, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"),
+                       Error) &&
+                   Work();
+        });
     // The driver's own transaction() begins deferred, which takes the lock only at the first
     // write: two savers could both read the old sum first.
     if (!Run(Db, QStringLiteral("BEGIN IMMEDIATE"), Error))
         return false;
+    const TTransactionScope Scope(Db);
     if (Work() && Run(Db, QStringLiteral("COMMIT"), Error))
         return true;
     QString Ignored;
@@ -38,8 +46,9 @@ TSqlStatement LockingSelect(TBackOfficeEngine Engine, const QString& Columns, co
 {
     switch (Engine) {
     case TBackOfficeEngine::PostgreSQL:
-        return {QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? FOR UPDATE").arg(Columns, Table, Key),
-                {Value}};
+        return {
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? FOR UPDATE").arg(Columns, Table, Key),
+            {Value}};
     case TBackOfficeEngine::SqlServer:
         return {QStringLiteral("SELECT %1 FROM %2 WITH (UPDLOCK, HOLDLOCK) WHERE %3 = ?")
                     .arg(Columns, Table, Key),

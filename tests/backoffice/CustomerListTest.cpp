@@ -1,6 +1,11 @@
 #include "CustomerFixture.h"
 
+#include "backoffice/TCustomerListModel.h"
 #include "backoffice/TCustomerStore.h"
+#include "backoffice/TSqlStatement.h"
+
+#include <barrier>
+#include <thread>
 
 namespace quillon::test {
 namespace {
@@ -213,6 +218,38 @@ TEST_P(CustomerListTest, PagesFollowTheOrderWithoutGapsAndSortingGoesToTheDataba
     EXPECT_EQ(Query.PositionOf(No('C')).Scalar(Db(), &Error).toInt(), 3) << Error.toStdString();
 }
 
+// A record saved far down a long list is found where the database puts it, with every row
+// before it read, and a record the list does not show is not found.
+TEST_P(CustomerListTest, TheRowOfASavedRecordComesFromItsPositionInTheList)
+{
+    const int Extra = 650;
+    ASSERT_TRUE(InTransaction(Db(), nullptr, [&] {
+        for (int I = 0; I < Extra; ++I)
+            Exec(QStringLiteral("INSERT INTO t_customer (OperID, BOperID, CustName, RegDate) "
+                                "VALUES ('ca', 'kefu01', ?, ?)"),
+                 {QStringLiteral("批量%1").arg(I),
+                  QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(-I)});
+        return true;
+    }));
+    TCustomerListModel Model(Db(), TCustomerQuery(Engine(), Admin()));
+    QString Error;
+    ASSERT_TRUE(Model.Reload(&Error)) << Error.toStdString();
+    ASSERT_EQ(Model.rowCount(), TCustomerListModel::PageSize);
+    const int Last = TSqlStatement(QStringLiteral("SELECT No FROM t_customer WHERE CustName = ?"),
+                                   {QStringLiteral("批量%1").arg(Extra - 1)})
+                         .Scalar(Db(), &Error)
+                         .toInt();
+    const int Row = Model.RowOfNo(Last);
+    ASSERT_GE(Row, 0);
+    EXPECT_EQ(Model.NoAt(Row), Last);
+    EXPECT_GT(Row, TCustomerListModel::PageSize);
+    EXPECT_EQ(Model.rowCount(), qMin(Model.TotalCount(), (Row / TCustomerListModel::PageSize + 1) *
+                                                             TCustomerListModel::PageSize));
+    for (int R = 1; R < Model.rowCount(); ++R)
+        ASSERT_NE(Model.NoAt(R), Model.NoAt(R - 1));
+    EXPECT_EQ(Model.RowOfNo(No('E')), -1); // its account is gone
+}
+
 TEST_P(CustomerListTest, HostileTextIsStoredAndFoundAsTyped)
 {
     const QString Texts[] = {
@@ -252,6 +289,57 @@ TEST_P(CustomerListTest, HostileTextIsStoredAndFoundAsTyped)
     ASSERT_TRUE(Query.SetFilter(F, nullptr));
     EXPECT_EQ(Listed(Query), QString());
     EXPECT_EQ(Listed(TCustomerQuery(Engine(), Admin())), QStringLiteral("ABCD"));
+}
+
+// Two "新增" dialogs both offer the unlinked account cg; whichever saves second is refused,
+// and so is an edit that moves another record onto an account already taken.
+TEST_P(CustomerListTest, AnAccountBelongsToOneCustomerRecordOnly)
+{
+    TCustomerStore Store(Db(), Engine());
+    const QVariantMap New{{QStringLiteral("OperID"), QStringLiteral("cg")},
+                          {QStringLiteral("BOperID"), QStringLiteral("kefu01")},
+                          {QStringLiteral("CustName"), QStringLiteral("庚")}};
+    QString Error;
+    const auto First = Store.SaveCustomer(0, New, &Error);
+    ASSERT_TRUE(First) << Error.toStdString();
+    EXPECT_FALSE(Store.SaveCustomer(0, New, &Error));
+    EXPECT_EQ(Error, QStringLiteral("该ZIZ账号已有客户资料，请选择其他账号！"));
+    EXPECT_FALSE(
+        Store.SaveCustomer(No('A'), {{QStringLiteral("OperID"), QStringLiteral("cg")}}, &Error));
+    // Saving a record with its own account again is no conflict.
+    Error.clear();
+    EXPECT_EQ(Store.SaveCustomer(*First, New, &Error), First) << Error.toStdString();
+    EXPECT_EQ(TSqlStatement(QStringLiteral("SELECT COUNT(*) FROM t_customer WHERE OperID = 'cg'"))
+                  .Scalar(Db(), &Error)
+                  .toInt(),
+              1);
+
+    // Two connections saving at once.
+    for (int Round = 0; Round < 3; ++Round) {
+        Exec(QStringLiteral("DELETE FROM t_customer WHERE OperID = 'cg'"));
+        std::barrier Start(2);
+        bool Saved[2] = {false, false};
+        auto Run = [&](int I) {
+            TBackOfficeDatabase Own;
+            QString OwnError;
+            const bool Open = Own.Open(Settings(), QString(), &OwnError);
+            Start.arrive_and_wait();
+            if (Open)
+                Saved[I] = TCustomerStore(Own.Database(), Own.Engine())
+                               .SaveCustomer(0, New, &OwnError)
+                               .has_value();
+        };
+        std::thread A(Run, 0);
+        std::thread B(Run, 1);
+        A.join();
+        B.join();
+        EXPECT_EQ(int(Saved[0]) + int(Saved[1]), 1) << "round " << Round;
+        EXPECT_EQ(
+            TSqlStatement(QStringLiteral("SELECT COUNT(*) FROM t_customer WHERE OperID = 'cg'"))
+                .Scalar(Db(), &Error)
+                .toInt(),
+            1);
+    }
 }
 
 TEST_P(CustomerListTest, DeletingTakesRecordsAndFollowUpsButLeavesAccounts)
@@ -326,12 +414,15 @@ TEST_P(CustomerListTest, TheAdvisorBoxNamesMarketAdvisorAndCapital)
     TCustomerStore Store(Db(), Engine());
     const auto TextOf = [&](const char* OperID) {
         QString Error;
-        const std::optional<TCustomerAdvisor> A = Store.AdvisorOf(QString::fromLatin1(OperID), &Error);
+        const std::optional<TCustomerAdvisor> A =
+            Store.AdvisorOf(QString::fromLatin1(OperID), &Error);
         EXPECT_TRUE(Error.isEmpty()) << Error.toStdString();
         return A ? AdvisorInfoText(*A) : QStringLiteral("none");
     };
-    EXPECT_EQ(TextOf("ca"), QStringLiteral("市场类型：【大鱼】  财富顾问：顾问一【guwen01】  资金量【100】"));
-    EXPECT_EQ(TextOf("cd"), QStringLiteral("市场类型：【服务鱼】  财富顾问：顾问三【guwen03】  资金量【20】"));
+    EXPECT_EQ(TextOf("ca"),
+              QStringLiteral("市场类型：【大鱼】  财富顾问：顾问一【guwen01】  资金量【100】"));
+    EXPECT_EQ(TextOf("cd"),
+              QStringLiteral("市场类型：【服务鱼】  财富顾问：顾问三【guwen03】  资金量【20】"));
     EXPECT_EQ(TextOf("cf"), QStringLiteral("市场类型：【】  财富顾问：【gone】  资金量【1000】"));
     EXPECT_EQ(TextOf("kefu01"), QStringLiteral("none"));
     EXPECT_EQ(AdvisorInfoText({}), QStringLiteral("市场类型：【】  财富顾问：【】  资金量【0】"));

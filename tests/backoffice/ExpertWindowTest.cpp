@@ -50,7 +50,8 @@ protected:
                             "VALUES ('e1', 'D01', '王', '2026-03-01 00:00:00', 'Z-1')"));
         Exec(QStringLiteral("INSERT INTO t_expert (operid, DeptID, ExpName, RegDate) "
                             "VALUES ('gone', 'D01', '无账号', '2026-02-01 00:00:00')"));
-        Exec(QStringLiteral("INSERT INTO t_userrel (expertid, custid, GetSms) VALUES ('e1', 'c1', 1)"));
+        Exec(QStringLiteral(
+            "INSERT INTO t_userrel (expertid, custid, GetSms) VALUES ('e1', 'c1', 1)"));
         Session = std::make_unique<TBackOfficeSession>(
             Settings(), nullptr, TBackOfficeViewer{QStringLiteral("k1"), 3, QStringLiteral("D01")});
         ASSERT_TRUE(Session->EnsureConnected(nullptr));
@@ -167,7 +168,8 @@ TEST_P(ExpertWindowTest, DeletingTakesRecordsWithTheirFilesOnlyWhileTheServerAns
     Site.write(QStringLiteral("expert/e1.html"), "<html></html>");
     Exec(QStringLiteral("UPDATE t_expert SET Photo = ? WHERE operid = 'e1'"),
          {QString::number(No("e1")) + QStringLiteral(".jpg")});
-    Site.write(QStringLiteral("expert/") + QString::number(No("e1")) + QStringLiteral(".jpg"), "jpg");
+    Site.write(QStringLiteral("expert/") + QString::number(No("e1")) + QStringLiteral(".jpg"),
+               "jpg");
     W.Search();
     for (int R = 0; R < 2; ++R)
         W.Grid()->selectionModel()->select(W.Model()->index(R, 0),
@@ -175,8 +177,9 @@ TEST_P(ExpertWindowTest, DeletingTakesRecordsWithTheirFilesOnlyWhileTheServerAns
     Ftp.setRefusedLogins(-1);
     Boxes.Answers = {true};
     W.DeleteSelected();
-    EXPECT_EQ(Boxes.Entries().value(0).Text,
-              QStringLiteral("您正在删除2条专家记录，该专家的所有跟进信息也将被删除，确认要删除吗？"));
+    EXPECT_EQ(
+        Boxes.Entries().value(0).Text,
+        QStringLiteral("您正在删除2条专家记录，该专家的所有跟进信息也将被删除，确认要删除吗？"));
     EXPECT_EQ(Boxes.Entries().value(1).Kind, TMessageKind::Error);
     EXPECT_EQ(W.CountText(), QStringLiteral("专家总数：2"));
 
@@ -192,6 +195,62 @@ TEST_P(ExpertWindowTest, DeletingTakesRecordsWithTheirFilesOnlyWhileTheServerAns
     EXPECT_TRUE(QDir(Site.file(QStringLiteral("expert"))).isEmpty());
     // The account and its relations stay.
     EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM t_userrel")), QStringLiteral("1"));
+}
+
+// The second record refuses to go after the first one's files and row were already gone:
+// all records stay, with all their files. Once the records are gone, a file the server keeps
+// is named to the user.
+TEST_P(ExpertWindowTest, DeletingIsWholeForTheRecordsAndNamesTheFilesLeft)
+{
+    TfrmExpert W(*Session, Files(), QStringLiteral("【测试】"));
+    W.setAttribute(Qt::WA_DeleteOnClose, false);
+    const QString Photo = QString::number(No("e1")) + QStringLiteral(".jpg");
+    Exec(QStringLiteral("UPDATE t_expert SET Photo = ? WHERE operid = 'e1'"), {Photo});
+    Site.write(QStringLiteral("expert/") + Photo, "jpg");
+    Site.write(QStringLiteral("expert/e1.html"), "<html></html>");
+    if (Engine() == TBackOfficeEngine::PostgreSQL) {
+        Exec(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                            "$$ BEGIN RAISE EXCEPTION 'refused'; END $$"));
+        Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON t_expert FOR EACH ROW "
+                            "WHEN (OLD.operid = 'gone') EXECUTE FUNCTION refuse()"));
+    } else {
+        Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON t_expert "
+                            "WHEN OLD.operid = 'gone' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    W.Search();
+    auto SelectAll = [&] {
+        for (int R = 0; R < W.Model()->rowCount(); ++R)
+            W.Grid()->selectionModel()->select(
+                W.Model()->index(R, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    SelectAll();
+    Boxes.Answers = {true};
+    W.DeleteSelected();
+    EXPECT_EQ(Boxes.Entries().value(1).Kind, TMessageKind::Error);
+    EXPECT_TRUE(Boxes.Entries().value(1).Text.contains(QStringLiteral("refused")));
+    EXPECT_EQ(W.CountText(), QStringLiteral("专家总数：2"));
+    EXPECT_TRUE(QFile::exists(Site.file(QStringLiteral("expert/") + Photo)));
+    EXPECT_TRUE(QFile::exists(Site.file(QStringLiteral("expert/e1.html"))));
+
+    // A stored photo name that leaves the folder is never deleted, and is reported.
+    Exec(QStringLiteral("DROP TRIGGER refuse") +
+         (Engine() == TBackOfficeEngine::PostgreSQL ? QStringLiteral(" ON t_expert") : QString()));
+    Exec(QStringLiteral("UPDATE t_expert SET Photo = 'sub/7.jpg' WHERE operid = 'gone'"));
+    Site.write(QStringLiteral("expert/sub/7.jpg"), "jpg");
+    W.Search();
+    SelectAll();
+    Boxes.Clear();
+    Boxes.Answers = {true};
+    W.DeleteSelected();
+    EXPECT_EQ(W.CountText(), QStringLiteral("专家总数：0"));
+    ASSERT_EQ(Boxes.Entries().size(), 2);
+    EXPECT_EQ(Boxes.Entries()[1].Kind, TMessageKind::Warning);
+    EXPECT_TRUE(Boxes.Entries()[1].Text.startsWith(
+        QStringLiteral("专家记录已删除，但以下文件未能从文件服务器删除：sub/7.jpg")))
+        << Boxes.Entries()[1].Text.toStdString();
+    EXPECT_FALSE(QFile::exists(Site.file(QStringLiteral("expert/") + Photo)));
+    EXPECT_FALSE(QFile::exists(Site.file(QStringLiteral("expert/e1.html"))));
+    EXPECT_TRUE(QFile::exists(Site.file(QStringLiteral("expert/sub/7.jpg"))));
 }
 
 TEST_P(ExpertWindowTest, RelationEditorSubscribesOnlyTickedExpertsAndSavingClearsSubscriptions)
@@ -218,7 +277,8 @@ TEST_P(ExpertWindowTest, RelationEditorSubscribesOnlyTickedExpertsAndSavingClear
 
 TEST_P(ExpertWindowTest, AnExpertSeesWhoSubscribedToHisInstructions)
 {
-    TBackOfficeSession Expert(Settings(), nullptr, {QStringLiteral("e1"), 2, QStringLiteral("D01")});
+    TBackOfficeSession Expert(Settings(), nullptr,
+                              {QStringLiteral("e1"), 2, QStringLiteral("D01")});
     ASSERT_TRUE(Expert.EnsureConnected(nullptr));
     TfrmSubscribers List(Expert);
     EXPECT_EQ(List.windowTitle(), QStringLiteral("已订阅短信指令的客户  共：1个"));

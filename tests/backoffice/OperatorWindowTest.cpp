@@ -42,8 +42,8 @@ protected:
             Exec(QStringLiteral("INSERT INTO t_operator (OperID, OperName, Type, DeptID, RegDate, "
                                 "UseFlag, IBTeach, Mobile1, BID, EnumModule) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '0101', '0')"),
-                 {QString::fromLatin1(Id), QString::fromLatin1(Id), Type,
-                  QString::fromLatin1(Dept), QString::fromLatin1(Reg), true, false,
+                 {QString::fromLatin1(Id), QString::fromLatin1(Id), Type, QString::fromLatin1(Dept),
+                  QString::fromLatin1(Reg), true, false,
                   QStringLiteral("1390000") + QString::fromLatin1(Id).right(2)});
         Exec(QStringLiteral("INSERT INTO t_customer (OperID, BOperID, CustName) "
                             "VALUES ('kehu01', 'kefu01', '张三')"));
@@ -147,6 +147,37 @@ TEST_P(OperatorWindowTest, CustomerServiceAddsAnAccountOfItsDepartmentWithItsMod
     Shot(W, QStringLiteral("backoffice-accounts.png"));
 }
 
+// kehu02 has no sex stored. Shown after kehu01 (男), its radio group must be empty, and
+// "编辑" → "保存" must leave the column NULL; a "新增" after that save has no account to
+// relate yet.
+TEST_P(OperatorWindowTest, EditingAfterAnotherRowWritesNothingItDidNotShow)
+{
+    Exec(QStringLiteral("UPDATE t_operator SET OperSex = ? WHERE OperID = 'kehu01'"), {true});
+    auto S = Session("kefu01", 3, "D01");
+    TfrmOperator W(*S, TickingEditor({}, nullptr));
+    W.show();
+    W.SelectAccount(QStringLiteral("kehu01"));
+    EXPECT_EQ(W.Fields().Value(QStringLiteral("OperSex")), QVariant(true));
+    W.SelectAccount(QStringLiteral("kehu02"));
+    EXPECT_TRUE(W.Fields().Value(QStringLiteral("OperSex")).isNull());
+
+    W.Edit();
+    EXPECT_TRUE(W.Button(QStringLiteral("关联专家"))->isEnabled());
+    W.Save();
+    EXPECT_FALSE(W.Bar()->InInput());
+    EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM t_operator WHERE OperID = 'kehu02' "
+                                    "AND OperSex IS NULL")),
+              QStringLiteral("1"));
+
+    W.Button(QStringLiteral("新增"))->click();
+    EXPECT_TRUE(W.Bar()->InInput());
+    EXPECT_TRUE(W.Button(QStringLiteral("权限"))->isEnabled());
+    EXPECT_FALSE(W.Button(QStringLiteral("关联专家"))->isEnabled());
+    EXPECT_FALSE(W.Button(QStringLiteral("关联用户"))->isEnabled());
+    // A new account starts as 男.
+    EXPECT_EQ(W.Fields().Value(QStringLiteral("OperSex")), QVariant(true));
+}
+
 TEST_P(OperatorWindowTest, RowCommandsRestrictLoginSwitchVipAndResetToTheSetting)
 {
     auto S = Session("admin", 99, "", QStringLiteral("Init#2026"));
@@ -156,7 +187,8 @@ TEST_P(OperatorWindowTest, RowCommandsRestrictLoginSwitchVipAndResetToTheSetting
     W.SetLoginAllowed(false);
     W.SetVip(true);
     EXPECT_EQ(Column(QStringLiteral("SELECT UseFlag FROM t_operator WHERE OperID = 'kehu02'")),
-              Engine() == TBackOfficeEngine::SQLite ? QStringLiteral("0") : QStringLiteral("false"));
+              Engine() == TBackOfficeEngine::SQLite ? QStringLiteral("0")
+                                                    : QStringLiteral("false"));
     const int Row = W.Model()->RowOf(QStringLiteral("OperID"), QStringLiteral("kehu02"));
     EXPECT_EQ(W.Model()->index(Row, 3).data().toString(), QStringLiteral("False"));
     EXPECT_EQ(W.Model()->index(Row, 4).data().toString(), QStringLiteral("True"));
@@ -166,10 +198,11 @@ TEST_P(OperatorWindowTest, RowCommandsRestrictLoginSwitchVipAndResetToTheSetting
     EXPECT_EQ(W.Model()->index(Row, 3).data().toString(), QStringLiteral("True"));
     EXPECT_EQ(W.Model()->index(Row, 4).data().toString(), QStringLiteral("False"));
     W.ResetPassword();
-    EXPECT_EQ(Boxes.Texts(),
-              (QStringList{QStringLiteral("该账户已被限制登录！"),
-                           QStringLiteral("该账户登录限制已被解除！"),
-                           QStringLiteral("密码已被初始化为 Init#2026，请重新登录后修改为新的密码！")}));
+    EXPECT_EQ(
+        Boxes.Texts(),
+        (QStringList{QStringLiteral("该账户已被限制登录！"),
+                     QStringLiteral("该账户登录限制已被解除！"),
+                     QStringLiteral("密码已被初始化为 Init#2026，请重新登录后修改为新的密码！")}));
     EXPECT_EQ(Column(QStringLiteral("SELECT password FROM t_operator WHERE OperID = 'kehu02'")),
               QStringLiteral("Init#2026"));
 
@@ -178,8 +211,8 @@ TEST_P(OperatorWindowTest, RowCommandsRestrictLoginSwitchVipAndResetToTheSetting
     TfrmOperator Other(*Unset, nullptr);
     Other.SelectAccount(QStringLiteral("kehu01"));
     Other.ResetPassword();
-    EXPECT_TRUE(
-        Column(QStringLiteral("SELECT password FROM t_operator WHERE OperID = 'kehu01'")).isEmpty());
+    EXPECT_TRUE(Column(QStringLiteral("SELECT password FROM t_operator WHERE OperID = 'kehu01'"))
+                    .isEmpty());
 
     // The administrator may rename an account and move it to another department.
     W.SelectAccount(QStringLiteral("kehu02"));

@@ -1,5 +1,6 @@
 #include "BackOfficeFixture.h"
 
+#include "backoffice/GoodsCondition.h"
 #include "backoffice/TBackOfficeSchema.h"
 #include "backoffice/TBackOfficeSeeder.h"
 #include "backoffice/TGoodsCatalog.h"
@@ -31,6 +32,60 @@ TEST_P(SchemaTest, CreatingAgainChangesNothingAndKeepsRows)
               TBackOfficeSchema::TResult::Completed)
         << Error.toStdString();
     EXPECT_TRUE(TBackOfficeSchema::MissingTables(Db()).isEmpty());
+}
+
+// A database made with the tables but not the goods function (by hand, or by an older tool)
+// failed every goods filter, because creating again changed nothing once the tables were there.
+TEST_P(SchemaTest, CreatingAgainRenewsWhatTheGoodsFilterNeeds)
+{
+    Exec(QStringLiteral("INSERT INTO t_customer (CustName, TradeGoods) VALUES "
+                        "('甲', 'cu,al'), ('乙', 'RB'), ('丙', NULL)"));
+    if (Engine() == TBackOfficeEngine::PostgreSQL)
+        Exec(QStringLiteral("DROP FUNCTION ufn_GetTradeGoods(text, text)"));
+    QString Error;
+    ASSERT_EQ(TBackOfficeSchema::Create(Db(), Engine(), &Error),
+              TBackOfficeSchema::TResult::AlreadyPresent)
+        << Error.toStdString();
+    TSqlStatement Count(QStringLiteral("SELECT COUNT(*) FROM t_customer c WHERE 1 = 1"));
+    Count.Append(GoodsCondition(Engine(), QStringLiteral("c.TradeGoods"), QStringLiteral("AL,rb")));
+    bool Ok = false;
+    EXPECT_EQ(Count.Scalar(Db(), &Error, &Ok).toInt(), 2);
+    EXPECT_TRUE(Ok) << Error.toStdString();
+}
+
+// On a server the goods filter is answered by an index over the lists, not by splitting every
+// record's list in a function; what the column holds does not change.
+TEST_P(SchemaTest, TheGoodsFilterIsAnsweredByAnIndexOnTheServer)
+{
+    if (Engine() != TBackOfficeEngine::PostgreSQL)
+        GTEST_SKIP() << "SQLite has no index for lists";
+    Exec(QStringLiteral("INSERT INTO t_customer (CustName, TradeGoods) SELECT 'c' || g, "
+                        "CASE WHEN g % 500 = 0 THEN 'AU, cu' ELSE 'rb,al' END "
+                        "FROM generate_series(1, 5000) g"));
+    // Whether the index can answer is the question, not whether it pays on this few rows.
+    Exec(QStringLiteral("SET enable_seqscan = off"));
+    TSqlStatement Plan(QStringLiteral("EXPLAIN SELECT COUNT(*) FROM t_customer c WHERE 1 = 1"));
+    Plan.Append(GoodsCondition(Engine(), QStringLiteral("c.TradeGoods"), QStringLiteral("au")));
+    // EXPLAIN cannot be prepared: the test's own code goes into the text.
+    ASSERT_EQ(Plan.Values, QVariantList{QStringLiteral("au")});
+    Plan.Text.replace(QLatin1Char('?'), QStringLiteral("'au'"));
+    Plan.Values.clear();
+    QSqlQuery Rows;
+    QString Error;
+    ASSERT_TRUE(Plan.Exec(Db(), Rows, &Error)) << Error.toStdString();
+    QString Text;
+    while (Rows.next())
+        Text += Rows.value(0).toString() + QLatin1Char('\n');
+    EXPECT_TRUE(Text.contains(QStringLiteral("ix_customer_goods"))) << Text.toStdString();
+
+    TSqlStatement Count(QStringLiteral("SELECT COUNT(*) FROM t_customer c WHERE 1 = 1"));
+    Count.Append(GoodsCondition(Engine(), QStringLiteral("c.TradeGoods"), QStringLiteral("au")));
+    EXPECT_EQ(Count.Scalar(Db(), &Error).toInt(), 10);
+    EXPECT_EQ(TSqlStatement(QStringLiteral("SELECT TradeGoods FROM t_customer WHERE CustName = "
+                                           "'c500'"))
+                  .Scalar(Db(), &Error)
+                  .toString(),
+              QStringLiteral("AU, cu"));
 }
 
 TEST_P(SchemaTest, TablesCarryTheColumnsOtherProgramsRelyOn)

@@ -4,6 +4,8 @@
 #include "backoffice/TSmsQuotaStore.h"
 #include "backoffice/TSqlStatement.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <barrier>
 #include <thread>
 
@@ -23,8 +25,10 @@ protected:
         for (const char* Dept : {"D01", "D02"})
             Exec(QStringLiteral("INSERT INTO T_Dept (DeptID, DeptName, SmsNum) VALUES (?, ?, ?)"),
                  {QString::fromLatin1(Dept), QStringLiteral("部门") + QLatin1String(Dept), 1000});
-        for (const auto& [Id, Dept] : {std::pair{"kefu01", "D01"}, {"guwen01", "D01"},
-                                       {"guwen02", "D01"}, {"kefu02", "D02"}})
+        for (const auto& [Id, Dept] : {std::pair{"kefu01", "D01"},
+                                       {"guwen01", "D01"},
+                                       {"guwen02", "D01"},
+                                       {"kefu02", "D02"}})
             Exec(QStringLiteral("INSERT INTO t_operator (OperID, OperName, Type, DeptID, SmsNum) "
                                 "VALUES (?, ?, 3, ?, 0)"),
                  {QString::fromLatin1(Id), QString::fromLatin1(Id), QString::fromLatin1(Dept)});
@@ -110,9 +114,8 @@ TEST_P(SmsQuotaTest, LogListsTheViewersDepartmentNewestFirst)
                      QStringLiteral("'; DROP TABLE T_SmsManage_Operator;--")};
     ASSERT_EQ(Store.Allocate(Later, nullptr), TSmsSaveResult::Saved);
     QStringList Seen;
-    for (const TSmsCharge& C : Store.AllocationLog({QStringLiteral("kefu01"), 3,
-                                                    QStringLiteral("D01")},
-                                                   nullptr))
+    for (const TSmsCharge& C :
+         Store.AllocationLog({QStringLiteral("kefu01"), 3, QStringLiteral("D01")}, nullptr))
         Seen << QStringLiteral("%1:%2").arg(C.Target).arg(C.INums);
     EXPECT_EQ(Seen, (QStringList{QStringLiteral("guwen02:7"), QStringLiteral("guwen01:300"),
                                  QStringLiteral("kefu01:500")}));
@@ -145,8 +148,8 @@ TEST_P(SmsQuotaTest, TwoConnectionsRacingForTheLastTwoHundredCannotBothWin)
         B.join();
         for (int I = 0; I < 2; ++I)
             ASSERT_NE(Results[I], TSmsSaveResult::Failed) << Errors[I].toStdString();
-        EXPECT_EQ(int(Results[0] == TSmsSaveResult::Saved) + int(Results[1] == TSmsSaveResult::Saved),
-                  1)
+        EXPECT_EQ(
+            int(Results[0] == TSmsSaveResult::Saved) + int(Results[1] == TSmsSaveResult::Saved), 1)
             << "round " << Round;
         TSmsQuotaStore Store(Db(), Engine());
         EXPECT_EQ(Store.Allocated(QStringLiteral("D01"), nullptr), 1000);
@@ -159,6 +162,79 @@ TEST_P(SmsQuotaTest, TwoConnectionsRacingForTheLastTwoHundredCannotBothWin)
         Exec(QStringLiteral("UPDATE t_operator SET SmsNum = 500 WHERE OperID = 'kefu01'"));
         Exec(QStringLiteral("UPDATE T_Dept SET SmsNum = 1000 WHERE DeptID = 'D01'"));
     }
+}
+
+// A negative quantity would lower the sum already handed out and so free quota for later
+// allocations; zero changes nothing and is no top-up either.
+TEST_P(SmsQuotaTest, QuantitiesOfZeroOrLessAreRefusedAndChangeNoBalance)
+{
+    TSmsQuotaStore Store(Db(), Engine());
+    for (int Nums : {-500, 0}) {
+        QString Error;
+        TSmsCharge C{0, QDateTime::currentDateTime(), QStringLiteral("guwen02"), Nums, QString()};
+        EXPECT_EQ(Store.Allocate(C, &Error), TSmsSaveResult::Failed) << Nums;
+        EXPECT_EQ(Error, QStringLiteral("充值数量必须大于0！"));
+        EXPECT_EQ(C.PID, 0);
+        TSmsCharge TopUp{0, QDateTime::currentDateTime(), QStringLiteral("D01"), Nums, QString()};
+        Error.clear();
+        EXPECT_FALSE(Store.SaveDeptTopUp(TopUp, &Error)) << Nums;
+        EXPECT_EQ(Error, QStringLiteral("充值数量必须大于0！"));
+    }
+    EXPECT_EQ(Store.Allocated(QStringLiteral("D01"), nullptr), 800);
+    EXPECT_EQ(Account("guwen02"), 0);
+    EXPECT_EQ(Quota("D01"), 1000);
+    EXPECT_TRUE(Store.DeptTopUps(QStringLiteral("D01"), nullptr).isEmpty());
+    // So the last 200 are still only 200.
+    EXPECT_EQ(Allocate("guwen02", 201), TSmsSaveResult::QuotaExceeded);
+}
+
+// Both savers start (and, on a stricter server, take their snapshot) while a third holds the
+// department's row; each must still count what the other committed while it waited.
+TEST_P(SmsQuotaTest, ARepeatableReadServerDefaultDoesNotLetTwoSaversShareTheRemainder)
+{
+    if (Engine() != TBackOfficeEngine::PostgreSQL)
+        GTEST_SKIP() << "SQLite takes the whole database's write lock at the start";
+    Exec(QStringLiteral("ALTER DATABASE ") + Settings().Database +
+         QStringLiteral(" SET default_transaction_isolation = 'repeatable read'"));
+    TBackOfficeDatabase Watch;
+    QString Error;
+    ASSERT_TRUE(Watch.Open(Settings(), QString(), &Error)) << Error.toStdString();
+    ASSERT_EQ(TSqlStatement(QStringLiteral("SHOW default_transaction_isolation"))
+                  .Scalar(Watch.Database(), &Error)
+                  .toString(),
+              QStringLiteral("repeatable read"));
+
+    ASSERT_TRUE(Db().transaction());
+    Exec(QStringLiteral("SELECT SmsNum FROM T_Dept WHERE DeptID = 'D01' FOR UPDATE"));
+    TSmsSaveResult Results[2] = {TSmsSaveResult::Failed, TSmsSaveResult::Failed};
+    QString Errors[2];
+    const char* Targets[2] = {"guwen02", "kefu01"};
+    auto Run = [&](int I) {
+        TBackOfficeDatabase Own;
+        if (!Own.Open(Settings(), QString(), &Errors[I]))
+            return;
+        TSmsQuotaStore Store(Own.Database(), Own.Engine());
+        TSmsCharge C{0, QDateTime::currentDateTime(), QString::fromLatin1(Targets[I]), 200,
+                     QString()};
+        Results[I] = Store.Allocate(C, &Errors[I]);
+    };
+    std::thread A(Run, 0);
+    std::thread B(Run, 1);
+    const TSqlStatement Waiting(
+        QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                       "AND datname = current_database()"));
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Waiting.Scalar(Watch.Database(), &Error).toInt() < 2 && Clock.elapsed() < 10000)
+        QThread::msleep(20);
+    ASSERT_TRUE(Db().commit());
+    A.join();
+    B.join();
+    for (int I = 0; I < 2; ++I)
+        ASSERT_NE(Results[I], TSmsSaveResult::Failed) << Errors[I].toStdString();
+    EXPECT_EQ(int(Results[0] == TSmsSaveResult::Saved) + int(Results[1] == TSmsSaveResult::Saved),
+              1);
+    EXPECT_EQ(TSmsQuotaStore(Db(), Engine()).Allocated(QStringLiteral("D01"), nullptr), 1000);
 }
 
 TEST_P(SmsQuotaTest, DepartmentsAreSavedRenamedAndDeletedWithoutTouchingAccounts)

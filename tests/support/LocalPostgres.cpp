@@ -1,6 +1,7 @@
 #include "LocalPostgres.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QThread>
 #include <algorithm>
 #include <cstdlib>
 #include <pwd.h>
@@ -89,18 +91,10 @@ bool LocalPostgres::Start()
         Prefix = {QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("nobody"),
                   QStringLiteral("--")};
     }
-    const QString Data = FDir + QStringLiteral("/data");
+    FPrefix = Prefix;
+    const QString Data = DataDirectory();
     auto Run = [&](const QString& Program, const QStringList& Args, int TimeoutMs) {
-        QProcess P;
-        P.setProcessChannelMode(QProcess::MergedChannels);
-        QStringList All = Prefix;
-        All << Program << Args;
-        P.start(All.takeFirst(), All);
-        const bool Ok = P.waitForFinished(TimeoutMs) && P.exitStatus() == QProcess::NormalExit &&
-                        P.exitCode() == 0;
-        if (!Ok)
-            FReason = Program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(P.readAll());
-        return Ok;
+        return RunTool(Program, Args, TimeoutMs, &FReason);
     };
     const std::string Owner = Prefix.isEmpty() ? std::string() : "runuser -u nobody -- ";
     StopCommand = Owner + "'" + FPgCtl.toStdString() + "' -D " + Data.toStdString() +
@@ -114,18 +108,117 @@ bool LocalPostgres::Start()
         return false;
     for (int Attempt = 0; Attempt < 3; ++Attempt) {
         FPort = FreePort();
-        const QString Options =
-            QStringLiteral("-h 127.0.0.1 -p %1 -k %2 -F -c full_page_writes=off "
-                           "-c synchronous_commit=off -c max_connections=50")
-                .arg(FPort)
-                .arg(FDir);
-        if (Run(FPgCtl,
-                {QStringLiteral("-D"), Data, QStringLiteral("-o"), Options, QStringLiteral("-l"),
-                 FDir + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("-t"),
-                 QStringLiteral("60"), QStringLiteral("start")},
-                90000))
+        if (Resume(&FReason))
             return true;
     }
+    return false;
+}
+
+bool LocalPostgres::RunTool(const QString& Program, const QStringList& Args, int TimeoutMs,
+                            QString* Error) const
+{
+    QProcess P;
+    P.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList All = FPrefix;
+    All << Program << Args;
+    P.start(All.takeFirst(), All);
+    const bool Ok =
+        P.waitForFinished(TimeoutMs) && P.exitStatus() == QProcess::NormalExit && P.exitCode() == 0;
+    if (!Ok && Error)
+        *Error = Program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(P.readAll());
+    return Ok;
+}
+
+bool LocalPostgres::Stop(QString* Error)
+{
+    return RunTool(FPgCtl,
+                   {QStringLiteral("-D"), DataDirectory(), QStringLiteral("-m"),
+                    QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")},
+                   60000, Error);
+}
+
+bool LocalPostgres::Resume(QString* Error)
+{
+    const QString Options = QStringLiteral("-h 127.0.0.1 -p %1 -k %2 -F -c full_page_writes=off "
+                                           "-c synchronous_commit=off -c max_connections=50")
+                                .arg(FPort)
+                                .arg(FDir);
+    return RunTool(FPgCtl,
+                   {QStringLiteral("-D"), DataDirectory(), QStringLiteral("-o"), Options,
+                    QStringLiteral("-l"), FDir + QStringLiteral("/server.log"),
+                    QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
+                    QStringLiteral("start")},
+                   90000, Error);
+}
+
+bool LocalPostgres::Admin(const QString& Sql, QString* Error)
+{
+    const QString Connection = QStringLiteral("quillon.test.pgadmin");
+    QString Failure;
+    {
+        QSqlDatabase Db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), Connection);
+        Db.setHostName(QStringLiteral("127.0.0.1"));
+        Db.setPort(FPort);
+        Db.setUserName(User());
+        Db.setDatabaseName(QStringLiteral("postgres"));
+        if (!Db.open()) {
+            Failure = Db.lastError().text();
+        } else {
+            QSqlQuery Query(Db);
+            if (!Query.exec(Sql))
+                Failure = Query.lastError().text();
+        }
+        Db.close();
+    }
+    QSqlDatabase::removeDatabase(Connection);
+    if (!Failure.isEmpty() && Error)
+        *Error = Failure;
+    return Failure.isEmpty();
+}
+
+bool LocalPostgres::AddPasswordRole(const QString& Role, const QString& Password, QString* Error)
+{
+    if (!Admin(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(Role, Password), Error))
+        return false;
+    // The first matching line wins, so this one goes before the trusting ones.
+    QFile Hba(DataDirectory() + QStringLiteral("/pg_hba.conf"));
+    if (!Hba.open(QIODevice::ReadOnly)) {
+        if (Error)
+            *Error = QStringLiteral("cannot read pg_hba.conf");
+        return false;
+    }
+    const QByteArray Old = Hba.readAll();
+    Hba.close();
+    if (!Hba.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (Error)
+            *Error = QStringLiteral("cannot write pg_hba.conf");
+        return false;
+    }
+    Hba.write("host all " + Role.toLatin1() + " 127.0.0.1/32 scram-sha-256\n" + Old);
+    Hba.close();
+    if (!Admin(QStringLiteral("SELECT pg_reload_conf()"), Error))
+        return false;
+    // The server rereads the file a moment later: wait until the role is asked for a password.
+    for (int Wait = 0; Wait < 100; ++Wait) {
+        const QString Connection = QStringLiteral("quillon.test.pgprobe");
+        bool Refused = false;
+        {
+            QSqlDatabase Db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), Connection);
+            Db.setHostName(QStringLiteral("127.0.0.1"));
+            Db.setPort(FPort);
+            Db.setUserName(Role);
+            Db.setPassword(QStringLiteral("not-") + Password);
+            Db.setDatabaseName(QStringLiteral("postgres"));
+            Refused = !Db.open();
+            Db.close();
+        }
+        QSqlDatabase::removeDatabase(Connection);
+        if (Refused)
+            return true;
+        QThread::msleep(50);
+    }
+    if (Error)
+        *Error = QStringLiteral("the server did not start asking for the password");
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace quillon::test {
 
@@ -23,10 +24,23 @@ public:
 
     // A new empty database with a fresh name; empty on failure with the reason in Error.
     QString CreateDatabase(QString* Error = nullptr);
+    // A login role that must give Password over TCP (every other user stays trusted). Role
+    // and Password are the test's own words: letters and digits.
+    bool AddPasswordRole(const QString& Role, const QString& Password, QString* Error = nullptr);
+    // Runs one statement as the superuser in the database "postgres".
+    bool Admin(const QString& Sql, QString* Error = nullptr);
+    QString DataDirectory() const { return FDir + QStringLiteral("/data"); }
+
+    // Stops the server as an administrator would (open transactions are rolled back), and
+    // starts it again on the same port with the same data.
+    bool Stop(QString* Error = nullptr);
+    bool Resume(QString* Error = nullptr);
 
 private:
     LocalPostgres();
     bool Start();
+    bool RunTool(const QString& Program, const QStringList& Args, int TimeoutMs,
+                 QString* Error) const;
 
     bool FAvailable = false;
     bool FBinariesMissing = false;
@@ -34,6 +48,7 @@ private:
     QString FDir;
     QString FInitDb;
     QString FPgCtl;
+    QStringList FPrefix; // runs the server's tools as its owner
     quint16 FPort = 0;
 };
 

@@ -1,5 +1,5 @@
-#include "FakeSecretStore.h"
 #include "ui/main/BackOfficePassword.h"
+#include "FakeSecretStore.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +46,24 @@ TEST(BackOfficePasswordTest, KeptAskedRememberedOrNotNeeded)
     Answer.reset();
     EXPECT_EQ(BackOfficePassword(Server(), Empty, Ask), QString());
     EXPECT_TRUE(Empty.Passwords.isEmpty());
+}
+
+// The server refused what the store kept: it is forgotten and the user asked, instead of the
+// wrong one coming back on every try.
+TEST(BackOfficePasswordTest, ARefusedKeptPasswordIsForgottenAndAskedAgain)
+{
+    FakeSecretStore Secrets;
+    Secrets.Passwords.insert(Server().SecretName(), QStringLiteral("old"));
+    int Asked = 0;
+    const TAskPassword Ask = [&](const QString&) {
+        ++Asked;
+        return std::optional<TPasswordAnswer>(TPasswordAnswer{QStringLiteral("new"), false});
+    };
+    EXPECT_EQ(BackOfficePassword(Server(), Secrets, Ask), QStringLiteral("old"));
+    EXPECT_EQ(Asked, 0);
+    EXPECT_EQ(BackOfficePassword(Server(), Secrets, Ask, true), QStringLiteral("new"));
+    EXPECT_EQ(Asked, 1);
+    EXPECT_FALSE(Secrets.Passwords.contains(Server().SecretName()));
 }
 
 } // namespace

@@ -45,7 +45,7 @@ bool CreateSchema(TBackOfficeDatabase& Db)
         return true;
     case TBackOfficeSchema::TResult::AlreadyPresent:
         Out() << "every table is already present in " << Db.Settings().Describe()
-              << "; nothing was changed" << Qt::endl;
+              << "; its functions were renewed" << Qt::endl;
         return true;
     case TBackOfficeSchema::TResult::Failed:
         break;
@@ -116,6 +116,8 @@ int main(int argc, char** argv)
         return Fail(Error);
     if (Url->Password.isEmpty())
         Url->Password = qEnvironmentVariable("QUILLON_BACKOFFICE_PASSWORD");
+    // Generating a large office takes long single statements; staff's limits are not for it.
+    Url->Settings.TimeoutSeconds = 0;
     bool NumbersOk = true;
     auto Number = [&](const QCommandLineOption& O) {
         bool Ok = false;

@@ -13,14 +13,26 @@ bool TBackOfficeSession::EnsureConnected(QWidget* Parent)
 {
     if (FDatabase.IsOpen())
         return true;
+    constexpr int Attempts = 3;
     QString Error;
-    const QString Password = FPassword ? FPassword(FSettings) : QString();
-    if (FDatabase.Open(FSettings, Password, &Error)) {
-        ++FConnects;
-        return true;
+    QString Password = FPassword ? FPassword(FSettings, false) : QString();
+    for (int Attempt = 1;; ++Attempt) {
+        if (FDatabase.Open(FSettings, Password, &Error)) {
+            ++FConnects;
+            return true;
+        }
+        qWarning().noquote() << "back office: cannot open" << FSettings.Describe() << "-" << Error;
+        // A wrong remembered password would otherwise come back on every try.
+        if (!IsAuthenticationFailure(Error) || !FPassword || Attempt == Attempts)
+            break;
+        Password = FPassword(FSettings, true);
+        if (Password.isEmpty())
+            break;
     }
-    qWarning().noquote() << "back office: cannot open" << FSettings.Describe() << "-" << Error;
-    MessageBoxes().Warning(QStringLiteral("请检查网络是否连接正常！"), Parent);
+    MessageBoxes().Warning(IsAuthenticationFailure(Error)
+                               ? QStringLiteral("后台数据库的用户名或密码不正确！")
+                               : QStringLiteral("请检查网络是否连接正常！"),
+                           Parent);
     return false;
 }
 

@@ -14,14 +14,17 @@ class QWidget;
 class TBackOfficeSession
 {
 public:
-    // Asked for the password each time the connection opens, so it is never kept here.
-    using TPasswordSource = std::function<QString(const TBackOfficeSettings&)>;
+    // Asked for the password each time the connection opens, so it is never kept here. After
+    // the server refused the one given, it is asked again with AfterRefusal set: a source that
+    // remembers passwords forgets that one and asks the user; an empty answer gives up.
+    using TPasswordSource = std::function<QString(const TBackOfficeSettings&, bool AfterRefusal)>;
 
     TBackOfficeSession(TBackOfficeSettings Settings, TPasswordSource Password,
                        TBackOfficeViewer Viewer);
 
-    // True at once when open; otherwise opens it, or warns "请检查网络是否连接正常！" and
-    // returns false. The reason goes to the debug output, never to a file.
+    // True at once when open; otherwise opens it, or warns and returns false: "请检查网络是否
+    // 连接正常！", or, when the server keeps refusing the password, that it was wrong. The
+    // reason goes to the debug output, never to a file.
     bool EnsureConnected(QWidget* Parent);
     void Disconnect();
 

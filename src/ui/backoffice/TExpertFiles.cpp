@@ -22,14 +22,14 @@ QString TExpertFileServer::PhotoUrl(const QString& Name) const
     Url.setHost(Host);
     if (WebPort != 80)
         Url.setPort(WebPort);
-    Url.setPath(QStringLiteral("/expert/") + (Name.isEmpty() ? QStringLiteral("expert.jpg") : Name));
+    Url.setPath(QStringLiteral("/expert/") +
+                (Name.isEmpty() ? QStringLiteral("expert.jpg") : Name));
     return Url.toString(QUrl::FullyEncoded);
 }
 
 TExpertFiles::TExpertFiles(TExpertFileServer Server)
     : FServer(std::move(Server)),
-      FFtp(std::make_unique<TFtpClient>(FServer.Host, FServer.Port, FServer.User,
-                                        FServer.Password))
+      FFtp(std::make_unique<TFtpClient>(FServer.Host, FServer.Port, FServer.User, FServer.Password))
 {
     FFtp->SetPassive(true);
 }
@@ -98,8 +98,26 @@ TExpertFiles::TUploadResult TExpertFiles::UploadPhoto(int No, const QString& Ope
     return R;
 }
 
-bool TExpertFiles::DeleteFiles(const QString& Photo, const QString& OperID, QString* Error)
+bool TExpertFiles::DeleteFiles(const QString& Photo, const QString& OperID, QString* Error,
+                               QStringList* Left)
 {
-    return (Photo.isEmpty() || DeleteIfPresent(Photo, Error)) &&
-           DeleteIfPresent(CardName(OperID), Error);
+    bool Ok = true;
+    for (const QString& Name : {Photo, CardName(OperID)}) {
+        if (Name.isEmpty() || DeleteIfPresent(Name, Error))
+            continue;
+        Ok = false;
+        if (Left)
+            *Left << Name;
+    }
+    return Ok;
+}
+
+bool TExpertFiles::Reachable(QString* Error)
+{
+    // Asking for a size logs in and changes to the folder; a missing file is no failure.
+    QString SizeError;
+    FFtp->FileSize(Folder, QStringLiteral("expert.jpg"), &SizeError);
+    if (Error)
+        *Error = SizeError;
+    return SizeError.isEmpty();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TFtpClient;
@@ -48,8 +49,11 @@ public:
     TUploadResult UploadPhoto(int No, const QString& OperID, const QString& StoredPhoto,
                               const QString& LocalFile);
     // Deletes the record's photo and card where the server has them; false when the server
-    // could not be reached or refused.
-    bool DeleteFiles(const QString& Photo, const QString& OperID, QString* Error);
+    // could not be reached or refused, with the names still there added to Left.
+    bool DeleteFiles(const QString& Photo, const QString& OperID, QString* Error,
+                     QStringList* Left = nullptr);
+    // Whether the server lets us in and shows the folder; the reason in Error when not.
+    bool Reachable(QString* Error);
 
     // The one-line card: a link to the expert's page wrapping the photo.
     static QString CardHtml(const QString& OperID, const QString& PhotoName,

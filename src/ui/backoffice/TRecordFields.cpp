@@ -156,8 +156,12 @@ QVariant TRecordFields::Value(const QString& Field) const
     case TKind::Combo:
         return CodeTables::Value(*F->Code, static_cast<QComboBox*>(F->Widget)->currentText());
     case TKind::Radio: {
+        // No choice stays no choice: a stored NULL is written back as NULL, not as the
+        // table's fallback.
         const auto* Checked = GroupOf(F->Widget)->checkedButton();
-        return CodeTables::Value(*F->Code, Checked ? Checked->text() : QString());
+        if (!Checked)
+            return QVariant(CodeTables::Value(*F->Code, QString()).metaType());
+        return CodeTables::Value(*F->Code, Checked->text());
     }
     case TKind::Lookup: {
         auto* Box = static_cast<QComboBox*>(F->Widget);
@@ -189,10 +193,14 @@ void TRecordFields::SetValue(const QString& Field, const QVariant& Value)
         return;
     }
     case TKind::Radio: {
+        // A value without a label (NULL) clears the group; otherwise the previous record's
+        // choice would stay checked and be saved into this one.
         const QString Label = CodeTables::Label(*F->Code, Value);
-        for (QAbstractButton* B : GroupOf(F->Widget)->buttons())
-            if (B->text() == Label)
-                B->setChecked(true);
+        QButtonGroup* Group = GroupOf(F->Widget);
+        Group->setExclusive(false);
+        for (QAbstractButton* B : Group->buttons())
+            B->setChecked(!Label.isEmpty() && B->text() == Label);
+        Group->setExclusive(true);
         return;
     }
     case TKind::Lookup: {

@@ -3,8 +3,8 @@
 #include "backoffice/TCodeTable.h"
 #include "backoffice/TExpertStore.h"
 #include "backoffice/TGoodsCatalog.h"
-#include "backoffice/TRecordTableModel.h"
 #include "backoffice/TOperatorStore.h"
+#include "backoffice/TRecordTableModel.h"
 #include "ui/backoffice/RecordGrid.h"
 #include "ui/backoffice/TBackOfficeKeyFilter.h"
 #include "ui/backoffice/TBackOfficeSession.h"
@@ -86,7 +86,8 @@ QWidget* TfrmExpert::BuildSearchBar()
     FDept = new QComboBox(Bar);
     FDept->setToolTip(QStringLiteral("所属部门"));
     FDept->addItem(QString(), QString());
-    for (const auto& [Id, Name] : TOperatorStore(FSession.Database().Database()).Departments(nullptr))
+    for (const auto& [Id, Name] :
+         TOperatorStore(FSession.Database().Database()).Departments(nullptr))
         FDept->addItem(Name, Id);
     FDept->setVisible(FSession.Viewer().IsAdministrator());
     Layout->addWidget(FDept);
@@ -185,23 +186,40 @@ void TfrmExpert::DeleteSelected()
     for (const QModelIndex& I : FGrid->selectionModel()->selectedRows())
         Rows << FModel->Row(I.row());
     if (Rows.isEmpty() ||
-        !MessageBoxes().Ask(MsgCaption::Delete,
-                            QStringLiteral("您正在删除%1条专家记录，该专家的所有跟进信息也将被删除，"
-                                           "确认要删除吗？")
-                                .arg(Rows.size()),
-                            this))
+        !MessageBoxes().Ask(
+            MsgCaption::Delete,
+            QStringLiteral("您正在删除%1条专家记录，该专家的所有跟进信息也将被删除，"
+                           "确认要删除吗？")
+                .arg(Rows.size()),
+            this))
         return;
     TExpertFiles Files(FFiles);
-    TExpertStore Store(FSession.Database().Database(), FSession.Database().Engine());
     QString Error;
-    for (const QVariantMap& Row : Rows) {
-        // The files go first: a record is only removed once the server let its files go.
-        if (!Files.DeleteFiles(Row.value(QStringLiteral("Photo")).toString(),
-                               Row.value(QStringLiteral("operid")).toString(), &Error) ||
-            !Store.Delete(Row.value(QStringLiteral("No")).toInt(), &Error)) {
-            MessageBoxes().Error(Error, this);
-            break;
-        }
+    // Nothing is removed while the file server cannot be reached. Then the records go in one
+    // transaction, and only then their files: a failure half way leaves files behind, which
+    // are named, never records without their files or the other way round.
+    if (!Files.Reachable(&Error)) {
+        MessageBoxes().Error(Error, this);
+        return;
     }
+    QList<int> Nos;
+    for (const QVariantMap& Row : Rows)
+        Nos << Row.value(QStringLiteral("No")).toInt();
+    if (!TExpertStore(FSession.Database().Database(), FSession.Database().Engine())
+             .Delete(Nos, &Error)) {
+        MessageBoxes().Error(Error, this);
+        Reload();
+        return;
+    }
+    QStringList Left;
+    QString FileError;
+    for (const QVariantMap& Row : Rows)
+        Files.DeleteFiles(Row.value(QStringLiteral("Photo")).toString(),
+                          Row.value(QStringLiteral("operid")).toString(), &FileError, &Left);
     Reload();
+    if (!Left.isEmpty())
+        MessageBoxes().Warning(QStringLiteral("专家记录已删除，但以下文件未能从文件服务器删除：") +
+                                   Left.join(QStringLiteral("、")) + QStringLiteral("（") +
+                                   FileError + QStringLiteral("）"),
+                               this);
 }

@@ -34,8 +34,7 @@ QString SexCell(const QVariant& V)
 
 } // namespace
 
-TfrmOperator::TfrmOperator(TBackOfficeSession& Session, TModuleEditor ModuleEditor,
-                           QWidget* Parent)
+TfrmOperator::TfrmOperator(TBackOfficeSession& Session, TModuleEditor ModuleEditor, QWidget* Parent)
     : QDialog(Parent), FSession(Session), FModules(std::move(ModuleEditor))
 {
     setObjectName(QStringLiteral("frmOperator"));
@@ -112,9 +111,9 @@ QWidget* TfrmOperator::BuildSearchBar()
     auto* Bar = new QWidget(this);
     auto* Layout = new QHBoxLayout(Bar);
     Layout->setContentsMargins(0, 0, 0, 0);
-    for (const auto& [Caption, Name] :
-         {std::pair{u"用户账号", "searchOperID"}, {u"用户昵称", "searchOperName"},
-          {u"用户手机", "searchMobile"}}) {
+    for (const auto& [Caption, Name] : {std::pair{u"用户账号", "searchOperID"},
+                                        {u"用户昵称", "searchOperName"},
+                                        {u"用户手机", "searchMobile"}}) {
         Layout->addWidget(new QLabel(QString::fromUtf16(Caption), Bar));
         auto* E = new QLineEdit(Bar);
         E->setObjectName(QLatin1String(Name));
@@ -125,9 +124,8 @@ QWidget* TfrmOperator::BuildSearchBar()
     FSearchType->setObjectName(QStringLiteral("searchType"));
     FSearchType->addItem(QString(), QString());
     QString Error;
-    for (const auto& [Id, Name] :
-         TOperatorStore(FSession.Database().Database())
-             .Types(FSession.Viewer().IsAdministrator(), &Error))
+    for (const auto& [Id, Name] : TOperatorStore(FSession.Database().Database())
+                                      .Types(FSession.Viewer().IsAdministrator(), &Error))
         FSearchType->addItem(Name, Id);
     Layout->addWidget(FSearchType);
     FSearchButton = new QPushButton(QStringLiteral("查询"), Bar);
@@ -163,8 +161,9 @@ QWidget* TfrmOperator::BuildPanel()
     Place(QStringLiteral("昵称"),
           Required(FFields.Add(QStringLiteral("OperName"), K::Text, Panel, 30),
                    QStringLiteral("姓名")));
-    Place(QStringLiteral("用户类别"), Required(FFields.Add(QStringLiteral("Type"), K::Lookup, Panel),
-                                           QStringLiteral("用户类别")));
+    Place(QStringLiteral("用户类别"),
+          Required(FFields.Add(QStringLiteral("Type"), K::Lookup, Panel),
+                   QStringLiteral("用户类别")));
     Place(QStringLiteral("备注"), FFields.Add(QStringLiteral("Notes"), K::Text, Panel, 500));
     QWidget* Dept = FFields.Add(QStringLiteral("DeptID"), K::Lookup, Panel);
     QLabel* DeptLabel = Place(QStringLiteral("单位名称"), Dept);
@@ -179,7 +178,7 @@ QWidget* TfrmOperator::BuildPanel()
     Place(QStringLiteral("VIP开始日期"), FFields.Add(QStringLiteral("VipSDate"), K::Date, Panel));
     Place(QStringLiteral("VIP结束日期"), FFields.Add(QStringLiteral("VipEDate"), K::Date, Panel));
     Place(QStringLiteral("所属机构"), Required(FFields.Add(QStringLiteral("BID"), K::Lookup, Panel),
-                                           QStringLiteral("所属机构")));
+                                               QStringLiteral("所属机构")));
     Place(QStringLiteral("增值"), FFields.Add(QStringLiteral("BIDAdd"), K::Text, Panel, 1000));
     FFields.Add(Modules, K::Text, Panel, 100)->hide();
 
@@ -281,8 +280,9 @@ void TfrmOperator::ShowCurrent()
         return;
     const QVariantMap Row = CurrentRow();
     FFields.Load(Row);
-    const int Quota = TOperatorStore(FSession.Database().Database())
-                          .DepartmentSmsNum(Row.value(QStringLiteral("DeptID")).toString(), nullptr);
+    const int Quota =
+        TOperatorStore(FSession.Database().Database())
+            .DepartmentSmsNum(Row.value(QStringLiteral("DeptID")).toString(), nullptr);
     FSms->setText(QStringLiteral("短信余额 %1 条").arg(Quota));
 }
 
@@ -293,6 +293,9 @@ void TfrmOperator::Add()
     if (!FSession.Viewer().IsAdministrator())
         New.insert(QStringLiteral("DeptID"), FSession.Viewer().DeptID);
     FFields.Load(New);
+    // Relations need a saved account: a new one has none to edit yet.
+    FBar->SetAllowed(QStringLiteral("关联专家"), false);
+    FBar->SetAllowed(QStringLiteral("关联用户"), false);
     FBar->EnterInput(true);
     FFields.Widget(QStringLiteral("OperID"))->setFocus();
 }
@@ -342,8 +345,6 @@ void TfrmOperator::Save()
         return;
     }
     FBar->LeaveInput();
-    FBar->SetAllowed(QStringLiteral("关联专家"), true);
-    FBar->SetAllowed(QStringLiteral("关联用户"), true);
     const QString Saved = Values.contains(QStringLiteral("OperID")) ? Id : FEditedId;
     Reload();
     SelectAccount(Saved);

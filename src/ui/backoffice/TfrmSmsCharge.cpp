@@ -48,7 +48,7 @@ TfrmSmsCharge::TfrmSmsCharge(TBackOfficeSession& Session, TKind Kind, QString Ta
     auto* Form = new QFormLayout(FPanel);
     FQuantity = new QLineEdit(FPanel);
     FQuantity->setObjectName(QStringLiteral("INums"));
-    FQuantity->setValidator(new QIntValidator(FQuantity));
+    FQuantity->setValidator(new QIntValidator(1, 999999999, FQuantity));
     FRemark = new QLineEdit(FPanel);
     FRemark->setObjectName(QStringLiteral("IRemark"));
     FRemark->setMaxLength(500);

@@ -9,10 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 
-QString BackOfficePassword(const TBackOfficeSettings& Settings, TSecretStore& Secrets, const TAskPassword& Ask)
+QString BackOfficePassword(const TBackOfficeSettings& Settings, TSecretStore& Secrets,
+                           const TAskPassword& Ask, bool AfterRefusal)
 {
     if (Settings.Engine == TBackOfficeEngine::SQLite)
         return {};
+    if (AfterRefusal)
+        Secrets.RemovePassword(Settings.SecretName());
     if (const auto Kept = Secrets.ReadPassword(Settings.SecretName()))
         return *Kept;
     const auto Answer = Ask ? Ask(Settings.Describe()) : std::nullopt;

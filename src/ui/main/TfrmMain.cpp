@@ -109,10 +109,13 @@ TfrmMain::TfrmMain(TDeps Deps)
     SetDataManage(FDataManage.get());
     FService = TServiceSettings::Load(FPaths);
     FBackOffice = std::make_unique<TBackOfficeLauncher>(
-        FPaths.ConfigFile(), [this](const TBackOfficeSettings& Settings) {
-            return BackOfficePassword(Settings, FSecrets, [this](const QString& Describe) {
-                return AskBackOfficePassword(Describe, FSecrets.Available(), this);
-            });
+        FPaths.ConfigFile(), [this](const TBackOfficeSettings& Settings, bool AfterRefusal) {
+            return BackOfficePassword(
+                Settings, FSecrets,
+                [this](const QString& Describe) {
+                    return AskBackOfficePassword(Describe, FSecrets.Available(), this);
+                },
+                AfterRefusal);
         });
     FCourse = TCourseSettings::Load(TIniFile(FPaths.LocalConfigFile()), FPaths.BinPath());
     SetImageHost(FService.ImageHost);
