@@ -1,5 +1,7 @@
 #include "backoffice/TSqlStatement.h"
 
+#include "core/DebugOutput.h"
+
 #include <QSqlError>
 
 bool TSqlStatement::Exec(QSqlDatabase Db, QSqlQuery& Query, QString* Error) const
@@ -18,8 +20,13 @@ bool TSqlStatement::Exec(QSqlDatabase Db, QSqlQuery& Query, QString* Error) cons
             Query.addBindValue(V);
         Ok = Query.exec();
     }
-    if (!Ok && Error)
-        *Error = Query.lastError().text();
+    if (!Ok) {
+        // The text carries only "?" markers, never the values, so it is safe in the log.
+        LogWarning(lcBackOffice(), QStringLiteral("statement refused: %1 - %2")
+                                       .arg(Text.simplified().left(300), Query.lastError().text()));
+        if (Error)
+            *Error = Query.lastError().text();
+    }
     return Ok;
 }
 
@@ -61,6 +68,8 @@ bool InTransaction(QSqlDatabase Db, QString* Error, const std::function<bool()>&
         return true;
     if (Error && Error->isEmpty())
         *Error = Db.lastError().text();
+    LogWarning(lcBackOffice(), QStringLiteral("a change was rolled back: ") +
+                                   (Error ? *Error : Db.lastError().text()));
     Db.rollback();
     return false;
 }

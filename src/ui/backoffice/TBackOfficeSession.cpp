@@ -1,8 +1,7 @@
 #include "ui/backoffice/TBackOfficeSession.h"
 
+#include "core/DebugOutput.h"
 #include "ui/common/TMessageBoxService.h"
-
-#include <QDebug>
 
 TBackOfficeSession::TBackOfficeSession(TBackOfficeSettings Settings, TPasswordSource Password,
                                        TBackOfficeViewer Viewer)
@@ -19,7 +18,8 @@ bool TBackOfficeSession::EnsureConnected(QWidget* Parent)
         ++FConnects;
         return true;
     }
-    qWarning().noquote() << "back office: cannot open" << FSettings.Describe() << "-" << Error;
+    LogWarning(lcBackOffice(),
+               QStringLiteral("cannot open %1: %2").arg(FSettings.Describe(), Error));
     MessageBoxes().Warning(QStringLiteral("请检查网络是否连接正常！"), Parent);
     return false;
 }
