@@ -26,10 +26,10 @@ set(CPACK_DEBIAN_CLIENT_PACKAGE_RECOMMENDS
     "libqt6sql6-psql, fonts-noto-cjk | fonts-wqy-microhei, xdg-utils, libqt6svg6")
 set(CPACK_COMPONENT_CLIENT_DESCRIPTION
     "desktop client of the Talvero trading-advisory service
- Expert rooms with trading instructions, one-to-one talk, notices, phone
- messages, shared files and room music over one link to the service's message
- server, a local history of every message, and for staff the back office over
- the service's database and a futures capital-management tool.")
+Expert rooms with trading instructions, one-to-one talk, notices, phone
+messages, shared files and room music over one link to the service's message
+server, a local history of every message, and for staff the back office over
+the service's database and a futures capital-management tool.")
 
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME quillon-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION net)
@@ -37,8 +37,8 @@ set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "libqt6sql6-sqlite")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_RECOMMENDS "libqt6sql6-psql")
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION
     "headless client and loopback server of Talvero Quillon
- quillon-cli logs in, lists contacts and rooms, speaks in rooms and tails received
- events as JSON lines, for scripts and monitors. quillon-devserver is a loopback
- message server with sample data for tests and demonstrations.")
+quillon-cli logs in, lists contacts and rooms, speaks in rooms and tails
+received events as JSON lines, for scripts and monitors. quillon-devserver
+is a loopback message server with sample data for tests and demonstrations.")
 
 include(CPack)
