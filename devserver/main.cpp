@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -14,9 +15,14 @@ namespace {
 constexpr quint16 DefaultPort = 8821;
 constexpr int DefaultBotIntervalSeconds = 5;
 
+// Beside the program in a build tree; in share/quillon/ when installed.
 QString DefaultDataFile()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath("devserver/sample-data.json");
+    const QDir Bin(QCoreApplication::applicationDirPath());
+    const QString Beside = Bin.filePath("devserver/sample-data.json");
+    const QString Installed = Bin.filePath("../share/quillon/devserver/sample-data.json");
+    return QFileInfo::exists(Beside) || !QFileInfo::exists(Installed) ? Beside
+                                                                      : QDir::cleanPath(Installed);
 }
 
 int Fail(const QString& Message)

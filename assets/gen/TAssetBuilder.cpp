@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <stdexcept>
@@ -107,4 +108,25 @@ void TAssetBuilder::WriteDictionary(const QString& ScriptFile) const
                       script.errorString());
     TDictBuilder::Build(QString::fromUtf8(script.readAll()),
                         Target(QStringLiteral("Data/Dict.mdb")));
+}
+
+const QList<int>& TAssetBuilder::IconSizes()
+{
+    static const QList<int> Sizes = {16, 22, 24, 32, 48, 64, 128, 256};
+    return Sizes;
+}
+
+void TAssetBuilder::WriteIcons(const QString& SvgFile) const
+{
+    for (int size : IconSizes()) {
+        QImageReader reader(SvgFile, "svg");
+        reader.setScaledSize(QSize(size, size));
+        const QImage image = reader.read();
+        if (image.isNull())
+            throw Failure(QStringLiteral("cannot draw ") + SvgFile + QStringLiteral(": ") +
+                          reader.errorString());
+        SaveImage(QStringLiteral("icons/hicolor/%1x%1/apps/quillon.png").arg(size), image, "png");
+        if (size == 256)
+            SaveImage(QStringLiteral("images/Quillon.png"), image, "png");
+    }
 }

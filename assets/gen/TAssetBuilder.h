@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class QImage;
@@ -17,6 +18,12 @@ public:
     void WritePictures() const;
     void WriteSounds() const;
     void WriteDictionary(const QString& ScriptFile) const;
+    // The program's icon drawn from its SVG at each size of the hicolor theme, as
+    // icons/hicolor/<n>x<n>/apps/quillon.png, and at 256 pixels as images/Quillon.png for the
+    // program's own windows when the desktop's theme does not have it.
+    void WriteIcons(const QString& SvgFile) const;
+
+    static const QList<int>& IconSizes();
 
 private:
     QString Target(const QString& Relative) const;

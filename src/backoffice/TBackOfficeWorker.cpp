@@ -1,6 +1,6 @@
 #include "backoffice/TBackOfficeWorker.h"
 
-#include <QDebug>
+#include "core/DebugOutput.h"
 
 TBackOfficeWorker::TBackOfficeWorker(const TBackOfficeDatabase& Source, QObject* Parent)
     : QObject(Parent), FSource(Source), FOnThread(new QObject)
@@ -61,7 +61,7 @@ QSqlDatabase TBackOfficeWorker::WorkerDatabase()
         // A failed open leaves a closed connection: the job's statements then fail with the
         // reason, and the next job tries again.
         if (!FConnection->OpenLike(FSource, &Error))
-            qWarning().noquote() << "back office: the worker cannot connect -" << Error;
+            LogWarning(lcBackOffice(), QStringLiteral("the worker cannot connect: ") + Error);
     }
     return FConnection->Database();
 }

@@ -1,5 +1,7 @@
 #include "backoffice/TSqlStatement.h"
 
+#include "core/DebugOutput.h"
+
 #include <QSet>
 #include <QSqlError>
 
@@ -121,6 +123,9 @@ bool TSqlStatement::Exec(QSqlDatabase Db, QSqlQuery& Query, QString* Error) cons
             }
         }
     }
+    // The text carries only "?" markers, never the values, so it is safe in the log.
+    LogWarning(lcBackOffice(), QStringLiteral("statement refused: %1 - %2")
+                                   .arg(Text.simplified().left(300), Failure.text()));
     if (Error)
         *Error = SqlErrorText(Failure);
     return false;
@@ -188,6 +193,8 @@ bool InTransaction(QSqlDatabase Db, QString* Error, const std::function<bool()>&
         return true;
     if (Error && Error->isEmpty())
         *Error = SqlErrorText(Db.lastError());
+    LogWarning(lcBackOffice(), QStringLiteral("a change was rolled back: ") +
+                                   (Error ? *Error : Db.lastError().text()));
     if (Db.isOpen())
         Db.rollback();
     return false;

@@ -3,6 +3,10 @@
 #include <array>
 
 Q_LOGGING_CATEGORY(lcQuillon, "quillon")
+Q_LOGGING_CATEGORY(lcHistory, "quillon.history", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcBackOffice, "quillon.backoffice", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcTransfer, "quillon.transfer", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcUi, "quillon.ui", QtInfoMsg)
 
 namespace {
 
@@ -97,4 +101,14 @@ QString MaskSecrets(const QString& Text)
 void DebugOutput(const QString& Line)
 {
     qCDebug(lcQuillon).noquote() << MaskSecrets(Line);
+}
+
+void LogInfo(const QLoggingCategory& Area, const QString& Line)
+{
+    qCInfo(Area).noquote() << MaskSecrets(Line);
+}
+
+void LogWarning(const QLoggingCategory& Area, const QString& Line)
+{
+    qCWarning(Area).noquote() << MaskSecrets(Line);
 }

@@ -60,7 +60,7 @@ bool TIniFile::UpdateFile(QString* Error)
     if (!File.open(QIODevice::WriteOnly) || File.write(Text.toUtf8()) < 0 || !File.commit()) {
         const QString Reason =
             QStringLiteral("cannot write settings file %1: %2").arg(FFileName, File.errorString());
-        DebugOutput(Reason);
+        LogWarning(lcQuillon(), Reason);
         if (Error)
             *Error = Reason;
         return false;

@@ -16,9 +16,25 @@ QString WithSlash(QString Path)
     return Path;
 }
 
-QString ChooseDataRoot(const QString& BinPath)
+#ifndef QUILLON_INSTALLED_DATA
+#define QUILLON_INSTALLED_DATA "../share/quillon"
+#endif
+
+// An installed program finds its data through the same relative step the installation made,
+// so a package unpacked below any prefix works as well as one installed into /usr.
+QString ChooseInstallDataPath(const QString& BinPath)
 {
-    if (QFileInfo(BinPath).isWritable())
+    const QString Installed =
+        QDir::cleanPath(BinPath + QStringLiteral(QUILLON_INSTALLED_DATA)) + QLatin1Char('/');
+    return QFileInfo(Installed + QStringLiteral("images")).isDir() ? Installed : BinPath;
+}
+
+// An installed program's folder is shared by every user (and writable to root, who must not
+// fill /usr/bin with user folders), so only a program run from its own folder keeps its data
+// there.
+QString ChooseDataRoot(const QString& BinPath, bool Installed)
+{
+    if (!Installed && QFileInfo(BinPath).isWritable())
         return BinPath;
     return WithSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
@@ -65,7 +81,8 @@ QString UserFolderName(const QString& UserID)
 TPathInfo::TPathInfo(const QString& BinPath, const QString& DataRoot)
 {
     FBinPath = WithSlash(BinPath.isEmpty() ? QCoreApplication::applicationDirPath() : BinPath);
-    FDataRoot = DataRoot.isEmpty() ? ChooseDataRoot(FBinPath) : WithSlash(DataRoot);
+    FInstallDataPath = ChooseInstallDataPath(FBinPath);
+    FDataRoot = DataRoot.isEmpty() ? ChooseDataRoot(FBinPath, IsInstalled()) : WithSlash(DataRoot);
 }
 
 QString TPathInfo::EnsureFolder(const QString& Path)
@@ -75,15 +92,34 @@ QString TPathInfo::EnsureFolder(const QString& Path)
     return Path;
 }
 
-QString TPathInfo::ImagesPath() const { return EnsureFolder(FBinPath + QStringLiteral("images/")); }
-QString TPathInfo::FacePath() const { return EnsureFolder(ImagesPath() + QStringLiteral("face/")); }
+QString TPathInfo::ImagesPath() const
+{
+    return EnsureFolder(FInstallDataPath + QStringLiteral("images/"));
+}
+QString TPathInfo::FacePath() const
+{
+    return EnsureFolder(ImagesPath() + QStringLiteral("face/"));
+}
 QString TPathInfo::CutScreenPath() const
 {
     return EnsureFolder(FDataRoot + QStringLiteral("images/CutScreen/"));
 }
-QString TPathInfo::SoundPath() const { return EnsureFolder(FBinPath + QStringLiteral("Sound/")); }
-QString TPathInfo::DataPath() const { return EnsureFolder(FBinPath + QStringLiteral("Data/")); }
-QString TPathInfo::MusicPath() const { return EnsureFolder(FDataRoot + QStringLiteral("Musics/")); }
+QString TPathInfo::SoundPath() const
+{
+    return EnsureFolder(FInstallDataPath + QStringLiteral("Sound/"));
+}
+QString TPathInfo::DataPath() const
+{
+    return EnsureFolder(FInstallDataPath + QStringLiteral("Data/"));
+}
+QString TPathInfo::MusicPath() const
+{
+    return EnsureFolder(FDataRoot + QStringLiteral("Musics/"));
+}
+QString TPathInfo::LogPath() const
+{
+    return EnsureFolder(FDataRoot + QStringLiteral("log/"));
+}
 
 QString TPathInfo::GetUserPath(const QString& UserID) const
 {

@@ -3,11 +3,12 @@
 #include <QString>
 
 // The one place that names the program's files. Read-only installation data (faces, sounds,
-// pictures, templates) lives beside the program; everything the program writes lives in the
-// data root, which is the program folder when that is writable and the per-user application
-// data folder otherwise. Folder paths end with "/" and are created, with their parents, when
-// asked for; file paths are only composed. A folder that cannot be created throws
-// std::runtime_error.
+// pictures, templates) lives beside the program, or, for a program installed into a system
+// layout (bin/ and share/quillon/ below one prefix), in share/quillon/. Everything the program
+// writes lives in the data root: the program folder when that is writable and the program is
+// not installed, and the per-user application data folder otherwise. Folder paths end with "/" and
+// are created, with their parents, when asked for; file paths are only composed. A folder that
+// cannot be created throws std::runtime_error.
 class TPathInfo
 {
 public:
@@ -17,6 +18,10 @@ public:
 
     QString BinPath() const { return FBinPath; }
     QString DataRoot() const { return FDataRoot; }
+    // Where the read-only installation data is: BinPath, or the share/quillon/ folder of an
+    // installed program.
+    QString InstallDataPath() const { return FInstallDataPath; }
+    bool IsInstalled() const { return FInstallDataPath != FBinPath; }
 
     QString ImagesPath() const;
     QString FacePath() const;
@@ -24,6 +29,8 @@ public:
     QString SoundPath() const;
     QString DataPath() const;
     QString MusicPath() const;
+    // The log folder, below the data root.
+    QString LogPath() const;
     // Users/ + UserFolderName(UserID) + "/". A folder an older version made under the bare
     // ID is renamed to the escaped name the first time it is asked for.
     QString GetUserPath(const QString& UserID) const;
@@ -54,6 +61,7 @@ private:
     static QString EnsureFolder(const QString& Path);
 
     QString FBinPath;
+    QString FInstallDataPath;
     QString FDataRoot;
 };
 

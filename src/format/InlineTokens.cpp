@@ -27,7 +27,7 @@ QString ReplaceFaceTokens(const QString& Text)
     } catch (const std::exception&) {
         // Showing a message must not fail on a missing faces folder; the faces then show as
         // missing pictures.
-        Folder = PathInfo().BinPath() + QStringLiteral("images/face/");
+        Folder = PathInfo().InstallDataPath() + QStringLiteral("images/face/");
     }
     return ReplaceFaceTokens(Text, Folder);
 }

@@ -58,13 +58,13 @@ bool TDataManage::OpenUserDatabase(const QString& UserID)
     }
     // Without the shipped template the same empty layout is built in place, so a damaged
     // installation still keeps the user's history.
-    DebugOutput(QStringLiteral("history: no template, creating ") + FDataFile);
+    LogInfo(lcHistory(), QStringLiteral("no template, creating ") + FDataFile);
     QString error;
     if (THistorySchema::CreateFile(FDataFile, &error)) {
         StartIndexing();
         return true;
     }
-    DebugOutput(QStringLiteral("history: cannot create %1: %2").arg(FDataFile, error));
+    LogWarning(lcHistory(), QStringLiteral("cannot create %1: %2").arg(FDataFile, error));
     return false;
 }
 
@@ -80,7 +80,7 @@ void TDataManage::SetUserID(const QString& UserID)
     try {
         FDataFile = FPaths.GetUserDataFile(UserID);
     } catch (const std::exception& e) {
-        DebugOutput(QStringLiteral("history: ") + QString::fromLocal8Bit(e.what()));
+        LogWarning(lcHistory(), QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -89,7 +89,7 @@ QSqlDatabase TDataManage::GetAdoCon()
     if (!FAdoCon.IsOpen() && !FDataFile.isEmpty()) {
         QString error;
         if (!FAdoCon.Open(FDataFile, &error))
-            DebugOutput(QStringLiteral("history: cannot open %1: %2").arg(FDataFile, error));
+            LogWarning(lcHistory(), QStringLiteral("cannot open %1: %2").arg(FDataFile, error));
     }
     return FAdoCon.Database();
 }
@@ -120,7 +120,7 @@ void TDataManage::SaveRoomOrder(const TOrderItem& Item) noexcept
 void TDataManage::Enqueue(THistoryTable Table, QVariantList Values) noexcept
 {
     if (FDataFile.isEmpty()) {
-        DebugOutput(QStringLiteral("history: no user yet, a row was not saved"));
+        LogWarning(lcHistory(), QStringLiteral("no user yet, a row was not saved"));
         return;
     }
     FWriter.Enqueue({FDataFile, Table, std::move(Values)});
@@ -146,7 +146,7 @@ bool TDataManage::PrepareRead(const THistoryView& View, QString* Error)
     if (!View.IsValid())
         return Fail(Error, QStringLiteral("unknown history view %1").arg(int(View.Type)));
     if (!WaitForSaves())
-        DebugOutput(QStringLiteral("history: reading before earlier saves were written"));
+        LogInfo(lcHistory(), QStringLiteral("reading before earlier saves were written"));
     if (!GetAdoCon().isOpen())
         return Fail(Error, QStringLiteral("cannot open the history file ") + FDataFile);
     return true;

@@ -78,7 +78,7 @@ bool THistorySchema::Ensure(QSqlDatabase& Db, QString* Error)
     // search.
     QString searchError;
     if (!THistorySearchIndex::Ensure(Db, &searchError))
-        DebugOutput(QStringLiteral("history: no search index: ") + searchError);
+        LogInfo(lcHistory(), QStringLiteral("no search index: ") + searchError);
     return true;
 }
 

@@ -39,7 +39,7 @@ bool OpenFor(TWriterState& State, const QString& File)
     QString error;
     if (!State.Connection.Open(File, &error)) {
         State.Searchable = State.Backlog = false;
-        DebugOutput(QStringLiteral("history: cannot open %1: %2").arg(File, error));
+        LogWarning(lcHistory(), QStringLiteral("cannot open %1: %2").arg(File, error));
         return false;
     }
     QSqlDatabase db = State.Connection.Database();
@@ -67,7 +67,7 @@ void IndexRow(TWriterState& State, const QSqlDatabase& Db, const THistoryInsert&
     query.bindValue(1, HistorySearchText(
                            Item.Values.value(THistorySearchIndex::ContentValue(Item.Table)).toString()));
     if (!query.exec())
-        DebugOutput(QStringLiteral("history: a row was not indexed: ") + query.lastError().text());
+        LogInfo(lcHistory(), QStringLiteral("a row was not indexed: ") + query.lastError().text());
 }
 
 void IndexBacklogStep(TWriterState& State)
@@ -76,7 +76,7 @@ void IndexBacklogStep(TWriterState& State)
     QString error;
     State.Backlog = THistorySearchIndex::IndexBacklog(db, BacklogStep, &error);
     if (!error.isEmpty())
-        DebugOutput(QStringLiteral("history: indexing older rows stopped: ") + error);
+        LogInfo(lcHistory(), QStringLiteral("indexing older rows stopped: ") + error);
 }
 
 bool Exec(QSqlDatabase& Db, const char* Sql)
@@ -84,8 +84,9 @@ bool Exec(QSqlDatabase& Db, const char* Sql)
     QSqlQuery query(Db);
     if (query.exec(QString::fromLatin1(Sql)))
         return true;
-    DebugOutput(QStringLiteral("history: %1 failed: %2")
-                    .arg(QString::fromLatin1(Sql), query.lastError().text()));
+    LogWarning(
+        lcHistory(),
+        QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(Sql), query.lastError().text()));
     return false;
 }
 
@@ -110,8 +111,8 @@ void WriteBatch(TWriterState& State, std::deque<THistoryInsert>& Batch)
             for (int i = 0; i < item->Values.size(); ++i)
                 query.bindValue(i, item->Values[i]);
             if (!query.exec())
-                DebugOutput(QStringLiteral("history: a row was not saved: ") +
-                            query.lastError().text());
+                LogWarning(lcHistory(),
+                           QStringLiteral("a row was not saved: ") + query.lastError().text());
             else if (State.Searchable)
                 IndexRow(State, db, *item, query.lastInsertId().toLongLong());
         }
@@ -145,7 +146,7 @@ void THistoryWriter::Enqueue(THistoryInsert Item) noexcept
         }
         FChanged.notify_all();
     } catch (...) {
-        DebugOutput(QStringLiteral("history: a row could not be queued"));
+        LogWarning(lcHistory(), QStringLiteral("a row could not be queued"));
     }
 }
 

@@ -24,7 +24,7 @@ void TMusicDurationWorker::Run()
     connect(FPlayer, &QMediaPlayer::mediaStatusChanged, this, &TMusicDurationWorker::OnStatus);
     connect(FPlayer, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString& Text) {
-                DebugOutput(QStringLiteral("[TMusicDurationWorker]: ") + Text);
+                LogInfo(lcUi(), QStringLiteral("music: ") + Text);
                 Done(0);
             });
     // Some backends report the media loaded before they know its length.

@@ -54,8 +54,8 @@ int TMusicPlay::Length() const
 
 void TMusicPlay::ReportError(const QString& Reason) const
 {
-    DebugOutput(QStringLiteral("[TMusicPlay]: cannot play ") + FFileName + QStringLiteral(": ") +
-                Reason);
+    LogInfo(lcUi(),
+            QStringLiteral("music: cannot play ") + FFileName + QStringLiteral(": ") + Reason);
     if (FOnError)
         FOnError(Reason);
 }

@@ -70,13 +70,14 @@ bool TDownFileThread::BeginTask(const TDownTaskItem& Task)
     const QUrl url(Task.URL);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        DebugOutput(QStringLiteral("[TDownFileThread] not an HTTP address: ") + Task.URL);
+        LogWarning(lcTransfer(),
+                   QStringLiteral("download refused, not an HTTP address: ") + Task.URL);
         return false;
     }
     FFile = std::make_unique<QSaveFile>(Task.SaveName);
     if (!FFile->open(QIODevice::WriteOnly)) {
-        DebugOutput(QStringLiteral("[TDownFileThread] cannot write %1: %2")
-                        .arg(Task.SaveName, FFile->errorString()));
+        LogWarning(lcTransfer(), QStringLiteral("download not saved, cannot write %1: %2")
+                                     .arg(Task.SaveName, FFile->errorString()));
         return false;
     }
     FMaxProgres = 0;
@@ -107,8 +108,8 @@ void TDownFileThread::OnReadyRead()
     }
     if (FFile->write(chunk) != chunk.size()) {
         FWriteFailed = true;
-        DebugOutput(QStringLiteral("[TDownFileThread] cannot write %1: %2")
-                        .arg(FCurrent->SaveName, FFile->errorString()));
+        LogWarning(lcTransfer(), QStringLiteral("download not saved, cannot write %1: %2")
+                                     .arg(FCurrent->SaveName, FFile->errorString()));
         FReply->abort();
         return;
     }
@@ -125,7 +126,7 @@ void TDownFileThread::Refuse(const QString& Why)
     if (FWriteFailed)
         return;
     FWriteFailed = true;
-    DebugOutput(QStringLiteral("[TDownFileThread] refusing %1: it %2").arg(FCurrent->URL, Why));
+    LogWarning(lcTransfer(), QStringLiteral("download refused: %1 %2").arg(FCurrent->URL, Why));
     FReply->abort();
 }
 
@@ -146,8 +147,9 @@ void TDownFileThread::OnFinished()
     OnReadyRead();
     const bool ok = ReplyComplete() && FFile->commit();
     if (!ok && !FWriteFailed)
-        DebugOutput(
-            QStringLiteral("[TDownFileThread] %1: %2").arg(FCurrent->URL, FReply->errorString()));
+        LogWarning(
+            lcTransfer(),
+            QStringLiteral("download failed: %1: %2").arg(FCurrent->URL, FReply->errorString()));
     FReply->deleteLater();
     EndTask(ok);
     StartNext();

@@ -24,7 +24,7 @@ void TFtpClientThread::run()
     Q_EMIT UploadBegin();
     if (!CheckNames(&error)) {
         // Retrying cannot make a bad name good.
-        DebugOutput(QStringLiteral("[TFtpClientThread.DoUpload]:") + error);
+        LogWarning(lcTransfer(), QStringLiteral("upload failed: ") + error);
         Q_EMIT UploadFailed();
         return;
     }
@@ -35,7 +35,7 @@ void TFtpClientThread::run()
         }
         if (isInterruptionRequested())
             return;
-        DebugOutput(QStringLiteral("[TFtpClientThread.DoUpload]:") + error);
+        LogWarning(lcTransfer(), QStringLiteral("upload failed: ") + error);
         if (FTryTimes == MaxTries)
             Q_EMIT UploadFailed();
     }

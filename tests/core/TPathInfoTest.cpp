@@ -114,3 +114,35 @@ TEST(TPathInfo, FolderOfAnUnescapedIdIsTakenOverWithItsHistory)
     EXPECT_FALSE(QFileInfo::exists(paths.GetUserDataFile("../x")));
     EXPECT_TRUE(QFileInfo::exists(bin.file("x/Data.mdb")));
 }
+
+// A package lays the program out as bin/quillon and share/quillon/...; the program finds its
+// data there, and keeps what it writes out of the shared folders even when (as root) it could
+// write to them.
+TEST(TPathInfo, InstalledProgramReadsShareAndWritesToTheUsersFolder)
+{
+    TempDir prefix;
+    QDir().mkpath(prefix.file("bin"));
+    QDir().mkpath(prefix.file("share/quillon/images/face"));
+    TPathInfo paths(prefix.file("bin"));
+    EXPECT_TRUE(paths.IsInstalled());
+    EXPECT_EQ(paths.InstallDataPath(), prefix.path() + "share/quillon/");
+    EXPECT_EQ(paths.FaceHtmlFile(), prefix.path() + "share/quillon/images/face/Face.html");
+    EXPECT_EQ(paths.NoticeSoundFile(), prefix.path() + "share/quillon/Sound/Notice.wav");
+    EXPECT_EQ(paths.DictDataFile(), prefix.path() + "share/quillon/Data/Dict.mdb");
+    EXPECT_FALSE(paths.DataRoot().startsWith(prefix.path()));
+
+    TempDir data;
+    TPathInfo given(prefix.file("bin"), data.path());
+    EXPECT_EQ(given.LogPath(), data.path() + "log/");
+    EXPECT_EQ(given.CutScreenPath(), data.path() + "images/CutScreen/");
+}
+
+TEST(TPathInfo, ProgramRunFromItsBuildFolderKeepsEverythingBesideItself)
+{
+    TempDir bin;
+    TPathInfo paths(bin.path());
+    EXPECT_FALSE(paths.IsInstalled());
+    EXPECT_EQ(paths.InstallDataPath(), paths.BinPath());
+    EXPECT_EQ(paths.DataRoot(), paths.BinPath());
+    EXPECT_EQ(paths.LogPath(), bin.path() + "log/");
+}

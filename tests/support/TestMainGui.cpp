@@ -1,3 +1,5 @@
+#include "core/QtTranslations.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <gtest/gtest.h>
@@ -24,6 +26,8 @@ int main(int argc, char** argv)
 {
     PrepareWebEngineForTests();
     QApplication app(argc, argv);
+    // Widgets are tested in the language the program shows them in.
+    InstallQtTranslations(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

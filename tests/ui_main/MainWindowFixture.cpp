@@ -83,6 +83,10 @@ TfrmMain& MainWindowFixture::CreateMain()
         DesktopNotices.append(Title + QStringLiteral(": ") + Text);
     };
     Deps.ExitProcess = [this] { ++Exits; };
+    Deps.OpenUrl = [this](const QUrl& Url) {
+        OpenedUrls.append(Url);
+        return true;
+    };
     Deps.MicroblogPort = std::move(MicroblogPort);
     Main = std::make_unique<TfrmMain>(std::move(Deps));
     return *Main;

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QStringList>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -61,6 +62,7 @@ protected:
     QList<Notice> Greetings;
     QStringList Sounds;
     QStringList DesktopNotices; // "title: text"
+    QList<QUrl> OpenedUrls;     // what the desktop was asked to open
     // The timed tips' clock; midday, when no tip is due, unless a test moves it.
     QDateTime Clock{QDate(2026, 3, 2), QTime(12, 0)};
     int Exits = 0;

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QJsonDocument>
 #include <QLabel>
@@ -603,4 +604,19 @@ TEST_F(MainWindowTest, RegistersTheProcessWideClientAndStoreForItsLifetime)
     Main.reset();
     EXPECT_EQ(AppClient(), nullptr);
     EXPECT_EQ(DataManage(), nullptr);
+}
+
+TEST_F(MainWindowTest, HelpMenuOpensTheLogFolderForTheSupportDesk)
+{
+    ASSERT_TRUE(StartServer());
+    CreateMain();
+    const QList<QAction*> Help = Main->Menus().TopMenu(QStringLiteral("帮助"))->actions();
+    ASSERT_EQ(Help.size(), 2);
+    EXPECT_EQ(Help[0]->text(), QStringLiteral("打开日志文件夹"));
+    EXPECT_EQ(Help[1]->text(), QStringLiteral("关于"));
+
+    Help[0]->trigger();
+    ASSERT_EQ(OpenedUrls.size(), 1);
+    EXPECT_EQ(OpenedUrls[0], QUrl::fromLocalFile(Paths->LogPath()));
+    EXPECT_TRUE(QFileInfo(Paths->LogPath()).isDir());
 }

@@ -47,7 +47,8 @@ bool ShowHtmlFile(HtmlView& View, int Kind, const QString& Html, const QString& 
     try {
         Path = NoticeFile(Kind, UserID);
     } catch (const std::exception& E) {
-        DebugOutput(QStringLiteral("notice page folder: %1").arg(QString::fromUtf8(E.what())));
+        LogWarning(lcUi(),
+                   QStringLiteral("notice page folder: %1").arg(QString::fromUtf8(E.what())));
         return false;
     }
     if (Path.isEmpty())
@@ -56,13 +57,13 @@ bool ShowHtmlFile(HtmlView& View, int Kind, const QString& Html, const QString& 
     // the locale the page is read under.
     QSaveFile File(Path);
     if (!File.open(QIODevice::WriteOnly)) {
-        DebugOutput(QStringLiteral("cannot write notice page %1").arg(Path));
+        LogWarning(lcUi(), QStringLiteral("cannot write notice page %1").arg(Path));
         return false;
     }
     File.write("\xEF\xBB\xBF");
     File.write(Html.toUtf8());
     if (!File.commit()) {
-        DebugOutput(QStringLiteral("cannot write notice page %1").arg(Path));
+        LogWarning(lcUi(), QStringLiteral("cannot write notice page %1").arg(Path));
         return false;
     }
     View.Navigate(Path);

@@ -54,5 +54,7 @@ bool IsAllowedLocalImage(const QString& Path)
     if (!Info.isFile() || Info.size() > MaxImageBytes)
         return false;
     const QString Canonical = Info.canonicalFilePath();
-    return IsInside(Canonical, PathInfo().BinPath()) || IsInside(Canonical, PathInfo().DataRoot());
+    return IsInside(Canonical, PathInfo().BinPath()) ||
+           IsInside(Canonical, PathInfo().InstallDataPath()) ||
+           IsInside(Canonical, PathInfo().DataRoot());
 }

@@ -132,11 +132,11 @@ void RichHtmlView::ShowPage(const QString& Url)
             document()->setBaseUrl(QUrl::fromLocalFile(Path));
             document()->setHtml(AdaptHtmlForRichText(DecodeHtmlPage(File.readAll())));
         } else {
-            DebugOutput(QStringLiteral("html view cannot show %1").arg(Path));
+            LogInfo(lcUi(), QStringLiteral("html view cannot show %1").arg(Path));
         }
     } else if (!Url.startsWith(QLatin1String("about:"), Qt::CaseInsensitive)) {
         // Server pages belong in the web view; this one never fetches a page.
-        DebugOutput(QStringLiteral("rich html view does not load %1").arg(Url));
+        LogInfo(lcUi(), QStringLiteral("rich html view does not load %1").arg(Url));
     }
     ApplyRootFrame();
     DoProgressChange(100, 100);
@@ -451,8 +451,8 @@ QVariant RichHtmlView::LoadResource(int Type, const QUrl& Name)
             FetchRemoteImage(Url);
         else if (!FRequested.contains(Url)) {
             FRequested.insert(Url);
-            DebugOutput(QStringLiteral("picture outside the image web root not loaded: %1")
-                            .arg(Url.toString()));
+            LogInfo(lcUi(), QStringLiteral("picture outside the image web root not loaded: %1")
+                                .arg(Url.toString()));
         }
     }
     return {};
@@ -475,9 +475,9 @@ QImage RichHtmlView::ShowablePicture(const QImage& Image)
         return {};
     const QImage Shown = ChargePicture(Image, FPictureBytes);
     if (Shown.isNull())
-        DebugOutput(QStringLiteral("picture of %1x%2 not shown: picture memory is used up")
-                        .arg(Image.width())
-                        .arg(Image.height()));
+        LogInfo(lcUi(), QStringLiteral("picture of %1x%2 not shown: picture memory is used up")
+                            .arg(Image.width())
+                            .arg(Image.height()));
     return Shown;
 }
 
@@ -517,10 +517,10 @@ void RichHtmlView::OnRemoteImageFinished(QNetworkReply* Reply)
     }
     Image = ShowablePicture(Image);
     if (Image.isNull()) {
-        DebugOutput(QStringLiteral("picture %1 not loaded: HTTP %2 %3")
-                        .arg(Url.toString())
-                        .arg(Status)
-                        .arg(Reply->errorString()));
+        LogInfo(lcUi(), QStringLiteral("picture %1 not loaded: HTTP %2 %3")
+                            .arg(Url.toString())
+                            .arg(Status)
+                            .arg(Reply->errorString()));
         Q_EMIT RemoteImageFailed(Url);
         return;
     }

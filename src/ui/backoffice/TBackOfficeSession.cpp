@@ -1,8 +1,7 @@
 #include "ui/backoffice/TBackOfficeSession.h"
 
+#include "core/DebugOutput.h"
 #include "ui/common/TMessageBoxService.h"
-
-#include <QDebug>
 
 TBackOfficeSession::TBackOfficeSession(TBackOfficeSettings Settings, TPasswordSource Password,
                                        TBackOfficeViewer Viewer)
@@ -21,7 +20,8 @@ bool TBackOfficeSession::EnsureConnected(QWidget* Parent)
             ++FConnects;
             return true;
         }
-        qWarning().noquote() << "back office: cannot open" << FSettings.Describe() << "-" << Error;
+        LogWarning(lcBackOffice(),
+                   QStringLiteral("cannot open %1: %2").arg(FSettings.Describe(), Error));
         // A wrong remembered password would otherwise come back on every try.
         if (!IsAuthenticationFailure(Error) || !FPassword || Attempt == Attempts)
             break;

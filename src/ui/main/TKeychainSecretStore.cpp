@@ -16,7 +16,7 @@ bool RunJob(QKeychain::Job& Job)
     Job.start();
     Loop.exec();
     if (Job.error() != QKeychain::NoError && Job.error() != QKeychain::EntryNotFound)
-        DebugOutput(QStringLiteral("secret store: %1").arg(Job.errorString()));
+        LogWarning(lcUi(), QStringLiteral("secret store: %1").arg(Job.errorString()));
     return Job.error() == QKeychain::NoError;
 }
 

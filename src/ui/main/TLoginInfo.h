@@ -2,6 +2,7 @@
 
 #include "core/ModuleList.h"
 #include "core/TMeInfo.h"
+#include "core/Version.h"
 
 #include <QDate>
 #include <QString>
@@ -23,7 +24,7 @@ struct TLoginContext
     static TLoginContext From(const TMeInfo& Me, const QString& PartnerName);
 };
 
-inline const QString AppVersion = QStringLiteral("1.4.6");
+inline const QString AppVersion = QStringLiteral(QUILLON_VERSION);
 inline const QString AppTitle = QStringLiteral("Talvero Quillon");
 
 QString MakeTitlePrefix(const QString& PartnerName, bool IBTeach);

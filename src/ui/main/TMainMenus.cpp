@@ -110,6 +110,8 @@ void TMainMenus::BuildMenus()
         FItems.insert(Caption, Top);
     }
     QMenu* Help = AddMenu(QStringLiteral("帮助"));
+    // What a support desk asks for first; the folder also holds the rotated older logs.
+    AddItem(Help, QStringLiteral("打开日志文件夹"));
     AddItem(Help, QStringLiteral("关于"));
 }
 

@@ -60,6 +60,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
@@ -72,6 +73,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <exception>
 
 namespace {
 
@@ -96,6 +98,7 @@ TfrmMain::TfrmMain(TDeps Deps)
       FBoxes(Deps.Boxes ? *Deps.Boxes : MessageBoxes()),
       FShowHintNotice(std::move(Deps.ShowHintNotice)), FExitProcess(std::move(Deps.ExitProcess)),
       FClock(std::move(Deps.Clock)), FPlaySound(std::move(Deps.PlaySound)),
+      FOpenUrl(std::move(Deps.OpenUrl)),
       FClient(Deps.Client ? std::move(Deps.Client)
                           : std::make_unique<TVekAppClient>(nullptr, FPaths.ConfigFile())),
       FDataManage(std::make_unique<TDataManage>(FPaths)), FMusicPlay(std::move(Deps.MusicPlay)),
@@ -163,6 +166,8 @@ TfrmMain::TfrmMain(TDeps Deps)
         FClock = [] { return QDateTime::currentDateTime(); };
     if (!FPlaySound)
         FPlaySound = PlayWaveFile;
+    if (!FOpenUrl)
+        FOpenUrl = [](const QUrl& Url) { return QDesktopServices::openUrl(Url); };
     connect(&FTmrShowTime, &QTimer::timeout, this, &TfrmMain::OnShowTime);
     FTmrShowTime.start(TimerIntervals().ShowTime);
 }
@@ -399,6 +404,7 @@ void TfrmMain::WireMenus()
     On(QStringLiteral("分享"), [this] { OpenShare(); });
     On(QStringLiteral("耳麦测试"), [this] { OpenHeadsetTest(); });
     On(QStringLiteral("关于"), [this] { TfrmAbout(FLogin.TitlePrefix, this).exec(); });
+    On(QStringLiteral("打开日志文件夹"), [this] { OpenLogFolder(); });
     On(QStringLiteral("期货资金管理模型"), [this] { OpenTradeModel(TfrmTrade::OpenFromMenu(TradeModelDeps())); });
     On(QStringLiteral("排课管理"), [this] {
         FBackOffice->OpenRoomSchedule({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID}, this);
@@ -571,6 +577,19 @@ TfrmAdv* TfrmMain::OpenShare()
     Dialog->setWindowModality(Qt::ApplicationModal);
     Dialog->show();
     return Dialog;
+}
+
+void TfrmMain::OpenLogFolder()
+{
+    QString Folder;
+    try {
+        Folder = FPaths.LogPath();
+    } catch (const std::exception&) {
+        Folder = FPaths.DataRoot() + QStringLiteral("log/");
+    }
+    if (!FOpenUrl(QUrl::fromLocalFile(Folder)))
+        FBoxes.Information(
+            QStringLiteral("日志在文件夹 %1 中。").arg(QDir::toNativeSeparators(Folder)), this);
 }
 
 QWidget* TfrmMain::OpenHeadsetTest()
@@ -754,7 +773,8 @@ void TfrmMain::ApplyUserTypeMenus(int UserType)
 void TfrmMain::PrepareUserHistory()
 {
     if (!FDataManage->OpenUserDatabase(FLogin.LoginUserID))
-        DebugOutput(
+        LogWarning(
+            lcHistory(),
             QStringLiteral("history database for %1 could not be opened").arg(FLogin.LoginUserID));
 }
 

@@ -20,6 +20,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -80,6 +81,9 @@ public:
         std::function<void(const QString&)> PlaySound;
         // Shows a desktop notification (title, plain text); the tray icon's when unset.
         std::function<void(const QString&, const QString&)> DesktopNotify;
+        // Opens a folder or a page with the desktop's program for it; QDesktopServices when
+        // unset.
+        std::function<bool(const QUrl&)> OpenUrl;
     };
 
     explicit TfrmMain(TDeps Deps);
@@ -134,6 +138,8 @@ public:
     TfrmAdv* OpenShare();
     // "耳麦测试": the one headset check window, brought to the front.
     QWidget* OpenHeadsetTest();
+    // "打开日志文件夹": the log folder in the desktop's file manager.
+    void OpenLogFolder();
 
     // IRoomHost
     void ShowChildForm(const QString& Caption, const std::function<QWidget*()>& Create) override;
@@ -224,6 +230,7 @@ private:
     std::function<void()> FExitProcess;
     std::function<QDateTime()> FClock;
     std::function<void(const QString&)> FPlaySound;
+    std::function<bool(const QUrl&)> FOpenUrl;
     std::unique_ptr<TVekAppClient> FClient;
     std::unique_ptr<TDataManage> FDataManage;
     std::unique_ptr<TMusicPlay> FMusicPlay;

@@ -632,7 +632,7 @@ void TfrmChat::WriteStrToWeb(TInfoType InfoType, const QString& Str)
         break;
     case IT_Notice:
         if (!ShowHtmlFile(*FWebNotice, NK_Room, Str, Me().UserId))
-            DebugOutput(QStringLiteral("[TfrmChat.WriteStrToWeb]: room notice page not written"));
+            LogWarning(lcUi(), QStringLiteral("room notice page not written"));
         break;
     }
 }
@@ -960,7 +960,7 @@ void TfrmChat::FormatInstruction()
     if (!FZhiLinDialog) {
         TGoodsDictionary goods;
         if (QString error; !goods.Load(PathInfo().DictDataFile(), &error))
-            DebugOutput(QStringLiteral("[TfrmChat.FormatInstruction]: ") + error);
+            LogWarning(lcUi(), QStringLiteral("goods dictionary: ") + error);
         FZhiLinDialog = new TfrmCreateZhiLin(goods.Rows(), this);
     }
     if (FZhiLinDialog->exec() != QDialog::Accepted)
@@ -1056,7 +1056,7 @@ void TfrmChat::StartCoursePlugin()
     QThread::msleep(100);
     FCoursePlugin = std::make_unique<TCoursePluginLink>();
     if (QString error; !FCoursePlugin->Listen(CoursePluginChannelName(winId()), &error))
-        DebugOutput(QStringLiteral("[TfrmChat.StartCoursePlugin]: no greeting channel: ") + error);
+        LogInfo(lcUi(), QStringLiteral("course plug-in: no greeting channel: ") + error);
     const QString params = CoursePluginParams(FClient.Host(), Me().UserId, Me().NickName, teacher,
                                               FPanelSV->winId(), winId());
     if (!QFileInfo(program).isExecutable() || !QProcess::startDetached(program, {params})) {

@@ -18,7 +18,7 @@ void WebHtmlPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel Level,
 {
     if (FSilent || Level != ErrorMessageLevel)
         return;
-    DebugOutput(QStringLiteral("script error %1:%2: %3").arg(Source).arg(Line).arg(Message));
+    LogInfo(lcUi(), QStringLiteral("script error %1:%2: %3").arg(Source).arg(Line).arg(Message));
 }
 
 void WebHtmlPage::javaScriptAlert(const QUrl& Origin, const QString& Message)
