@@ -10,6 +10,8 @@
 #include "ui/common/TRecordingMessageBoxService.h"
 
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -112,6 +114,15 @@ TEST_P(DatabaseGoesAwayTest, ADeleteCutOffByTheServerStoppingIsWhollyInOrOut)
     }
     ASSERT_EQ(Nos.size(), Many);
 
+    // Another connection holds the last record, so the delete is still waiting for it when the
+    // server stops, however fast the machine.
+    QSqlDatabase Holder = QSqlDatabase::cloneDatabase(Db(), QStringLiteral("holder"));
+    ASSERT_TRUE(Holder.open()) << Holder.lastError().text().toStdString();
+    ASSERT_TRUE(Holder.transaction());
+    QSqlQuery Hold(Holder);
+    ASSERT_TRUE(Hold.exec(
+        QStringLiteral("SELECT No FROM t_customer WHERE No = %1 FOR UPDATE").arg(Nos.last())));
+
     std::atomic<bool> Started = false;
     bool Deleted = true;
     QString DeleteError;
@@ -132,6 +143,10 @@ TEST_P(DatabaseGoesAwayTest, ADeleteCutOffByTheServerStoppingIsWhollyInOrOut)
     QString Error;
     ASSERT_TRUE(LocalPostgres::Instance().Stop(&Error)) << Error.toStdString();
     Deleter.join();
+    Hold = QSqlQuery();
+    Holder.close();
+    Holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
     ASSERT_TRUE(LocalPostgres::Instance().Resume(&Error)) << Error.toStdString();
 
     const int Customers = Count(QStringLiteral("SELECT COUNT(*) FROM t_customer WHERE CustName = "
@@ -140,8 +155,7 @@ TEST_P(DatabaseGoesAwayTest, ADeleteCutOffByTheServerStoppingIsWhollyInOrOut)
                                             "'f'"));
     EXPECT_EQ(Customers, Deleted ? 0 : Many);
     EXPECT_EQ(Traces, Deleted ? 0 : Many);
-    EXPECT_FALSE(Deleted) << "the delete finished before the server stopped; the test proves "
-                             "nothing on this machine";
+    EXPECT_FALSE(Deleted) << "the delete finished although a record it needed was held";
 }
 
 QUILLON_BACKOFFICE_ENGINES(DatabaseGoesAwayTest);
