@@ -1,5 +1,7 @@
+#include "StartupLogin.h"
 #include "core/TPathInfo.h"
 #include "net/NetLogging.h"
+#include "platform/htmlview/web/WebEngineSetup.h"
 #include "ui/main/TKeychainSecretStore.h"
 #include "ui/main/TLoginInfo.h"
 #include "ui/main/TfrmMain.h"
@@ -9,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppTitle);
     QApplication::setOrganizationName(QStringLiteral("Talvero"));
@@ -25,6 +28,7 @@ int main(int argc, char** argv)
     TfrmMain::TDeps Deps;
     Deps.Secrets = &Secrets;
     TfrmMain Main(std::move(Deps));
+    LogInOnStartWhenAsked(QApplication::arguments());
     if (!Main.ExecLogin())
         return 0;
     Main.showMaximized();
