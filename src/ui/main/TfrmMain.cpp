@@ -20,29 +20,31 @@
 #include "platform/htmlview/ImageSourcePolicy.h"
 #include "platform/htmlview/PictureMemory.h"
 #include "platform/htmlview/RichHtmlView.h"
+#include "platform/screen/TFallbackScreenGrabber.h"
 #include "ui/backoffice/TBackOfficeLauncher.h"
-#include "ui/main/TSecretStore.h"
-#include "ui/main/TTrayNotifier.h"
 #include "ui/common/TCardView.h"
 #include "ui/common/TMessageBoxService.h"
+#include "ui/common/TScreenCapture.h"
 #include "ui/common/TTimerIntervals.h"
+#include "ui/files/TfrmFileShare.h"
+#include "ui/files/logic/TFileShareSession.h"
 #include "ui/main/BackOfficePassword.h"
+#include "ui/main/BackOfficeSecrets.h"
 #include "ui/main/ExternalPrograms.h"
 #include "ui/main/ImMessageContent.h"
+#include "ui/main/ShareText.h"
 #include "ui/main/TContactTreeView.h"
-#include "ui/main/TfrmAbout.h"
-#include "platform/screen/TFallbackScreenGrabber.h"
-#include "ui/common/TScreenCapture.h"
-#include "ui/main/TfrmInputNotice.h"
 #include "ui/main/TMainMenus.h"
 #include "ui/main/TPlaceholderWindow.h"
-#include "ui/files/TfrmFileShare.h"
 #include "ui/main/TReconnectSupervisor.h"
+#include "ui/main/TSecretStore.h"
 #include "ui/main/TTipsStore.h"
-#include "ui/main/TfrmDisConnectUser.h"
-#include "ui/main/TfrmLogin.h"
-#include "ui/main/ShareText.h"
+#include "ui/main/TTrayNotifier.h"
+#include "ui/main/TfrmAbout.h"
 #include "ui/main/TfrmAdv.h"
+#include "ui/main/TfrmDisConnectUser.h"
+#include "ui/main/TfrmInputNotice.h"
+#include "ui/main/TfrmLogin.h"
 #include "ui/main/TfrmLoginPage.h"
 #include "ui/rooms/TfrmChat.h"
 #include "ui/rooms/TfrmChatMain.h"
@@ -109,10 +111,14 @@ TfrmMain::TfrmMain(TDeps Deps)
     SetDataManage(FDataManage.get());
     FService = TServiceSettings::Load(FPaths);
     FBackOffice = std::make_unique<TBackOfficeLauncher>(
-        FPaths.ConfigFile(), [this](const TBackOfficeSettings& Settings) {
+        FPaths.ConfigFile(),
+        [this](const TBackOfficeSettings& Settings) {
             return BackOfficePassword(Settings, FSecrets, [this](const QString& Describe) {
                 return AskBackOfficePassword(Describe, FSecrets.Available(), this);
             });
+        },
+        [this](TBackOfficeSettings& Settings) {
+            LoadResetPassword(Settings, FPaths.ConfigFile(), FSecrets);
         });
     FCourse = TCourseSettings::Load(TIniFile(FPaths.LocalConfigFile()), FPaths.BinPath());
     SetImageHost(FService.ImageHost);
@@ -178,9 +184,12 @@ TfrmMain::~TfrmMain()
     delete FHeadsetTest;
     delete FRoomHall;
     delete FLoginForm;
-    // Shared-files windows subscribe to the client's events until they go.
+    // Shared-files windows subscribe to the client's events until they go; talk windows have
+    // no parent, as they have taskbar buttons of their own, and work on the client too.
     for (QWidget* Share : FFileShareFormList.Windows())
         delete Share;
+    for (QWidget* Talk : FTalkFormList.Windows())
+        delete Talk;
     if (AppClient() == FClient.get())
         SetAppClient(nullptr);
     if (::DataManage() == FDataManage.get())
@@ -418,12 +427,11 @@ void TfrmMain::WireMenus()
                                     FLogin.TitlePrefix, this);
     });
     On(QStringLiteral("专家管理"), [this] {
-        FBackOffice->OpenExperts({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
-                                 FLogin.TitlePrefix,
-                                 {FService.ServerHost, FService.BackOfficeFtpPort,
-                                  FService.BackOfficeFtpUser, FService.BackOfficeFtpPassword,
-                                  QString()},
-                                 this);
+        FBackOffice->OpenExperts(
+            {FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID}, FLogin.TitlePrefix,
+            {FService.ServerHost, FService.BackOfficeFtpPort, FService.BackOfficeFtpUser,
+             BackOfficeFtpPassword(FService, FPaths.ConfigFile(), FSecrets), QString()},
+            this);
     });
     On(QStringLiteral("我的订阅"), [this] {
         FBackOffice->OpenSubscribers({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
@@ -1017,6 +1025,7 @@ QWidget* TfrmMain::ShowFileShareForm(const QString& UserID)
     QWidget* Share = FindFileShareForm(UserID);
     if (!Share) {
         auto* Form = new TfrmFileShare(*FClient);
+        Form->Session().SetDownloadCap(FService.Limits.MaxDownloadBytes);
         FFileShareFormList.Add(UserID, Form);
         Form->SetToUserID(UserID);
         Share = Form;
