@@ -31,6 +31,8 @@ QString AskFolder(QWebEngineDownloadRequest* Download)
     return Folder;
 }
 
+// The engine drops a download that is not accepted before this returns, so the folder is asked
+// for here, in a modal dialog.
 void OnDownloadRequested(QWebEngineDownloadRequest* Download)
 {
     const QString Folder = Picker() ? Picker()(Download->downloadFileName()) : AskFolder(Download);
