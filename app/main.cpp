@@ -1,3 +1,4 @@
+#include "StartupLogin.h"
 #include "core/DebugOutput.h"
 #include "core/QtTranslations.h"
 #include "core/TLogFile.h"
@@ -5,6 +6,7 @@
 #include "core/TProgramOptions.h"
 #include "core/Version.h"
 #include "net/NetLogging.h"
+#include "platform/htmlview/web/WebEngineSetup.h"
 #include "ui/main/TKeychainSecretStore.h"
 #include "ui/main/TLoginInfo.h"
 #include "ui/main/TfrmMain.h"
@@ -74,6 +76,7 @@ int main(int argc, char** argv)
     const TProgramOptions Options = ReadOptions(argc, argv);
     if (AnswerInformationOptions(Options))
         return 0;
+    PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppTitle);
     QApplication::setApplicationVersion(QStringLiteral(QUILLON_VERSION));
@@ -89,6 +92,7 @@ int main(int argc, char** argv)
     TfrmMain::TDeps Deps;
     Deps.Secrets = &Secrets;
     TfrmMain Main(std::move(Deps));
+    LogInOnStartWhenAsked(QApplication::arguments());
     if (!Main.ExecLogin())
         return 0;
     Main.showMaximized();

@@ -75,7 +75,7 @@ TBackOfficeSettings TBackOfficeSettings::Load(const TIniFile& Ini)
     S.TimeoutSeconds = qMax(0, Ini.ReadInteger(Section, QStringLiteral("Timeout"), 15));
     S.Database = Ini.ReadString(Section, QStringLiteral("Database")).trimmed();
     S.User = Ini.ReadString(Section, QStringLiteral("User")).trimmed();
-    S.ResetPassword = Ini.ReadString(Section, QStringLiteral("ResetPassword"));
+    // ResetPassword is a secret like the password: the secret store's reader fills it in.
     S.ServiceSiteHost = Ini.ReadString(Section, QStringLiteral("ServiceSiteHost")).trimmed();
     return S;
 }

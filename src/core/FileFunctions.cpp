@@ -13,6 +13,11 @@ qint64 GetFileSizeByName(const QString& Path)
     return info.isFile() ? info.size() : 0;
 }
 
+bool MakeFilePrivate(const QString& Path)
+{
+    return QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 QString CreateGuidString()
 {
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();

@@ -7,6 +7,10 @@
 // Size of the file in bytes; 0 when it does not exist.
 qint64 GetFileSizeByName(const QString& Path);
 
+// Makes a file the program wrote about its user readable and writable by the owner alone
+// (0600); false when that could not be done.
+bool MakeFilePrivate(const QString& Path);
+
 // A new random GUID as {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, upper-case.
 QString CreateGuidString();
 

@@ -15,6 +15,8 @@ int Positive(const TIniFile& Ini, const char* Key, int Default)
 TContentLimits TContentLimits::Load(const TIniFile& Ini)
 {
     TContentLimits L;
+    L.MaxDownloadBytes = qint64(Positive(Ini, "MaxDownloadMB", int(L.MaxDownloadBytes >> 20)))
+                         << 20;
     L.MaxMessageChars = Positive(Ini, "MaxMessageChars", L.MaxMessageChars);
     L.MaxViewEntries = Positive(Ini, "MaxViewEntries", L.MaxViewEntries);
     L.PictureMemoryBytes = qint64(Positive(Ini, "PictureMemoryMB", int(L.PictureMemoryBytes >> 20)))

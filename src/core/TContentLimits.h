@@ -8,6 +8,9 @@ class TIniFile;
 // well above anything the service's clients send, so only abuse ever meets one.
 struct TContentLimits
 {
+    // A shared file whose listed size is missing or not positive is fetched up to this many
+    // bytes; a listed size is the bound otherwise.
+    qint64 MaxDownloadBytes = qint64(4096) * 1024 * 1024;
     // Room and talk message content longer than this (characters) is cut with a marker on
     // receipt; the input box allows 500.
     int MaxMessageChars = 64 * 1024;

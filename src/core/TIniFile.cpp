@@ -57,7 +57,12 @@ bool TIniFile::UpdateFile(QString* Error)
     }
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
     QSaveFile File(FFileName);
-    if (!File.open(QIODevice::WriteOnly) || File.write(Text.toUtf8()) < 0 || !File.commit()) {
+    const bool Opened = File.open(QIODevice::WriteOnly);
+    // Settings name the user and the servers: the owner's alone, like the user's folder. A
+    // file system without permissions keeps the settings all the same.
+    if (Opened)
+        File.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!Opened || File.write(Text.toUtf8()) < 0 || !File.commit()) {
         const QString Reason =
             QStringLiteral("cannot write settings file %1: %2").arg(FFileName, File.errorString());
         LogWarning(lcQuillon(), Reason);

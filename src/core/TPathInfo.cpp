@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <stdexcept>
@@ -58,6 +59,22 @@ void AdoptUnescapedFolder(const QString& Users, const QString& UserID, const QSt
         QDir(Users).rename(UserID, Folder);
 }
 
+// The data root may be the program folder, which every account of the machine can read; what
+// is written there about a user (history, settings, captures) is for that account alone. A
+// folder an older version made readable to others is closed too.
+QString EnsurePrivateFolder(const QString& Path)
+{
+    if (!QFileInfo(Path).isDir() && !QDir().mkpath(Path))
+        throw std::runtime_error("cannot create folder " + Path.toStdString());
+    const QFileDevice::Permissions Others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (QFile::permissions(Path) & Others)
+        QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner);
+    return Path;
+}
+
 } // namespace
 
 QString UserFolderName(const QString& UserID)
@@ -102,7 +119,7 @@ QString TPathInfo::FacePath() const
 }
 QString TPathInfo::CutScreenPath() const
 {
-    return EnsureFolder(FDataRoot + QStringLiteral("images/CutScreen/"));
+    return EnsurePrivateFolder(FDataRoot + QStringLiteral("images/CutScreen/"));
 }
 QString TPathInfo::SoundPath() const
 {
@@ -123,10 +140,10 @@ QString TPathInfo::LogPath() const
 
 QString TPathInfo::GetUserPath(const QString& UserID) const
 {
-    const QString users = EnsureFolder(FDataRoot + QStringLiteral("Users/"));
+    const QString users = EnsurePrivateFolder(FDataRoot + QStringLiteral("Users/"));
     const QString folder = UserFolderName(UserID);
     AdoptUnescapedFolder(users, UserID, folder);
-    return EnsureFolder(users + folder + QLatin1Char('/'));
+    return EnsurePrivateFolder(users + folder + QLatin1Char('/'));
 }
 
 QString TPathInfo::FaceHtmlFile() const { return FacePath() + QStringLiteral("Face.html"); }

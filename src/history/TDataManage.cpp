@@ -1,6 +1,7 @@
 #include "TDataManage.h"
 
 #include "core/DebugOutput.h"
+#include "core/FileFunctions.h"
 #include "core/TMessageItem.h"
 #include "core/TOrderItem.h"
 #include "core/TPathInfo.h"
@@ -32,13 +33,13 @@ QString TemplateFile(const TPathInfo& Paths)
     }
 }
 
-// A copy of a read-only installed template would be read-only too.
+// A copy of a read-only installed template would be read-only too, and one readable by all
+// like the installed file; the history is its owner's alone.
 bool CopyTemplate(const QString& Template, const QString& File)
 {
     if (Template.isEmpty() || !QFile::exists(Template) || !QFile::copy(Template, File))
         return false;
-    QFile::setPermissions(File, QFile::permissions(File) | QFile::ReadOwner | QFile::WriteOwner);
-    return true;
+    return MakeFilePrivate(File);
 }
 
 } // namespace
@@ -61,6 +62,7 @@ bool TDataManage::OpenUserDatabase(const QString& UserID)
     LogInfo(lcHistory(), QStringLiteral("no template, creating ") + FDataFile);
     QString error;
     if (THistorySchema::CreateFile(FDataFile, &error)) {
+        MakeFilePrivate(FDataFile);
         StartIndexing();
         return true;
     }

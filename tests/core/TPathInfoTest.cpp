@@ -1,4 +1,5 @@
 #include "core/TPathInfo.h"
+#include "core/TIniFile.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -54,7 +55,8 @@ TEST(TPathInfo, ReadOnlyProgramFolderSendsWritesElsewhere)
         GTEST_SKIP() << "running as a user who can write anywhere";
     TPathInfo paths(bin.path());
     EXPECT_NE(paths.DataRoot(), paths.BinPath());
-    QFile::setPermissions(bin.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(bin.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST(TPathInfo, UncreatableFolderThrows)
@@ -145,4 +147,34 @@ TEST(TPathInfo, ProgramRunFromItsBuildFolderKeepsEverythingBesideItself)
     EXPECT_EQ(paths.InstallDataPath(), paths.BinPath());
     EXPECT_EQ(paths.DataRoot(), paths.BinPath());
     EXPECT_EQ(paths.LogPath(), bin.path() + "log/");
+}
+
+// The data root may be the program folder, which every account of the machine can read.
+TEST(TPathInfo, WhatIsKeptAboutAUserIsReadableByItsOwnerAlone)
+{
+    const QFileDevice::Permissions Others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    TempDir bin;
+    ASSERT_TRUE(QDir().mkpath(bin.file("Users/old")));
+    QFile::setPermissions(bin.file("Users/old"), QFile::permissions(bin.file("Users/old")) |
+                                                     QFileDevice::ReadOther |
+                                                     QFileDevice::ExeOther);
+    bin.write("Local.ini", "[Login]\nUser=old\n");
+    QFile::setPermissions(bin.file("Local.ini"),
+                          QFile::permissions(bin.file("Local.ini")) | QFileDevice::ReadOther);
+    TPathInfo paths(bin.path());
+    ASSERT_EQ(paths.DataRoot(), paths.BinPath());
+
+    for (const QString& Folder : {paths.GetUserPath("abc"), paths.GetUserPath("old"),
+                                  bin.file("Users"), paths.CutScreenPath()})
+        EXPECT_EQ(QFile::permissions(Folder) & Others, 0) << Folder.toStdString();
+
+    for (const QString& File : {paths.LocalConfigFile(), paths.GetUserConfigFile("abc")}) {
+        TIniFile Ini(File);
+        Ini.WriteString("Login", "User", "abc");
+        ASSERT_TRUE(Ini.UpdateFile());
+        EXPECT_EQ(QFile::permissions(File) & Others, 0) << File.toStdString();
+        EXPECT_TRUE(QFile::permissions(File) & QFileDevice::WriteOwner);
+    }
 }

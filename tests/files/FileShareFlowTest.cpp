@@ -214,4 +214,37 @@ TEST_F(FileShareFlowTest, ChangesAndDeletionsAreSeenByTheOtherClient)
     EXPECT_TRUE(staff->Dialogs.Boxes.size() == 1 && customer->Dialogs.Boxes.isEmpty());
 }
 
+// Older uploaders listed some files with size 0; such a size is no bound at all, and the
+// hard cap still stops a body that never ends.
+TEST_F(FileShareFlowTest, AFileListedWithoutASizeIsFetchedUpToTheCap)
+{
+    FileShareUser* staff = LogIn(QStringLiteral("kefu01"));
+    ASSERT_NE(staff, nullptr);
+    FileShareUser* customer = LogIn(QStringLiteral("kehu01"), {QStringLiteral("kefu01")});
+    ASSERT_NE(customer, nullptr);
+    TFileShareSession* mine = Open(*staff, QStringLiteral("kefu01"));
+    ASSERT_NE(mine, nullptr);
+    Dir.write(QStringLiteral("listed-empty.txt"), QByteArray());
+    ASSERT_TRUE(Upload(*staff, *mine, Dir.file(QStringLiteral("listed-empty.txt"))));
+    ASSERT_EQ(mine->Rows().first().FileSize, 0);
+    const QByteArray Body = QByteArray("行情数据").repeated(1000);
+    QFile Stored(StoredFile("kefu01", mine->Rows().first().SaveName));
+    ASSERT_TRUE(Stored.open(QIODevice::WriteOnly));
+    Stored.write(Body);
+    Stored.close();
+
+    TFileShareSession* theirs = Open(*customer, QStringLiteral("kefu01"));
+    ASSERT_NE(theirs, nullptr);
+    const QString got = Dir.file(QStringLiteral("got"));
+    QDir().mkpath(got);
+    EXPECT_EQ(Download(*customer, *theirs, 0, got + QStringLiteral("/whole.txt")),
+              QStringLiteral("下载完成！"));
+    EXPECT_EQ(ReadAll(got + QStringLiteral("/whole.txt")), Body);
+
+    theirs->SetDownloadCap(Body.size() - 1);
+    EXPECT_EQ(Download(*customer, *theirs, 0, got + QStringLiteral("/capped.txt")),
+              QStringLiteral("下载文件失败！"));
+    EXPECT_FALSE(QFileInfo::exists(got + QStringLiteral("/capped.txt")));
+}
+
 } // namespace

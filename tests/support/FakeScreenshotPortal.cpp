@@ -22,6 +22,8 @@ QDBusObjectPath FakeScreenshotPortal::Screenshot(const QString&, const QVariantM
     Sender.replace(QLatin1Char('.'), QLatin1Char('_'));
     const QString Path = QStringLiteral("/org/freedesktop/portal/desktop/request/") + Sender +
                          QLatin1Char('/') + Options.value(QStringLiteral("handle_token")).toString();
+    if (Mute)
+        return QDBusObjectPath(Path);
     // The real service answers after the call has returned, often much later.
     QTimer::singleShot(0, this, [this, Path] {
         QDBusMessage Response = QDBusMessage::createSignal(

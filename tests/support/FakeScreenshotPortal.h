@@ -9,7 +9,8 @@
 namespace quillon::test {
 
 // Plays the desktop's screenshot service on a test bus: every request is answered on its
-// request object with the address of Picture, or with a refusal when Refuse is set.
+// request object with the address of Picture, or with a refusal when Refuse is set, or never
+// when Mute is set.
 class FakeScreenshotPortal : public QObject
 {
     Q_OBJECT
@@ -19,6 +20,7 @@ public:
     bool Registered() const { return FRegistered; }
 
     bool Refuse = false;
+    bool Mute = false;
     QList<QVariantMap> Requests;
 
 public Q_SLOTS:

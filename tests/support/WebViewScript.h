@@ -26,4 +26,22 @@ inline QVariant Evaluate(WebHtmlView& View, const QString& Script)
     return Result;
 }
 
+// A click of the user's own on the middle of element Id: a script's click() is no user
+// gesture, and pages may do less without one.
+inline void UserClick(WebHtmlView& View, const QString& Id)
+{
+    const QVariantList At =
+        Evaluate(View, QStringLiteral("(function(){ var e = document.getElementById('%1'); "
+                                      "e.focus(); var r = e.getBoundingClientRect(); "
+                                      "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                           .arg(Id))
+            .toList();
+    if (At.size() != 2) {
+        ADD_FAILURE() << "no element " << Id.toStdString();
+        return;
+    }
+    QWidget* Target = View.focusProxy() ? View.focusProxy() : &View;
+    QTest::mouseClick(Target, Qt::LeftButton, {}, QPoint(At[0].toInt(), At[1].toInt()));
+}
+
 } // namespace quillon::test

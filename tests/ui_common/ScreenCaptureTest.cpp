@@ -12,6 +12,7 @@
 #include "support/Wait.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -89,12 +90,41 @@ TEST(PortalScreenGrabber, AsksTheDesktopServiceAndReadsItsPicture)
     EXPECT_EQ(Got->first().Image.pixelColor(5, 5), QColor(10, 200, 30));
     ASSERT_EQ(Portal.Requests.size(), 1);
     EXPECT_FALSE(Portal.Requests.first().value(QStringLiteral("interactive")).toBool());
+    EXPECT_FALSE(QFileInfo::exists(Dir.file(QStringLiteral("shot.png"))))
+        << "the service's picture of the whole desktop is left behind";
 
     Portal.Refuse = true;
     Got.reset();
     Grabber.Grab([&](TScreenShots Shots) { Got = Shots; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return Got.has_value(); }, WaitMs));
     EXPECT_TRUE(Got->isEmpty());
+}
+
+// A service that never answers (its confirmation lost behind the minimised window) must not
+// keep the user's window off the screen.
+TEST(PortalScreenGrabber, AServiceThatNeverAnswersGivesBackTheWindowWithoutAPicture)
+{
+    PrivateSessionBus Bus;
+    TempDir Dir;
+    FakeScreenshotPortal Portal(Bus.Connect(QStringLiteral("portal")), Dir.file("none.png"));
+    ASSERT_TRUE(Portal.Registered());
+    Portal.Mute = true;
+    auto Grabber = std::make_unique<TPortalScreenGrabber>(Bus.Connect(QStringLiteral("client")));
+    Grabber->SetAnswerTimeout(300);
+    TScreenCapture Capture(std::move(Grabber), [&] { return Dir.path(); });
+    QMainWindow Window;
+    Window.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+
+    std::optional<std::optional<TImageItem>> Result;
+    ASSERT_TRUE(
+        Capture.Start(&Window, true, [&](std::optional<TImageItem> Item, bool) { Result = Item; }));
+    EXPECT_TRUE(Window.windowState() & Qt::WindowMinimized);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Result.has_value(); }, WaitMs));
+    EXPECT_FALSE(Result->has_value());
+    EXPECT_EQ(Window.windowState(), Qt::WindowMaximized);
+    EXPECT_EQ(Portal.Requests.size(), 1);
+    EXPECT_FALSE(Capture.Busy());
 }
 
 // A frameless window painted in four known blocks, 40 pixels each.
@@ -204,6 +234,9 @@ TEST_F(ScreenCaptureTest, TakesTheDraggedRegionOfTheRealScreenAsAJpegNamedByAGui
                         .hasMatch())
             << Item.ImgFile.toStdString();
         EXPECT_EQ(Item.Md5, Md5OfFile(Item.ImgFile));
+        EXPECT_EQ(
+            QFile::permissions(Item.ImgFile) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0)
+            << "a capture may show anything on the user's screen";
         const QImage Saved(Item.ImgFile, "JPG");
         ASSERT_EQ(Saved.size(), QSize(80, 80));
         for (int I = 0; I < 4; ++I)

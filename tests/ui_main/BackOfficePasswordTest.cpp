@@ -1,5 +1,9 @@
 #include "ui/main/BackOfficePassword.h"
 #include "FakeSecretStore.h"
+#include "core/TIniFile.h"
+#include "support/TempDir.h"
+#include "ui/main/BackOfficeSecrets.h"
+#include "ui/main/TLoginSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +68,73 @@ TEST(BackOfficePasswordTest, ARefusedKeptPasswordIsForgottenAndAskedAgain)
     EXPECT_EQ(BackOfficePassword(Server(), Secrets, Ask, true), QStringLiteral("new"));
     EXPECT_EQ(Asked, 1);
     EXPECT_FALSE(Secrets.Passwords.contains(Server().SecretName()));
+}
+
+// Deployments wrote two secrets of the back office into TVOption.ini in clear; each is moved
+// into the secret store the first time it is needed and never read from the file again.
+TEST(BackOfficePasswordTest, SecretsLeftInTheOptionsFileMoveToTheSecretStore)
+{
+    struct TCase
+    {
+        const char* Section;
+        const char* Key;
+        std::function<QString(const QString& File, TSecretStore& Secrets)> Read;
+    };
+    TServiceSettings Service;
+    Service.ServerHost = QStringLiteral("files.office");
+    Service.BackOfficeFtpUser = QStringLiteral("photos");
+    const QList<TCase> Cases = {
+        {"BackOffice", "ResetPassword",
+         [](const QString& File, TSecretStore& Secrets) {
+             TBackOfficeSettings S = Server();
+             LoadResetPassword(S, File, Secrets);
+             return S.ResetPassword;
+         }},
+        {"BackOfficeFtp", "Password",
+         [&Service](const QString& File, TSecretStore& Secrets) {
+             return BackOfficeFtpPassword(Service, File, Secrets);
+         }},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Key);
+        TempDir Dir;
+        const QString File = Dir.file(QStringLiteral("TVOption.ini"));
+        const auto WriteOld = [&] {
+            TIniFile Ini(File);
+            Ini.WriteString(QLatin1String(Case.Section), QLatin1String(Case.Key),
+                            QStringLiteral("Old#2026"));
+            Ini.WriteString(QLatin1String(Case.Section), QStringLiteral("User"),
+                            QStringLiteral("staff"));
+        };
+        const auto InFile = [&] {
+            return TIniFile(File).ReadString(QLatin1String(Case.Section), QLatin1String(Case.Key));
+        };
+
+        // Without a secret service the entry is used where it is, and stays.
+        FakeSecretStore Absent;
+        Absent.Present = false;
+        WriteOld();
+        EXPECT_EQ(Case.Read(File, Absent), QStringLiteral("Old#2026"));
+        EXPECT_EQ(InFile(), QStringLiteral("Old#2026"));
+
+        FakeSecretStore Secrets;
+        EXPECT_EQ(Case.Read(File, Secrets), QStringLiteral("Old#2026"));
+        EXPECT_TRUE(InFile().isEmpty());
+        EXPECT_EQ(TIniFile(File).ReadString(QLatin1String(Case.Section), QStringLiteral("User")),
+                  QStringLiteral("staff"));
+        ASSERT_EQ(Secrets.Passwords.size(), 1);
+        EXPECT_EQ(Secrets.Passwords.first(), QStringLiteral("Old#2026"));
+        // Later reads come from the store; a new value written by a deployment replaces it.
+        EXPECT_EQ(Case.Read(File, Secrets), QStringLiteral("Old#2026"));
+        {
+            TIniFile Ini(File);
+            Ini.WriteString(QLatin1String(Case.Section), QLatin1String(Case.Key),
+                            QStringLiteral("New#2027"));
+        }
+        EXPECT_EQ(Case.Read(File, Secrets), QStringLiteral("New#2027"));
+        EXPECT_EQ(Case.Read(File, Secrets), QStringLiteral("New#2027"));
+        EXPECT_TRUE(InFile().isEmpty());
+    }
 }
 
 } // namespace

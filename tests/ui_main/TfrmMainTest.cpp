@@ -569,12 +569,15 @@ TEST_F(MainWindowTest, ContextMenuFollowsSelectionAndRefusesWhatTheUserMayNotDo)
     EXPECT_TRUE(QTest::qWaitFor(
         [this] { return Main->FindFileShareForm(QStringLiteral("kefu01")) == nullptr; }, WaitMs));
 
-    // A window still open when the main window goes does not outlive the client it listens to.
+    // Windows still open when the main window goes do not outlive the client they work on.
     const QPointer<QWidget> Own = Main->ShowFileShareForm(QStringLiteral("zhuanjia02"));
     ASSERT_FALSE(Own.isNull());
     EXPECT_EQ(Own->windowTitle(), QStringLiteral("我的共享文件"));
+    const QPointer<QWidget> Talk = Main->FindTalkForm(QStringLiteral("kefu01"));
+    ASSERT_FALSE(Talk.isNull());
     Main.reset();
     EXPECT_TRUE(Own.isNull());
+    EXPECT_TRUE(Talk.isNull());
 }
 
 TEST_F(MainWindowTest, PlatinumCustomerSeesVipPanelsAndAdvisorPhone)

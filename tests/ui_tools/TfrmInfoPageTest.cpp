@@ -1,10 +1,14 @@
 #include "platform/htmlview/ExternalLinks.h"
+#include "platform/htmlview/web/WebDownloads.h"
 #include "platform/htmlview/web/WebHtmlView.h"
 #include "support/RecordingHttpServer.h"
+#include "support/TempDir.h"
 #include "support/WebViewScript.h"
 #include "ui/tools/TfrmInfoPage.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 
@@ -33,9 +37,17 @@ protected:
         Server.serve("/popup.html", "<html><body>popup</body></html>", Html);
         Server.serve("/", "<html><body><a id='d' href='/download.asp?softid=7' target='_blank'>get</a>"
                           "</body></html>", Html);
-        Server.serve("/download.asp?crc=yodkdug&softid=7", "<html><body>file</body></html>", Html);
+        Server.serve("/download.asp?crc=yodkdug&softid=7", SoftwareBytes(),
+                     "application/octet-stream");
+        SetDownloadFolderPicker([this](const QString&) { return Downloads.path(); });
     }
-    ~TfrmInfoPageTest() override { SetExternalOpener({}); }
+    ~TfrmInfoPageTest() override
+    {
+        SetExternalOpener({});
+        SetDownloadFolderPicker({});
+    }
+
+    static QByteArray SoftwareBytes() { return QByteArray("MZ\x90\0 setup", 10).repeated(5000); }
 
     // Loads a page of the kind in a shown window and waits for it.
     std::unique_ptr<TfrmInfoPage> Open(TInfoPage Page, const TInfoViewer& Viewer, const QString& Path)
@@ -55,10 +67,11 @@ protected:
 
     void Click(WebHtmlView& View, const char* Id)
     {
-        Evaluate(View, QStringLiteral("var e = document.getElementById('%1'); e.focus(); e.click();").arg(Id));
+        quillon::test::UserClick(View, QLatin1String(Id));
     }
 
     RecordingHttpServer Server;
+    quillon::test::TempDir Downloads;
     QStringList External;
     qsizetype Seen = 0;
 };
@@ -87,6 +100,16 @@ TEST_F(TfrmInfoPageTest, NewWindowRulesOfTheCalculatorAndThePortals)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return Server.requests().contains("/download.asp?crc=yodkdug&softid=7"); }, StartUpMs));
     EXPECT_TRUE(External.isEmpty());
+    // The file it gives lands in the folder the user picked.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList Files = QDir(Downloads.path()).entryList(QDir::Files);
+            if (Files.size() != 1)
+                return false;
+            QFile Got(Downloads.file(Files.first()));
+            return Got.open(QIODevice::ReadOnly) && Got.readAll() == SoftwareBytes();
+        },
+        StartUpMs));
 
     auto Customer = Open(TInfoPage::StockWorld, TInfoViewer{"0007", 1, false}, "");
     Click(*Customer->View(), "d");

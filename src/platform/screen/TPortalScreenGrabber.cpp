@@ -4,6 +4,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
@@ -30,6 +31,9 @@ TPortalScreenGrabber::TPortalScreenGrabber(std::optional<QDBusConnection> Bus, Q
     : QObject(Parent)
     , FBus(std::move(Bus))
 {
+    FGiveUp.setSingleShot(true);
+    FGiveUp.setInterval(DefaultAnswerTimeoutMs);
+    connect(&FGiveUp, &QTimer::timeout, this, [this] { Finish({}); });
 }
 
 QString TPortalScreenGrabber::RequestPath(const QString& Token) const
@@ -50,6 +54,7 @@ void TPortalScreenGrabber::Grab(std::function<void(TScreenShots)> Done)
         return;
     }
     FDone = std::move(Done);
+    FGiveUp.start();
     const QString Token =
         QStringLiteral("quillon") + QUuid::createUuid().toString(QUuid::Id128);
     FRequestPath = RequestPath(Token);
@@ -88,7 +93,12 @@ void TPortalScreenGrabber::OnResponse(uint Response, const QVariantMap& Results)
         return;
     }
     const QUrl Address(Results.value(QStringLiteral("uri")).toString());
-    const QImage Picture = Address.isLocalFile() ? QImage(Address.toLocalFile()) : QImage();
+    QImage Picture;
+    if (Address.isLocalFile()) {
+        Picture = QImage(Address.toLocalFile());
+        // The service leaves its picture of the whole desktop behind; it is ours to remove.
+        QFile::remove(Address.toLocalFile());
+    }
     QList<QRect> Screens;
     for (QScreen* Screen : QGuiApplication::screens())
         Screens.append(Screen->geometry());
@@ -99,6 +109,7 @@ void TPortalScreenGrabber::Finish(TScreenShots Shots)
 {
     if (!FDone)
         return;
+    FGiveUp.stop();
     FBus->disconnect(PortalService, FRequestPath, RequestInterface, QStringLiteral("Response"), this,
                     SLOT(OnResponse(uint, QVariantMap)));
     std::function<void(TScreenShots)> Done = std::move(FDone);

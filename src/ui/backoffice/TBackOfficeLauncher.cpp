@@ -13,8 +13,10 @@
 #include "ui/common/TMessageBoxService.h"
 
 TBackOfficeLauncher::TBackOfficeLauncher(QString OptionsFile,
-                                         TBackOfficeSession::TPasswordSource Password)
-    : FOptionsFile(std::move(OptionsFile)), FPassword(std::move(Password))
+                                         TBackOfficeSession::TPasswordSource Password,
+                                         TCompleteSettings Complete)
+    : FOptionsFile(std::move(OptionsFile)), FPassword(std::move(Password)),
+      FComplete(std::move(Complete))
 {}
 
 TBackOfficeLauncher::~TBackOfficeLauncher()
@@ -86,8 +88,10 @@ bool TBackOfficeLauncher::EnsureSession(const TBackOfficeViewer& Viewer, QWidget
 {
     if (!SessionIsFor(Viewer)) {
         RetireSession();
-        FSession = std::make_unique<TBackOfficeSession>(
-            TBackOfficeSettings::Load(TIniFile(FOptionsFile)), FPassword, Viewer);
+        TBackOfficeSettings Settings = TBackOfficeSettings::Load(TIniFile(FOptionsFile));
+        if (FComplete)
+            FComplete(Settings);
+        FSession = std::make_unique<TBackOfficeSession>(std::move(Settings), FPassword, Viewer);
     }
     return FSession->EnsureConnected(Parent);
 }

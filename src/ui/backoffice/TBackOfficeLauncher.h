@@ -17,7 +17,11 @@ class QWidget;
 class TBackOfficeLauncher
 {
 public:
-    TBackOfficeLauncher(QString OptionsFile, TBackOfficeSession::TPasswordSource Password);
+    // Fills in what the options file does not hold (the secrets) after each read of it.
+    using TCompleteSettings = std::function<void(TBackOfficeSettings&)>;
+
+    TBackOfficeLauncher(QString OptionsFile, TBackOfficeSession::TPasswordSource Password,
+                        TCompleteSettings Complete = {});
     ~TBackOfficeLauncher();
 
     // "客户管理": null when the connection cannot be opened (the user was told).
@@ -59,6 +63,7 @@ private:
 
     QString FOptionsFile;
     TBackOfficeSession::TPasswordSource FPassword;
+    TCompleteSettings FComplete;
     std::unique_ptr<TBackOfficeSession> FSession;
     QPointer<TfrmCustomer> FCustomers;
     QPointer<TfrmExpert> FExperts;

@@ -1,5 +1,6 @@
 #include "ui/common/TScreenCapture.h"
 
+#include "core/FileFunctions.h"
 #include "ui/common/ChatMemo.h"
 #include "ui/common/TRegionPicker.h"
 
@@ -98,6 +99,7 @@ std::optional<TImageItem> TScreenCapture::Save(const QImage& Picture) const
                                                QStringLiteral(".jpg"));
     if (!Picture.convertToFormat(QImage::Format_RGB32).save(File, "JPG", 90))
         return std::nullopt;
+    MakeFilePrivate(File);
     return TImageItem{Md5OfFile(File), File};
 }
 

@@ -55,8 +55,6 @@ TServiceSettings TServiceSettings::Load(const TPathInfo& Paths)
                                         DefaultMaxListEntries);
     S.MaxListEntries = MaxList > 0 ? MaxList : DefaultMaxListEntries;
     S.BackOfficeFtpUser = Ini.ReadString(QStringLiteral("BackOfficeFtp"), QStringLiteral("User"));
-    S.BackOfficeFtpPassword =
-        Ini.ReadString(QStringLiteral("BackOfficeFtp"), QStringLiteral("Password"));
     S.BackOfficeFtpPort =
         Ini.ReadInteger(QStringLiteral("BackOfficeFtp"), QStringLiteral("Port"), 21);
     S.ImageHost = Ini.ReadString(QStringLiteral("Web"), QStringLiteral("ImageHost")).trimmed();

@@ -21,8 +21,7 @@ struct TServiceSettings
     QString UpdaterCommand;      // [Updater] Command
     QStringList Calculators;     // [Programs] Calculators, a comma list tried in order
     QString PasswordScrambleKey; // [Security] PasswordScrambleKey, reads old saved passwords
-    QString BackOfficeFtpUser;   // [BackOfficeFtp] User
-    QString BackOfficeFtpPassword;
+    QString BackOfficeFtpUser;   // [BackOfficeFtp] User; the password: BackOfficeFtpPassword()
     int BackOfficeFtpPort = 21;
     int MaxListEntries = DefaultMaxListEntries; // [Limits] MaxListEntries: contacts or members
     QString ImageHost;                          // [Web] ImageHost, the old image server

@@ -20,29 +20,31 @@
 #include "platform/htmlview/ImageSourcePolicy.h"
 #include "platform/htmlview/PictureMemory.h"
 #include "platform/htmlview/RichHtmlView.h"
+#include "platform/screen/TFallbackScreenGrabber.h"
 #include "ui/backoffice/TBackOfficeLauncher.h"
-#include "ui/main/TSecretStore.h"
-#include "ui/main/TTrayNotifier.h"
 #include "ui/common/TCardView.h"
 #include "ui/common/TMessageBoxService.h"
+#include "ui/common/TScreenCapture.h"
 #include "ui/common/TTimerIntervals.h"
+#include "ui/files/TfrmFileShare.h"
+#include "ui/files/logic/TFileShareSession.h"
 #include "ui/main/BackOfficePassword.h"
+#include "ui/main/BackOfficeSecrets.h"
 #include "ui/main/ExternalPrograms.h"
 #include "ui/main/ImMessageContent.h"
+#include "ui/main/ShareText.h"
 #include "ui/main/TContactTreeView.h"
-#include "ui/main/TfrmAbout.h"
-#include "platform/screen/TFallbackScreenGrabber.h"
-#include "ui/common/TScreenCapture.h"
-#include "ui/main/TfrmInputNotice.h"
 #include "ui/main/TMainMenus.h"
 #include "ui/main/TPlaceholderWindow.h"
-#include "ui/files/TfrmFileShare.h"
 #include "ui/main/TReconnectSupervisor.h"
+#include "ui/main/TSecretStore.h"
 #include "ui/main/TTipsStore.h"
-#include "ui/main/TfrmDisConnectUser.h"
-#include "ui/main/TfrmLogin.h"
-#include "ui/main/ShareText.h"
+#include "ui/main/TTrayNotifier.h"
+#include "ui/main/TfrmAbout.h"
 #include "ui/main/TfrmAdv.h"
+#include "ui/main/TfrmDisConnectUser.h"
+#include "ui/main/TfrmInputNotice.h"
+#include "ui/main/TfrmLogin.h"
 #include "ui/main/TfrmLoginPage.h"
 #include "ui/rooms/TfrmChat.h"
 #include "ui/rooms/TfrmChatMain.h"
@@ -112,13 +114,17 @@ TfrmMain::TfrmMain(TDeps Deps)
     SetDataManage(FDataManage.get());
     FService = TServiceSettings::Load(FPaths);
     FBackOffice = std::make_unique<TBackOfficeLauncher>(
-        FPaths.ConfigFile(), [this](const TBackOfficeSettings& Settings, bool AfterRefusal) {
+        FPaths.ConfigFile(),
+        [this](const TBackOfficeSettings& Settings, bool AfterRefusal) {
             return BackOfficePassword(
                 Settings, FSecrets,
                 [this](const QString& Describe) {
                     return AskBackOfficePassword(Describe, FSecrets.Available(), this);
                 },
                 AfterRefusal);
+        },
+        [this](TBackOfficeSettings& Settings) {
+            LoadResetPassword(Settings, FPaths.ConfigFile(), FSecrets);
         });
     FCourse = TCourseSettings::Load(TIniFile(FPaths.LocalConfigFile()), FPaths.BinPath());
     SetImageHost(FService.ImageHost);
@@ -150,8 +156,8 @@ TfrmMain::TfrmMain(TDeps Deps)
     connect(FSupervisor, &TReconnectSupervisor::Changed, this, &TfrmMain::SyncReconnectPanel);
     BuildWindow();
     FTray = new TTrayNotifier(*this, std::move(Deps.DesktopNotify));
-    FScreenCapture = new TScreenCapture(TFallbackScreenGrabber::ForDesktop(),
-                                        [this] { return FPaths.CutScreenPath(); }, this);
+    FScreenCapture = new TScreenCapture(
+        TFallbackScreenGrabber::ForDesktop(), [this] { return FPaths.CutScreenPath(); }, this);
     FTray->SetOnQuit([this] {
         FQuitting = true;
         showNormal();
@@ -186,9 +192,12 @@ TfrmMain::~TfrmMain()
     delete FHeadsetTest;
     delete FRoomHall;
     delete FLoginForm;
-    // Shared-files windows subscribe to the client's events until they go.
+    // Shared-files windows subscribe to the client's events until they go; talk windows have
+    // no parent, as they have taskbar buttons of their own, and work on the client too.
     for (QWidget* Share : FFileShareFormList.Windows())
         delete Share;
+    for (QWidget* Talk : FTalkFormList.Windows())
+        delete Talk;
     if (AppClient() == FClient.get())
         SetAppClient(nullptr);
     if (::DataManage() == FDataManage.get())
@@ -397,7 +406,10 @@ void TfrmMain::WireMenus()
     for (auto [Caption, Type] : {std::pair{u"发送系统公告", 3}, {u"发送系统通知", 99}})
         On(QString::fromUtf16(Caption), [this, Type] {
             TfrmInputNotice Dialog(
-                Type, [this](int Room, int Kind, const QString& Html) { FClient->SendNotice(Room, Kind, Html); },
+                Type,
+                [this](int Room, int Kind, const QString& Html) {
+                    FClient->SendNotice(Room, Kind, Html);
+                },
                 FBoxes, this);
             Dialog.exec();
         });
@@ -405,18 +417,19 @@ void TfrmMain::WireMenus()
     On(QStringLiteral("耳麦测试"), [this] { OpenHeadsetTest(); });
     On(QStringLiteral("关于"), [this] { TfrmAbout(FLogin.TitlePrefix, this).exec(); });
     On(QStringLiteral("打开日志文件夹"), [this] { OpenLogFolder(); });
-    On(QStringLiteral("期货资金管理模型"), [this] { OpenTradeModel(TfrmTrade::OpenFromMenu(TradeModelDeps())); });
+    On(QStringLiteral("期货资金管理模型"),
+       [this] { OpenTradeModel(TfrmTrade::OpenFromMenu(TradeModelDeps())); });
     On(QStringLiteral("排课管理"), [this] {
-        FBackOffice->OpenRoomSchedule({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID}, this);
+        FBackOffice->OpenRoomSchedule(
+            {FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID}, this);
     });
     On(QStringLiteral("客户管理"), [this] {
         FBackOffice->OpenCustomers({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
                                    FLogin.TitlePrefix, this);
     });
     On(QStringLiteral("部门管理"), [this] {
-        FBackOffice->OpenDepartments(
-            {FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID}, FMenus->ModuleItems(),
-            this);
+        FBackOffice->OpenDepartments({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
+                                     FMenus->ModuleItems(), this);
     });
     On(QStringLiteral("用户管理"), [this] {
         FBackOffice->OpenAccounts({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
@@ -427,12 +440,11 @@ void TfrmMain::WireMenus()
                                     FLogin.TitlePrefix, this);
     });
     On(QStringLiteral("专家管理"), [this] {
-        FBackOffice->OpenExperts({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
-                                 FLogin.TitlePrefix,
-                                 {FService.ServerHost, FService.BackOfficeFtpPort,
-                                  FService.BackOfficeFtpUser, FService.BackOfficeFtpPassword,
-                                  QString()},
-                                 this);
+        FBackOffice->OpenExperts(
+            {FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID}, FLogin.TitlePrefix,
+            {FService.ServerHost, FService.BackOfficeFtpPort, FService.BackOfficeFtpUser,
+             BackOfficeFtpPassword(FService, FPaths.ConfigFile(), FSecrets), QString()},
+            this);
     });
     On(QStringLiteral("我的订阅"), [this] {
         FBackOffice->OpenSubscribers({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
@@ -440,13 +452,13 @@ void TfrmMain::WireMenus()
     });
     for (const QString& Caption :
          {QStringLiteral("聊天记录"), QStringLiteral("课堂笔记"), QStringLiteral("专家风采"),
-          QStringLiteral("专家专栏"), QStringLiteral("期货品种计算工具"), QStringLiteral("客户直通车"),
-          QStringLiteral("服务管理"), QStringLiteral("导航管理")})
+          QStringLiteral("专家专栏"), QStringLiteral("期货品种计算工具"),
+          QStringLiteral("客户直通车"), QStringLiteral("服务管理"), QStringLiteral("导航管理")})
         On(Caption, [this, Caption] { OpenInfoPage(Caption); });
     for (const QString& Caption :
          {QStringLiteral(" 专家风采"), QStringLiteral(" 专家专栏"), QStringLiteral(" 课堂笔记"),
-          QStringLiteral(" Talvero商城"), QStringLiteral(" 服务指南"), QStringLiteral(" 股票大世界"),
-          QStringLiteral(" 期货大世界")})
+          QStringLiteral(" Talvero商城"), QStringLiteral(" 服务指南"),
+          QStringLiteral(" 股票大世界"), QStringLiteral(" 期货大世界")})
         OnButton(Caption, [this, Caption] { OpenInfoPage(Caption); });
 }
 
@@ -458,7 +470,8 @@ void TfrmMain::OpenInfoPage(const QString& Caption)
     ShowChildForm(Kind->TabCaption, [this, Kind] {
         const TInfoViewer Viewer = InfoViewer();
         const TIniFile Ini(FPaths.ConfigFile());
-        return new TfrmInfoPage(*Kind, InfoPages::Address(Kind->Page, TInfoHosts::Load(Ini), Viewer), Viewer);
+        return new TfrmInfoPage(
+            *Kind, InfoPages::Address(Kind->Page, TInfoHosts::Load(Ini), Viewer), Viewer);
     });
 }
 
@@ -570,9 +583,9 @@ TfrmLoginPage* TfrmMain::OpenLoginPageSettings()
 TfrmAdv* TfrmMain::OpenShare()
 {
     const TMeInfo& Me = FClient->MeInfo();
-    auto* Dialog = new TfrmAdv(
-        ShareTextLines(Me.UserType, Me.UserId, Me.IBOperID, FService.DownloadAddress), FBoxes,
-        this);
+    auto* Dialog =
+        new TfrmAdv(ShareTextLines(Me.UserType, Me.UserId, Me.IBOperID, FService.DownloadAddress),
+                    FBoxes, this);
     Dialog->setAttribute(Qt::WA_DeleteOnClose);
     Dialog->setWindowModality(Qt::ApplicationModal);
     Dialog->show();
@@ -750,7 +763,8 @@ void TfrmMain::ApplyLoginInfo()
     // The service's one-line notice page; without a web host there is no bar.
     FSysNotice->setVisible(!FService.WebHost.isEmpty());
     if (!FService.WebHost.isEmpty())
-        FSysNotice->Navigate(QStringLiteral("http://") + FService.WebHost + QStringLiteral("/talvero/notice.htm"));
+        FSysNotice->Navigate(QStringLiteral("http://") + FService.WebHost +
+                             QStringLiteral("/talvero/notice.htm"));
     StatusPanel(0)->setText(FSupervisor->StatusText());
     StatusPanel(1)->setText(AccountPanelText(Me));
     StatusPanel(2)->setText(NickNamePanelText(Me));
@@ -925,9 +939,10 @@ void TfrmMain::OnRecImSendMes(TMessageItem& Item)
     if (!FromMe && ItemChecked(QStringLiteral("开启一对一交流声音提示")))
         FPlaySound(FPaths.IMMessageSoundFile());
     if (!FromMe)
-        FTray->TalkMessage(Item.FromNickName.isEmpty() ? Item.FromUser : Item.FromNickName, Content.Shown,
-                           Item.IsHistory, QApplication::activeWindow() != nullptr);
-    if (auto* Talk = qobject_cast<TfrmTalk*>(ShowTalkForm(FromMe ? Item.ToUser : Item.FromUser, false)))
+        FTray->TalkMessage(Item.FromNickName.isEmpty() ? Item.FromUser : Item.FromNickName,
+                           Content.Shown, Item.IsHistory, QApplication::activeWindow() != nullptr);
+    if (auto* Talk =
+            qobject_cast<TfrmTalk*>(ShowTalkForm(FromMe ? Item.ToUser : Item.FromUser, false)))
         Talk->AddMessage(Item);
     Item.Content = Content.Stored;
     FDataManage->SaveIMMessage(Item);
@@ -1026,8 +1041,7 @@ void TfrmMain::SetTalkFont(const TChatFont& Font)
 
 void TfrmMain::ShowTalkHistory(const QString& UserID)
 {
-    TfrmViewHistory::ShowTalkHistory(FLogin.LoginUserID, UserID, HT_ImMes, this,
-                                     ReceivedPolicy());
+    TfrmViewHistory::ShowTalkHistory(FLogin.LoginUserID, UserID, HT_ImMes, this, ReceivedPolicy());
 }
 
 QWidget* TfrmMain::FindFileShareForm(const QString& UserID) const
@@ -1040,6 +1054,7 @@ QWidget* TfrmMain::ShowFileShareForm(const QString& UserID)
     QWidget* Share = FindFileShareForm(UserID);
     if (!Share) {
         auto* Form = new TfrmFileShare(*FClient);
+        Form->Session().SetDownloadCap(FService.Limits.MaxDownloadBytes);
         FFileShareFormList.Add(UserID, Form);
         Form->SetToUserID(UserID);
         Share = Form;
@@ -1106,8 +1121,7 @@ void TfrmMain::FlashMainWindow()
 void TfrmMain::ShowRoomHistory(const QString& DeptID, int RoomID, const QString& FromUser,
                                THistoryType HistoryType)
 {
-    TfrmViewHistory::ShowRoomHistory(DeptID, RoomID, FromUser, HistoryType, this,
-                                     ReceivedPolicy());
+    TfrmViewHistory::ShowRoomHistory(DeptID, RoomID, FromUser, HistoryType, this, ReceivedPolicy());
 }
 
 void TfrmMain::ShowHintNotice(const QString& Title, const QString& Html)
@@ -1154,7 +1168,12 @@ void TfrmMain::ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom)
 TfrmTrade::TDeps TfrmMain::TradeModelDeps()
 {
     // No window port here: terminals whose windows can be filled exist on Windows only.
-    return {FPaths.DictDataFile(), FPaths.LocalConfigFile(), FLogin.ModuleList, &FBoxes, nullptr, FClock};
+    return {FPaths.DictDataFile(),
+            FPaths.LocalConfigFile(),
+            FLogin.ModuleList,
+            &FBoxes,
+            nullptr,
+            FClock};
 }
 
 void TfrmMain::OpenTradeModel(TfrmTrade* Window)

@@ -1,9 +1,10 @@
 #include "platform/htmlview/web/WebHtmlView.h"
 
 #include "platform/htmlview/ExternalLinks.h"
+#include "platform/htmlview/web/WebDownloads.h"
+#include "platform/htmlview/web/WebEngineSetup.h"
 #include "platform/htmlview/web/WebHtmlPage.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QWebEngineHistory>
@@ -25,8 +26,6 @@ QUrl ToUrl(const QString& Text)
 {
     if (Text.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0)
         return QUrl(QStringLiteral("about:blank"));
-    if (Text.startsWith(u'/') || QFileInfo::exists(Text))
-        return QUrl::fromLocalFile(Text);
     return QUrl::fromUserInput(Text);
 }
 
@@ -34,9 +33,11 @@ QUrl ToUrl(const QString& Text)
 
 WebHtmlView::WebHtmlView(QWidget* Parent) : QWebEngineView(Parent)
 {
+    ReportWebEngineSetup();
     FPage =
         new WebHtmlPage([this](const QUrl& Url) { return DoBeforeNavigate(Url.toString()); }, this);
     setPage(FPage);
+    WatchDownloads(FPage->profile());
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(FPage, &QWebEnginePage::loadStarted, this, &WebHtmlView::OnLoadStarted);
     connect(FPage, &QWebEnginePage::loadFinished, this, &WebHtmlView::OnLoadFinished);
@@ -45,6 +46,10 @@ WebHtmlView::WebHtmlView(QWidget* Parent) : QWebEngineView(Parent)
     connect(FPage, &QWebEnginePage::windowCloseRequested, this, [this] { DoWindowClosing(); });
     connect(FPage, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& Request) {
+                // A page opens windows only when the user asked for one with a click.
+                if (!Request.isUserInitiated() ||
+                    !WebHtmlPage::IsWebAddress(Request.requestedUrl(), true))
+                    return;
                 if (DoNewWindow(Request.requestedUrl().toString()))
                     OpenExternalLink(Request.requestedUrl());
             });

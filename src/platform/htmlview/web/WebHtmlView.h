@@ -9,7 +9,10 @@
 class WebHtmlPage;
 
 // The view of real web pages: service pages, portals, registration, the calculator and the
-// expert cards. It never receives chat content; chat areas use RichHtmlView.
+// expert cards. It never receives chat content; chat areas use RichHtmlView. It goes only to
+// web addresses (http, https) and about:blank, whoever asks: a local path or a page's link to
+// a local file or to another program's scheme is refused. A file a page hands over is saved
+// where the user says (WebDownloads).
 //
 // The engine works asynchronously: writes, styling and element changes made while a page is
 // loading wait until it has loaded, and DocumentHtml gives the document as last read back.

@@ -356,7 +356,8 @@ void TFileShareSession::Download(int Row)
     auto task = std::make_unique<TDownTaskItem>();
     task->URL = MakeShareDownloadUrl(FClient.FileWebRoot(), FToUserID, file.SaveName);
     task->SaveName = *path;
-    task->MaxSize = file.FileSize;
+    // Older uploaders listed some files with no size or 0; such a size says nothing.
+    task->MaxSize = file.FileSize > 0 ? file.FileSize : FDownloadCap;
     if (task->URL.isEmpty()) {
         SetStatus(QStringLiteral("下载文件失败！"));
         return;

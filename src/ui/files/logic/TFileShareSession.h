@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TContentLimits.h"
 #include "core/TFileItem.h"
 #include "ui/files/logic/FileShareRules.h"
 
@@ -49,6 +50,9 @@ public:
     QString StatusText() const { return FStatus; }
     // An upload is between its request and its confirmation.
     bool IsUploading() const { return FUploading; }
+
+    // The most a download of a file listed without a size may fetch.
+    void SetDownloadCap(qint64 Bytes) { FDownloadCap = Bytes; }
 
     void Refresh();
     // Shows the entries of the last list whose names contain Keyword; false when the keyword is
@@ -102,4 +106,5 @@ private:
     TFileItem FFileItem;
     QPointer<TFtpClientThread> FUploadWorker;
     std::unique_ptr<TDownFileThread> FDownFileThread;
+    qint64 FDownloadCap = TContentLimits().MaxDownloadBytes;
 };
