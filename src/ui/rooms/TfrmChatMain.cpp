@@ -277,7 +277,7 @@ void TfrmChatMain::OnEnterRoom(std::unique_ptr<TMeInfo> UserInfo, TRoomItem& Roo
     THintInfoItem notice = join;
     notice.Content = CleanReceivedHtml(
         RoomItem.Notice,
-        MakeReceivedHtmlPolicy(FClient.ImageWebRoot(), FHost.ContentLimits().MaxMessageChars));
+        MakeReceivedHtmlPolicy(FClient.ImageWebRoot(), FHost.ContentLimits()));
     ChatRoomAddInfo(IT_Notice, notice);
 }
 
@@ -313,7 +313,7 @@ void TfrmChatMain::OnRecMes(TMessageItem& Item)
     const QString waiting = QUrl::fromLocalFile(PathInfo().WaitImgFile()).toString();
     const TReceivedContent content = PrepareReceivedContent(
         Item.Content, Item.ImgData, waiting, FClient.ImageWebRoot(),
-        MakeReceivedHtmlPolicy(FClient.ImageWebRoot(), FHost.ContentLimits().MaxMessageChars));
+        MakeReceivedHtmlPolicy(FClient.ImageWebRoot(), FHost.ContentLimits()));
     TMessageItem shown = Item;
     shown.Content = content.Display;
     ChatRoomAddInfo(Item.IsAlone ? IT_AloneMes : IT_PubMes, shown);
@@ -334,8 +334,8 @@ void TfrmChatMain::OnRecCmd(TOrderItem& Item)
         return;
     TOrderItem shown = Item;
     shown.Content = CleanReceivedHtml(
-        Item.Content,
-        MakeReceivedHtmlPolicy(FClient.ImageWebRoot(), FHost.ContentLimits().MaxMessageChars));
+        RewriteOldImageToken(Item.Content),
+        MakeReceivedHtmlPolicy(FClient.ImageWebRoot(), FHost.ContentLimits()));
     // The history keeps what the member was shown, so a box instruction stays a teaser when
     // paged back to as well.
     if (form->ShowsTeaserFor(Item.Flag))
