@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -665,7 +666,8 @@ int TfrmChatMain::ShowNewChatRoom(const TRoomItem& RoomItem)
     form->SetIsCreateUserOnline(RoomItem.IsCreateUserOnline);
     const int index = FPages->addTab(form, RoomTabCaption(RoomItem.RoomName));
     FPages->tabBar()->setTabData(index, RoomItem.RoomID);
-    FPages->tabBar()->setTabToolTip(index, RoomItem.CreateUser);
+    // The creator's id is the server's text: a tool tip that looks like HTML would render it.
+    FPages->tabBar()->setTabToolTip(index, Qt::convertFromPlainText(RoomItem.CreateUser));
     FPages->setCurrentIndex(index);
     form->EnableAllControl(false);
     form->UpdateControl(me.UserType, RoomItem.CreateUser);
