@@ -57,18 +57,16 @@ QString LengthFault(const QString& Property, const QString& Value)
 {
     static const QRegularExpression Number(QStringLiteral("(-?)(\\d+(?:\\.\\d+)?)([a-z%]*)"),
                                            QRegularExpression::CaseInsensitiveOption);
+    const bool LineHeight = Property == QLatin1String("line-height");
+    if (!LineHeight && !Property.startsWith(QLatin1String("margin")) &&
+        !Property.startsWith(QLatin1String("padding")) && Property != QLatin1String("font-size"))
+        return {}; // names and colours may hold digits and dashes
     for (auto It = Number.globalMatch(Value); It.hasNext();) {
         const QRegularExpressionMatch M = It.next();
         if (!M.captured(1).isEmpty())
             return QStringLiteral("negative length in ") + Property;
         const double N = M.captured(2).toDouble();
         const QString Unit = M.captured(3).toLower();
-        const bool LineHeight = Property == QLatin1String("line-height");
-        const bool Length = Property.startsWith(QLatin1String("margin")) ||
-                            Property.startsWith(QLatin1String("padding")) || LineHeight ||
-                            Property == QLatin1String("font-size");
-        if (!Length)
-            continue;
         const double Bound = Unit == QLatin1String("px")   ? 100
                              : Unit == QLatin1String("pt") ? 75
                              : Unit == QLatin1String("em") ? 6
