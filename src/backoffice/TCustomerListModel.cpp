@@ -2,6 +2,8 @@
 
 #include "backoffice/SqlValues.h"
 
+#include <QTextDocument>
+
 namespace {
 
 TCustomerListModel::TColumn Col(const char* Field, const QString& Caption,
@@ -187,7 +189,13 @@ QVariant TCustomerListModel::data(const QModelIndex& Index, int Role) const
         const auto Colour = RowColour(FViewerType, Row);
         return Colour ? QVariant(*Colour) : QVariant();
     }
-    if (Role != Qt::DisplayRole && Role != Qt::ToolTipRole)
+    if (Role == Qt::ToolTipRole) {
+        // Cells hold what customers and staff typed; a tool tip that looks like HTML would be
+        // rendered as such.
+        const QString Text = data(Index, Qt::DisplayRole).toString();
+        return Text.isEmpty() ? QVariant() : QVariant(Qt::convertFromPlainText(Text));
+    }
+    if (Role != Qt::DisplayRole)
         return {};
     const TColumn& C = Columns()[Index.column()];
     const QVariant V = Row.value(C.Field);

@@ -21,5 +21,6 @@ TContentLimits TContentLimits::Load(const TIniFile& Ini)
     L.MaxViewEntries = Positive(Ini, "MaxViewEntries", L.MaxViewEntries);
     L.PictureMemoryBytes = qint64(Positive(Ini, "PictureMemoryMB", int(L.PictureMemoryBytes >> 20)))
                            << 20;
+    L.MaxPicturesPerEntry = Positive(Ini, "MaxPicturesPerEntry", L.MaxPicturesPerEntry);
     return L;
 }

@@ -19,6 +19,8 @@ struct TContentLimits
     // Memory all decoded pictures of all views may take together; over it pictures are shown
     // scaled down or not at all.
     qint64 PictureMemoryBytes = qint64(256) * 1024 * 1024;
+    // Pictures one received entry may show; later ones are dropped.
+    int MaxPicturesPerEntry = 30;
 
     // Values that are missing, not numbers or not positive keep their defaults.
     static TContentLimits Load(const TIniFile& Ini);

@@ -3,7 +3,6 @@
 #include "format/ReceivedHtml.h"
 
 #include <QReadWriteLock>
-#include <QUrl>
 
 namespace {
 
@@ -62,25 +61,6 @@ QString ChatBody(const QString& FontJson, const QString& Content)
            FontStyle(JsonToFont(FontJson)) +
            QStringLiteral("\"><span style=\"line-height:130%;\">") + Content +
            QStringLiteral("</span></DIV>");
-}
-
-// Older clients left "[img:<md5>]" in the text for a picture on the old image host; the first
-// one becomes a link that opens the picture, shown in place.
-QString RewriteOldImage(QString Content)
-{
-    const qsizetype Pos = Content.indexOf(QLatin1String("[img:"));
-    if (Pos < 0)
-        return Content;
-    // The name stands unquoted in two attributes: blanks, quotes, "=", "<", ">" and "&" are
-    // percent-encoded, so a made-up token cannot add attributes or end the tag.
-    const QString Name = QString::fromLatin1(
-        QUrl::toPercentEncoding(Content.mid(Pos + 5, 32), QByteArrayLiteral("[]()!*+,;:/@$?")));
-    const QString Url = OldImageBase() + Name + QStringLiteral(".jpg");
-    Content.remove(Pos, 38);
-    Content.insert(Pos, QStringLiteral("<a href=") + Url +
-                            QStringLiteral(" target=_blank><img src=") + Url +
-                            QStringLiteral("></img></a>"));
-    return Content;
 }
 
 void AppendEscaped(QString& Out, const QString& Text)
@@ -153,7 +133,7 @@ QString FormatChatEntry(int FromUserType, bool FromUserIBTeach, const QString& N
                         const QString& FontJson, const QString& Content, const QString& Date)
 {
     Q_UNUSED(FromUserIBTeach)
-    return ChatHeader(FromUserType, Name, Date) + ChatBody(FontJson, RewriteOldImage(Content));
+    return ChatHeader(FromUserType, Name, Date) + ChatBody(FontJson, Content);
 }
 
 QString FormatHistoryEntry(const QString& Name, const QString& Content, const QString& FontJson,

@@ -7,12 +7,13 @@
 // HTML fragments of every visible chat entry. The templates are the ones every client of the
 // service writes and stores, so they are reproduced character for character.
 
-// Header chosen by the sender's user type, then the body in the sender's font. A "[img:<md5>]"
-// left in Content by older clients becomes a linked picture on the old image host.
+// Header chosen by the sender's user type, then the body in the sender's font. Content is
+// received content already rewritten and cleaned (ReceivedContent.h): the old-image token of
+// older clients is rewritten there, before the cleaner, not here.
 QString FormatChatEntry(int FromUserType, bool FromUserIBTeach, const QString& Name,
                         const QString& FontJson, const QString& Content, const QString& Date);
 
-// A line of the history viewer: the plain header and the body, without the image rewrite.
+// A line of the history viewer: the plain header and the body.
 QString FormatHistoryEntry(const QString& Name, const QString& Content, const QString& FontJson,
                            const QString& Date);
 

@@ -3,6 +3,8 @@
 #include "core/json/TJsonReader.h"
 #include "core/json/TJsonWriter.h"
 
+#include <algorithm>
+
 namespace {
 
 int RedOf(qint32 Color)
@@ -82,7 +84,8 @@ TChatFont JsonToFont(const QString& Json)
         return Font;
     const TJsonValue Root = Doc.Root();
     Font.Name = Root.GetString(u"name");
-    Font.Size = Root.GetInt(u"size");
+    const qint64 Size = Root.GetInt64(u"size");
+    Font.Size = Size == 0 ? 0 : int(std::clamp<qint64>(Size, MinChatFontPoints, MaxChatFontPoints));
     Font.Color = Root.GetInt(u"color");
     Font.Bold = IsTrue(Root[u"bold"]);
     Font.Italic = IsTrue(Root[u"italic"]);

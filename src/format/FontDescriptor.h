@@ -29,9 +29,14 @@ QString FontToJson(const TChatFont& Font);
 // A descriptor is a few dozen characters; a longer one arrives only to cost parsing time.
 inline constexpr qsizetype MaxFontDescriptorChars = 1024;
 
+// The sizes the font dialog offers, in points.
+inline constexpr int MinChatFontPoints = 6;
+inline constexpr int MaxChatFontPoints = 72;
+
 // Reads a descriptor; missing keys give an empty name, size 0, black and no styles, and a text
 // that is empty, not a JSON object or longer than MaxFontDescriptorChars reads as an object
-// without keys.
+// without keys. Any other size is brought into the range of the font dialog: a sender's
+// 100000-point font would fill the view with one letter.
 TChatFont JsonToFont(const QString& Json);
 
 // "#RRGGBB" from a wire colour; 255 gives "#FF0000".

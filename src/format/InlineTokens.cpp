@@ -17,6 +17,13 @@ QString MakeImageToken(const QString& ImageName)
     return (QStringLiteral("[Img:") + ImageName + u']').toLower();
 }
 
+bool IsStoredImageName(const QString& FileName)
+{
+    static const QRegularExpression Name(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9a-fA-F]{32}\\.(?i:jpg|jpeg|png|gif|bmp|tif|tiff|ico|emf|wmf)")));
+    return Name.match(FileName).hasMatch();
+}
+
 QString ReplaceFaceTokens(const QString& Text)
 {
     if (!Text.contains(QLatin1String("[face:"), Qt::CaseInsensitive))

@@ -9,6 +9,12 @@ QString MakeFaceToken(const QString& FaceFileName);
 // "[img:<md5>]" in lower case.
 QString MakeImageToken(const QString& ImageName);
 
+// True for the name a picture is stored under: 32 hexadecimal digits, a dot and a picture
+// extension the picture choice offers (jpg, jpeg, png, gif, bmp, tif, tiff, ico, emf, wmf).
+// Names from the network pick an element and a file: "A.jpg#/V.jpg" would swap the picture of
+// V with A's, so nothing else is taken.
+bool IsStoredImageName(const QString& FileName);
+
 // Turns every face token of the installed faces (01.Gif ... 120.Gif, matched ignoring case)
 // into a 24x24 picture element whose source is the face file as a local file URL, so any view
 // can load it. Anything else in brackets stays as typed.

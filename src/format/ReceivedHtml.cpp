@@ -83,23 +83,57 @@ bool IsPlainCssValue(const QString& Value)
     return Plain.match(Value).hasMatch() && !Negative.match(Value).hasMatch();
 }
 
-// A font size larger than a heading would let one message fill the view.
-bool IsModestFontSize(const QString& Value)
+// Upper bounds of one length, per unit; a unit left at 0 is not accepted.
+struct TLengthBounds
 {
-    static const QRegularExpression Size(QStringLiteral("^(\\d+(?:\\.\\d+)?)\\s*(px|pt|em|%)?$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch Match = Size.match(Value);
+    double Px = 0;
+    double Pt = 0;
+    double Em = 0;
+    double Percent = 0;
+    double Plain = 0; // a number without unit
+};
+
+bool IsBoundedLength(const QString& Value, const TLengthBounds& Bounds)
+{
+    static const QRegularExpression Length(
+        QStringLiteral("^(\\d{1,6}(?:\\.\\d{1,6})?)(px|pt|em|%)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch Match = Length.match(Value.trimmed());
     if (!Match.hasMatch())
-        return Matches(QStringLiteral("(xx?-)?(small|large)|medium|smaller|larger"), Value);
+        return false;
     const double Number = Match.captured(1).toDouble();
     const QString Unit = Match.captured(2).toLower();
-    if (Unit == QLatin1String("em"))
-        return Number <= 6;
-    if (Unit == QLatin1String("%"))
-        return Number <= 600;
-    if (Unit == QLatin1String("pt"))
-        return Number <= 72;
-    return Number <= 96;
+    const double Bound = Unit == QLatin1String("px")   ? Bounds.Px
+                         : Unit == QLatin1String("pt") ? Bounds.Pt
+                         : Unit == QLatin1String("em") ? Bounds.Em
+                         : Unit == QLatin1String("%")  ? Bounds.Percent
+                                                       : Bounds.Plain;
+    return Number == 0 || Number <= Bound;
+}
+
+// A font size larger than a heading would let one message fill the view; spacing past a few
+// lines pushes every later entry out of sight.
+bool IsBoundedValue(const QString& Property, const QString& Value)
+{
+    if (Property == QLatin1String("font-size"))
+        return Matches(QStringLiteral("(xx?-)?(small|large)|medium|smaller|larger"), Value) ||
+               IsBoundedLength(Value, {.Px = 96, .Pt = 72, .Em = 6, .Percent = 600, .Plain = 96});
+    if (Property == QLatin1String("line-height"))
+        return Matches(QStringLiteral("normal"), Value) ||
+               IsBoundedLength(Value, {.Px = 96, .Pt = 72, .Em = 6, .Percent = 600, .Plain = 6});
+    if (Property.startsWith(QLatin1String("margin")) ||
+        Property.startsWith(QLatin1String("padding"))) {
+        const QStringList Parts = Value.simplified().split(u' ');
+        if (Parts.size() > 4)
+            return false;
+        for (const QString& Part : Parts)
+            if (!(Property.startsWith(QLatin1String("margin")) &&
+                  Part.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) &&
+                !IsBoundedLength(Part, {.Px = 100, .Pt = 75, .Em = 6, .Percent = 50}))
+                return false;
+        return true;
+    }
+    return true;
 }
 
 bool IsAllowedStyleProperty(const QString& Name)
@@ -139,8 +173,7 @@ QString CleanStyle(const QString& Style)
         const bool Ok = Name == QLatin1String("font-family") ? IsSafeFontFamily(Value)
                         : Name.endsWith(QLatin1String("color"))
                             ? IsSafeColor(Value)
-                            : IsPlainCssValue(Value) &&
-                                  (Name != QLatin1String("font-size") || IsModestFontSize(Value));
+                            : IsPlainCssValue(Value) && IsBoundedValue(Name, Value);
         if (Ok)
             Kept.append(Declaration);
         else
@@ -167,6 +200,16 @@ bool IsAllowedPicture(const QString& Src, const TReceivedHtmlPolicy& Policy)
         if (IsUrlBelowRoot(Url, Root))
             return true;
     return false;
+}
+
+// Query and fragment only name the same picture again (big.png?1, big.png?2, ...), each one
+// fetched and decoded anew; the picture is asked for under its path alone.
+QString PictureAddress(const QString& Src)
+{
+    const QUrl Url(Src.trimmed());
+    if (!Url.hasQuery() && !Url.hasFragment())
+        return Src.trimmed();
+    return Url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
 }
 
 bool IsPictureSide(const QString& Value)
@@ -198,12 +241,15 @@ std::optional<QString> CleanAttribute(const QString& Tag, const THtmlAttribute& 
     else if (Tag == QLatin1String("a"))
         Ok = (Name == QLatin1String("href") && IsWebAddress(Value)) ||
              (Name == QLatin1String("target") && Value == QLatin1String("_blank"));
-    else if (Tag == QLatin1String("img"))
-        Ok = (Name == QLatin1String("src") && IsAllowedPicture(Value, Policy)) ||
-             (Name == QLatin1String("id") && Matches(QStringLiteral("[a-z0-9_-]{1,64}"), Value)) ||
+    else if (Tag == QLatin1String("img")) {
+        if (Name == QLatin1String("src"))
+            return IsAllowedPicture(Value, Policy) ? std::optional(PictureAddress(Value))
+                                                   : std::nullopt;
+        Ok = (Name == QLatin1String("id") && Matches(QStringLiteral("[a-z0-9_-]{1,64}"), Value)) ||
              (Name == QLatin1String("border") && Matches(QStringLiteral("\\d{1,2}"), Value)) ||
              ((Name == QLatin1String("width") || Name == QLatin1String("height")) &&
               IsPictureSide(Value));
+    }
     return Ok ? std::optional(Value.trimmed()) : std::nullopt;
 }
 
@@ -225,6 +271,49 @@ qsizetype CutPosition(const QString& Html, qsizetype Limit)
     if (Cut > 0 && Html[Cut - 1].isHighSurrogate())
         --Cut;
     return Cut;
+}
+
+// Where the next comment, declaration or tag begins at or after Pos; a "<" that starts none
+// of them is text. The text's size when there is none.
+qsizetype NextMarkup(const QString& Html, qsizetype Pos)
+{
+    const qsizetype Size = Html.size();
+    for (qsizetype Lt = Html.indexOf(u'<', Pos); Lt >= 0; Lt = Html.indexOf(u'<', Lt + 1)) {
+        const QChar Next = Lt + 1 < Size ? Html[Lt + 1] : QChar();
+        const QChar After = Lt + 2 < Size ? Html[Lt + 2] : QChar();
+        if (Next == u'!' || Next == u'?' || Next.isLetter() || (Next == u'/' && After.isLetter()))
+            return Lt;
+    }
+    return Size;
+}
+
+// Where the text goes on after the markup at the "<" at Pos: past a comment, a declaration or
+// a tag, and past the whole text of a script or a style sheet.
+qsizetype SkipMarkup(const QString& Html, qsizetype Pos)
+{
+    const qsizetype Size = Html.size();
+    if (Pos >= Size)
+        return Size;
+    const QStringView Rest = QStringView(Html).mid(Pos);
+    if (Rest.startsWith(QLatin1String("<!--"))) {
+        const qsizetype Close = Html.indexOf(QLatin1String("-->"), Pos + 4);
+        return Close < 0 ? Size : Close + 3;
+    }
+    if (Rest.startsWith(QLatin1String("<!")) || Rest.startsWith(QLatin1String("<?"))) {
+        const qsizetype Close = Html.indexOf(u'>', Pos);
+        return Close < 0 ? Size : Close + 1;
+    }
+    const std::optional<THtmlTag> Tag = ReadHtmlTag(Html, int(Pos));
+    if (!Tag)
+        return Pos + 1;
+    if (Tag->EndTag || KindOf(Tag->Name) != TKind::RawText)
+        return Tag->End;
+    const qsizetype End =
+        Html.indexOf(QStringLiteral("</") + Tag->Name, Tag->End, Qt::CaseInsensitive);
+    if (End < 0)
+        return Size;
+    const qsizetype Close = Html.indexOf(u'>', End);
+    return Close < 0 ? Size : Close + 1;
 }
 
 class TCleaner
@@ -253,6 +342,8 @@ public:
         return FOut;
     }
 
+    int Pictures() const { return FPictures; }
+
 private:
     void AppendText(QStringView Text)
     {
@@ -267,16 +358,9 @@ private:
     // Handles the markup at the "<" at Pos; returns where the text goes on.
     qsizetype ReadMarkup(qsizetype Pos)
     {
-        const qsizetype Size = FHtml.size();
         const QStringView Rest = QStringView(FHtml).mid(Pos);
-        if (Rest.startsWith(QLatin1String("<!--"))) {
-            const qsizetype Close = FHtml.indexOf(QLatin1String("-->"), Pos + 4);
-            return Close < 0 ? Size : Close + 3;
-        }
-        if (Rest.startsWith(QLatin1String("<!")) || Rest.startsWith(QLatin1String("<?"))) {
-            const qsizetype Close = FHtml.indexOf(u'>', Pos);
-            return Close < 0 ? Size : Close + 1;
-        }
+        if (Rest.startsWith(QLatin1String("<!")) || Rest.startsWith(QLatin1String("<?")))
+            return SkipMarkup(FHtml, Pos);
         const std::optional<THtmlTag> Tag = ReadHtmlTag(FHtml, int(Pos));
         if (!Tag) {
             FOut += QLatin1String("&lt;");
@@ -284,7 +368,7 @@ private:
         }
         const TKind Kind = KindOf(Tag->Name);
         if (Kind == TKind::RawText)
-            return Tag->EndTag ? Tag->End : SkipRawText(Tag->Name, Tag->End);
+            return SkipMarkup(FHtml, Pos);
         if (Kind == TKind::Dropped)
             return Tag->End;
         if (Tag->EndTag)
@@ -292,15 +376,6 @@ private:
         else
             OpenElement(*Tag, Kind);
         return Tag->End;
-    }
-
-    qsizetype SkipRawText(const QString& Name, qsizetype From)
-    {
-        const qsizetype End = FHtml.indexOf(QStringLiteral("</") + Name, From, Qt::CaseInsensitive);
-        if (End < 0)
-            return FHtml.size();
-        const qsizetype Close = FHtml.indexOf(u'>', End);
-        return Close < 0 ? FHtml.size() : Close + 1;
     }
 
     // The element name as written, so the templates' "<DIV" stays as it is.
@@ -313,7 +388,8 @@ private:
     {
         if (Kind == TKind::Container && FOpen.size() >= MaxOpenElements)
             return;
-        if (Tag.Name == QLatin1String("img") && !Tag.Find(QStringLiteral("src")))
+        const bool Picture = Tag.Name == QLatin1String("img");
+        if (Picture && (!Tag.Find(QStringLiteral("src")) || FPictures >= FPolicy.MaxPictures))
             return;
         const QString Name = WrittenName(Tag);
         QString Element = u'<' + Name;
@@ -329,6 +405,7 @@ private:
                 return; // a picture from elsewhere is not shown at all
         }
         FOut += Element + u'>';
+        FPictures += Picture ? 1 : 0;
         if (Kind == TKind::Container)
             FOpen.append(Name);
     }
@@ -350,14 +427,17 @@ private:
     const TReceivedHtmlPolicy& FPolicy;
     QString FOut;
     QStringList FOpen;
+    int FPictures = 0;
 };
 
 } // namespace
 
-TReceivedHtmlPolicy MakeReceivedHtmlPolicy(const QString& ImageWebRoot, qsizetype MaxChars)
+TReceivedHtmlPolicy MakeReceivedHtmlPolicy(const QString& ImageWebRoot,
+                                           const TContentLimits& Limits)
 {
     TReceivedHtmlPolicy Policy;
-    Policy.MaxChars = MaxChars;
+    Policy.MaxChars = Limits.MaxMessageChars;
+    Policy.MaxPictures = Limits.MaxPicturesPerEntry;
     if (!ImageWebRoot.trimmed().isEmpty())
         Policy.ImageRoots.append(ImageWebRoot.trimmed());
     if (!ImageHost().isEmpty())
@@ -370,13 +450,70 @@ QString ContentCutMarker()
     return QStringLiteral("……（内容过长，其余部分未显示）");
 }
 
-QString CleanReceivedHtml(const QString& Html, const TReceivedHtmlPolicy& Policy)
+QString CleanReceivedHtml(const QString& Html, const TReceivedHtmlPolicy& Policy, int* Pictures)
 {
-    if (Policy.MaxChars > 0 && Html.size() > Policy.MaxChars) {
-        const QString Cut = Html.left(CutPosition(Html, Policy.MaxChars));
-        return TCleaner(Cut, Policy).Run() + ContentCutMarker();
+    const bool Cut = Policy.MaxChars > 0 && Html.size() > Policy.MaxChars;
+    const QString Kept = Cut ? Html.left(CutPosition(Html, Policy.MaxChars)) : QString();
+    TCleaner Cleaner(Cut ? Kept : Html, Policy);
+    QString Clean = Cleaner.Run();
+    if (Pictures)
+        *Pictures = Cleaner.Pictures();
+    return Cut ? Clean + ContentCutMarker() : Clean;
+}
+
+QString RewriteOldImageToken(const QString& Html, const QStringList& Listed)
+{
+    if (ImageHost().isEmpty())
+        return Html;
+    static const QLatin1String Start("[img:");
+    constexpr qsizetype TokenSize = 38;
+    const auto IsToken = [&](qsizetype Pos) {
+        if (Pos + TokenSize > Html.size() || Html[Pos + TokenSize - 1] != u']')
+            return false;
+        for (qsizetype I = Pos + Start.size(); I < Pos + TokenSize - 1; ++I)
+            if (!((Html[I] >= u'0' && Html[I] <= u'9') || (Html[I] >= u'a' && Html[I] <= u'f')))
+                return false;
+        return !Listed.contains(Html.mid(Pos + Start.size(), 32), Qt::CaseInsensitive);
+    };
+    qsizetype Pos = 0;
+    while (Pos < Html.size()) {
+        const qsizetype Markup = NextMarkup(Html, Pos);
+        for (qsizetype At = Html.indexOf(Start, Pos); At >= 0 && At + TokenSize <= Markup;
+             At = Html.indexOf(Start, At + 1)) {
+            if (!IsToken(At))
+                continue;
+            const QString Url =
+                OldImageBase() + Html.mid(At + Start.size(), 32) + QStringLiteral(".jpg");
+            return Html.left(At) + QStringLiteral("<a href=") + Url +
+                   QStringLiteral(" target=_blank><img src=") + Url +
+                   QStringLiteral("></img></a>") + Html.mid(At + TokenSize);
+        }
+        Pos = SkipMarkup(Html, Markup);
     }
-    return TCleaner(Html, Policy).Run();
+    return Html;
+}
+
+QString ChangeCleanText(const QString& CleanHtml,
+                        const std::function<QString(const QString&)>& Change)
+{
+    // In cleaned HTML every "<" opens a tag that ends at the next ">": text and attribute
+    // values carry both only as entities.
+    QString Out;
+    Out.reserve(CleanHtml.size());
+    qsizetype Pos = 0;
+    while (Pos < CleanHtml.size()) {
+        qsizetype Lt = CleanHtml.indexOf(u'<', Pos);
+        if (Lt < 0)
+            Lt = CleanHtml.size();
+        Out += Change(CleanHtml.mid(Pos, Lt - Pos));
+        if (Lt == CleanHtml.size())
+            break;
+        qsizetype Gt = CleanHtml.indexOf(u'>', Lt);
+        Gt = Gt < 0 ? CleanHtml.size() : Gt + 1;
+        Out += QStringView(CleanHtml).mid(Lt, Gt - Lt);
+        Pos = Gt;
+    }
+    return Out;
 }
 
 bool IsSafeFontName(const QString& Name)

@@ -73,6 +73,7 @@ void TVekClient::ClearAllData()
 {
     FSendDataList.clear();
     FReceiveDataList.clear();
+    FReceiveQueuedBytes = 0;
     FDueTimer.stop();
 }
 
@@ -163,8 +164,20 @@ void TVekClient::OnSocketReadable()
         const QByteArray bytes = FSocketClient->readAll();
         QList<QByteArray> frames;
         const bool withinCap = FReceiveStream.Append(bytes, frames);
-        for (const QByteArray& frame : frames)
+        for (const QByteArray& frame : frames) {
             FReceiveDataList.append(FCodec->Decode(frame));
+            FReceiveQueuedBytes += FReceiveDataList.last().size() * qsizetype(sizeof(QChar));
+        }
+        // A handler showing a modal box lets the socket read on while nothing is handed over;
+        // a server flooding it then would fill the memory.
+        if (FReceiveQueuedBytes > FMaxQueuedBytes) {
+            FReceiveDataList.clear();
+            FReceiveQueuedBytes = 0;
+            FailReceive(QStringLiteral("more than %1 bytes received while a handler was busy, "
+                                       "link dropped")
+                            .arg(FMaxQueuedBytes));
+            return;
+        }
         if (!withinCap)
             FailReceive(
                 QStringLiteral("message larger than %1 bytes without a zero byte, link dropped")
@@ -198,6 +211,7 @@ void TVekClient::DeliverReceived()
     QPointer<TVekClient> alive(this);
     while (!FReceiveDataList.isEmpty()) {
         const QString text = FReceiveDataList.takeFirst();
+        FReceiveQueuedBytes -= text.size() * qsizetype(sizeof(QChar));
         try {
             if (FOnReceiveDataSuccessEvent)
                 FOnReceiveDataSuccessEvent(text);

@@ -35,6 +35,8 @@ public:
     using TOnReceiveDataSuccess = std::function<void(const QString& Data)>;
 
     static constexpr int DefaultSendIntervalMs = 100;
+    // Received texts waiting while a handler runs a modal box; past it the link is dropped.
+    static constexpr qsizetype DefaultMaxQueuedBytes = 64 * 1024 * 1024;
 
     explicit TVekClient(QObject* Parent = nullptr);
     ~TVekClient() override;
@@ -51,6 +53,8 @@ public:
     QByteArray CodePage() const { return FCodec->CodePage(); }
     void SetMaxMessageBytes(qsizetype Value) { FReceiveStream.SetMaxFrameBytes(Value); }
     qsizetype MaxMessageBytes() const { return FReceiveStream.MaxFrameBytes(); }
+    // Memory (UTF-16 bytes) the received texts not yet handed over may take.
+    void SetMaxQueuedBytes(qsizetype Value) { FMaxQueuedBytes = Value; }
     void SetSendIntervalMs(int Value) { FSendTimer.setInterval(Value); }
 
     // Opens a fresh socket to Host:Port (a host name is resolved) unless one is connected.
@@ -103,6 +107,8 @@ private:
     bool FConnected = false;
     QList<TOutgoing> FSendDataList;
     QStringList FReceiveDataList;
+    qsizetype FReceiveQueuedBytes = 0;
+    qsizetype FMaxQueuedBytes = DefaultMaxQueuedBytes;
     TFrameBuffer FReceiveStream;
     std::unique_ptr<TAnsiCodec> FCodec;
     QTimer FSendTimer; // the pause after each written message

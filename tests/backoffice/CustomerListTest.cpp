@@ -7,6 +7,9 @@
 #include <barrier>
 #include <thread>
 
+#include <QSqlField>
+#include <QTextDocument>
+
 namespace quillon::test {
 namespace {
 
@@ -340,6 +343,32 @@ TEST_P(CustomerListTest, AnAccountBelongsToOneCustomerRecordOnly)
                 .toInt(),
             1);
     }
+}
+
+TEST_P(CustomerListTest, ToolTipsShowWhatWasTypedNeverMarkup)
+{
+    const QString Typed = QStringLiteral("<b>x</b><img src=/dev/zero>");
+    QSqlField Name(QStringLiteral("CustName"), QMetaType(QMetaType::QString));
+    Name.setValue(Typed);
+    QSqlRecord Row;
+    Row.append(Name);
+    TCustomerListModel Model(Db(), TCustomerQuery(Engine(), Admin()));
+    TCustomerListModel::TSnapshot Snapshot;
+    Snapshot.Ok = true;
+    Snapshot.Total = 1;
+    Snapshot.Rows = {Row};
+    Model.Apply(Snapshot);
+    qsizetype Column = 0;
+    while (TCustomerListModel::Columns()[Column].Field != QLatin1String("CustName"))
+        ++Column;
+    const QString Tip = Model.index(0, int(Column)).data(Qt::ToolTipRole).toString();
+    // A tool tip is rendered as rich text when it looks like HTML.
+    QTextDocument Shown;
+    if (Qt::mightBeRichText(Tip))
+        Shown.setHtml(Tip);
+    else
+        Shown.setPlainText(Tip);
+    EXPECT_EQ(Shown.toPlainText(), Typed);
 }
 
 TEST_P(CustomerListTest, DeletingTakesRecordsAndFollowUpsButLeavesAccounts)

@@ -171,59 +171,19 @@ TEST(ChatHtmlTest, HistoryEntryUsesThePlainHeader)
             Date + QStringLiteral("</DIV>") + Body(BoldRedPart, QStringLiteral("c")));
 }
 
-TEST_F(ImageHostTest, ChatEntryRewritesTheFirstOldImageToken)
+TEST_F(ImageHostTest, ChatEntryPlacesCleanedContentAsItIs)
 {
-    const QString Md5A = QStringLiteral("0123456789abcdef0123456789abcdef");
-    const QString Md5B = QStringLiteral("fedcba9876543210fedcba9876543210");
-    const QString Base = QStringLiteral("http://img.example.test/chat/images/");
-    const QString Content = QStringLiteral("a[img:%1]b[img:%2]").arg(Md5A, Md5B);
-
-    const QString Html = FormatChatEntry(1, false, QStringLiteral("n"), BoldRedFont, Content, Date);
-
-    const QString Expected = QStringLiteral("a<a href=") + Base + Md5A +
-                             QStringLiteral(".jpg target=_blank><img src=") + Base + Md5A +
-                             QStringLiteral(".jpg></img></a>b[img:") + Md5B + u']';
-    EXPECT_TRUE(Html.endsWith(Body(BoldRedPart, Expected))) << Html.toStdString();
-
-    // The history line shows stored content as it is.
+    // The old-image token is rewritten before the cleaner; rewritten again here, cut at fixed
+    // positions, it would reach into the markup the cleaner let through.
+    const QString Content = QStringLiteral("<b>[img:</b>") + QString(40, u'x');
+    EXPECT_TRUE(FormatChatEntry(1, false, QStringLiteral("n"), BoldRedFont, Content, Date)
+                    .endsWith(Body(BoldRedPart, Content)));
     EXPECT_TRUE(FormatHistoryEntry(QStringLiteral("n"), Content, BoldRedFont, Date)
                     .endsWith(Body(BoldRedPart, Content)));
 }
 
-TEST_F(ImageHostTest, OldImageRewriteEdgeCases)
+TEST(ChatHtmlTest, PeerTextNeverLeavesTheAttributeItIsWrittenInto)
 {
-    const QString Base = QStringLiteral("http://img.example.test/chat/images/");
-    const struct
-    {
-        QString Content;
-        QString Expected;
-    } Cases[] = {
-        // Only the lower-case token is an old image.
-        {QStringLiteral("[IMG:0123456789abcdef0123456789abcdef]"),
-         QStringLiteral("[IMG:0123456789abcdef0123456789abcdef]")},
-        // A short token is cut at the same positions all the same.
-        {QStringLiteral("x[img:abc]"), QStringLiteral("x<a href=") + Base +
-                                           QStringLiteral("abc].jpg target=_blank><img src=") +
-                                           Base + QStringLiteral("abc].jpg></img></a>")},
-        // A picture the window already put in place is left alone.
-        {MakeImageTag(QStringLiteral("abc"), QStringLiteral("/w.gif")),
-         MakeImageTag(QStringLiteral("abc"), QStringLiteral("/w.gif"))},
-    };
-    for (const auto& Case : Cases)
-        EXPECT_TRUE(FormatChatEntry(0, false, QString(), BoldRedFont, Case.Content, Date)
-                        .endsWith(Body(BoldRedPart, Case.Expected)))
-            << Case.Content.toStdString();
-}
-
-TEST_F(ImageHostTest, PeerTextNeverLeavesTheAttributeItIsWrittenInto)
-{
-    // A made-up old-image token: its name stands unquoted in two attributes.
-    const QString Html = FormatChatEntry(0, false, QString(), BoldRedFont,
-                                         QStringLiteral("[img:x onerror=alert(1) \"><b>]"), Date);
-    EXPECT_TRUE(Html.contains(QStringLiteral("x%20onerror%3Dalert(1)%20%22%3E%3Cb%3E]")))
-        << Html.toStdString();
-    EXPECT_FALSE(Html.contains(QStringLiteral(" onerror=alert")));
-
     // The picture list's names go into quoted attributes.
     EXPECT_EQ(
         MakeImageTag(QStringLiteral("a\" onload=\"x"), QStringLiteral("/w.gif?a=1&b=<2>")),

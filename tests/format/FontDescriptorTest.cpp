@@ -70,6 +70,24 @@ TEST(FontDescriptorTest, MissingOrUnreadableDescriptorGivesDefaults)
     EXPECT_TRUE(Partial.Underline);
 }
 
+TEST(FontDescriptorTest, SizeIsBroughtIntoTheRangeOfTheFontDialog)
+{
+    const struct
+    {
+        const char* Size;
+        int Points;
+    } Cases[] = {{"12", 12}, {"6", 6},        {"72", 72},        {"100000", 72},
+                 {"73", 72}, {"-50", 6},      {"5", 6},          {"2147483647", 72},
+                 {"0", 0},   {"\"900\"", 72}, {"4294967298", 72}};
+    for (const auto& Case : Cases)
+        EXPECT_EQ(
+            JsonToFont(
+                QStringLiteral(R"({"name":"宋体","size":%1})").arg(QString::fromUtf8(Case.Size)))
+                .Size,
+            Case.Points)
+            << Case.Size;
+}
+
 TEST(FontDescriptorTest, ColorToHtmlReadsRedFromTheLowestByte)
 {
     const struct

@@ -64,6 +64,22 @@ TEST(InlineTokensTest, FacesComeFromTheInstalledFaceFolder)
     EXPECT_TRUE(Expected.startsWith(QLatin1String("file:///")));
 }
 
+TEST(InlineTokensTest, StoredImageNamesAreADigestAndAPictureExtension)
+{
+    const QString Hex = QStringLiteral("0123456789abcdef0123456789ABCDEF");
+    for (const QString& Name : {Hex + QStringLiteral(".jpg"), Hex + QStringLiteral(".PNG"),
+                                Hex + QStringLiteral(".jpeg"), Hex + QStringLiteral(".gif"),
+                                Hex + QStringLiteral(".bmp"), Hex + QStringLiteral(".tiff")})
+        EXPECT_TRUE(IsStoredImageName(Name)) << Name.toStdString();
+    for (const QString& Name : {QStringLiteral("A.jpg#/V.jpg"), Hex + QStringLiteral(".jpg#/x.jpg"),
+                                Hex + QStringLiteral(".jpg?1"), Hex + QStringLiteral(".jpg\n"),
+                                QStringLiteral("../") + Hex + QStringLiteral(".jpg"),
+                                Hex.left(31) + QStringLiteral(".jpg"),
+                                Hex + QStringLiteral("0.jpg"), Hex + QStringLiteral(".exe"), Hex,
+                                QStringLiteral("0123456789abcdef0123456789abcdeg.jpg"), QString()})
+        EXPECT_FALSE(IsStoredImageName(Name)) << Name.toStdString();
+}
+
 TEST(InlineTokensTest, BoolToYesNo)
 {
     EXPECT_EQ(BoolToYesNo(true), QStringLiteral("是"));

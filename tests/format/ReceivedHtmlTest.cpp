@@ -81,6 +81,63 @@ TEST(ReceivedHtmlTest, HostileMarkupIsRemoved)
         EXPECT_EQ(CleanReceivedHtml(Case.Html, Policy), Case.Clean) << Case.Html.toStdString();
 }
 
+TEST(ReceivedHtmlTest, EveryLengthIsBounded)
+{
+    const struct
+    {
+        const char* Style;
+        bool Kept;
+    } Cases[] = {
+        // What the templates write.
+        {"padding:5px 5px 5px 5px", true},
+        {"padding:5px 0px 5px 5px", true},
+        {"line-height:20px", true},
+        {"line-height:130%", true},
+        {"margin:0 auto", true},
+        {"font-size:72pt", true},
+        {"font-size:14px", true},
+        {"font-size:large", true},
+        // Spacing that pushes every later entry out of sight, or a giant font.
+        {"margin-top:99999px", false},
+        {"padding-bottom:101px", false},
+        {"margin-left:51%", false},
+        {"padding:1px 1px 1px 1px 1px", false},
+        {"margin:1px 99999px", false},
+        {"margin:10cm", false},
+        {"line-height:99999%", false},
+        {"line-height:100", false},
+        {"line-height:2", true},
+        {"font-size:73pt", false},
+        {"font-size:900pt", false},
+        {"font-size:1e9px", false},
+        {"font-size:0000000000001px", false},
+    };
+    for (const auto& Case : Cases) {
+        const QString Html =
+            QStringLiteral(R"(<div style="%1">x</div>)").arg(QString::fromUtf8(Case.Style));
+        EXPECT_EQ(CleanReceivedHtml(Html, Policy),
+                  Case.Kept ? Html : QStringLiteral("<div>x</div>"))
+            << Case.Style;
+    }
+}
+
+TEST(ReceivedHtmlTest, PicturesLoseQueryAndFragmentAndAreCounted)
+{
+    const QString Big = QStringLiteral(R"(<img src="http://pics.example.test/chat/big.png">)");
+    QString Many;
+    for (int I = 0; I < 10; ++I)
+        Many += QStringLiteral(R"(<img src="http://pics.example.test/chat/big.png?%1">)").arg(I);
+    Many += QStringLiteral(R"(<img src="http://pics.example.test/chat/big.png#f">)");
+    TReceivedHtmlPolicy Few = Policy;
+    Few.MaxPictures = 3;
+    int Kept = -1;
+    EXPECT_EQ(CleanReceivedHtml(Many, Few, &Kept), Big + Big + Big);
+    EXPECT_EQ(Kept, 3);
+    Few.MaxPictures = 0;
+    EXPECT_EQ(CleanReceivedHtml(Many + QStringLiteral("x"), Few, &Kept), QStringLiteral("x"));
+    EXPECT_EQ(Kept, 0);
+}
+
 TEST(ReceivedHtmlTest, MixedUpMarkupCleansToAFixedPointWithoutActiveContent)
 {
     // Random mixtures of the pieces hostile content is made of: whatever comes out is clean

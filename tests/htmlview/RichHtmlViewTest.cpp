@@ -13,6 +13,7 @@
 #include "support/TempDir.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -291,6 +292,42 @@ TEST_F(RichHtmlViewTest, RemotePicturesComeOnlyFromTheImageWebRoot)
                   .value<QImage>()
                   .size(),
               QSize(30, 20));
+}
+
+TEST_F(RichHtmlViewTest, APictureUnderManyNamesIsFetchedOnceAndDecodedAtItsShownSize)
+{
+    RecordingHttpServer Server;
+    QImage Wide(3000, 1500, QImage::Format_RGB32);
+    Wide.fill(Qt::darkCyan);
+    QByteArray Jpeg;
+    QBuffer Buffer(&Jpeg);
+    Buffer.open(QIODevice::WriteOnly);
+    Wide.save(&Buffer, "JPEG");
+    Server.serve(QStringLiteral("/chat/big.jpg"), Jpeg, "image/jpeg");
+    SetImageWebRoot(Server.origin() + QStringLiteral("/chat/"));
+    QSignalSpy Loaded(&View, &RichHtmlView::RemoteImageLoaded);
+
+    QStringList Names;
+    for (int I = 0; I < 20; ++I)
+        Names << Server.origin() + QStringLiteral("/chat/big.jpg?%1").arg(I);
+    Names << Server.origin() + QStringLiteral("/chat/big.jpg#f");
+    View.show();
+    for (const QString& Name : Names)
+        WriteHtmlToWeb(View, QStringLiteral("<img src=\"%1\">").arg(Name), true, true);
+    View.FlushWrites();
+    View.grab();
+
+    ASSERT_TRUE(Loaded.count() > 0 || Loaded.wait(20000));
+    View.grab();
+    EXPECT_EQ(Server.requests(), QStringList{QStringLiteral("/chat/big.jpg")});
+    EXPECT_EQ(View.RemoteRequestCount(), 1);
+    for (const QString& Name : Names)
+        EXPECT_EQ(View.document()
+                      ->resource(QTextDocument::ImageResource, QUrl(Name))
+                      .value<QImage>()
+                      .size(),
+                  QSize(PictureShownSide, PictureShownSide / 2))
+            << Name.toStdString();
 }
 
 TEST_F(RichHtmlViewTest, RemotePictureTooLargeOrBrokenStaysMissing)

@@ -13,7 +13,7 @@ namespace {
 QList<QByteArray> Corpus()
 {
     QList<QByteArray> seeds;
-    const QDir dir(QStringLiteral(QUILLON_TEST_SOURCE_DIR "/fuzz/corpus"));
+    const QDir dir(QStringLiteral(QUILLON_TEST_SOURCE_DIR "/fuzz/corpus/dispatch"));
     for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
         QFile file(dir.filePath(name));
         if (file.open(QIODevice::ReadOnly))

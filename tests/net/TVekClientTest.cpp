@@ -232,4 +232,30 @@ TEST_F(TVekClientTest, NestedEventLoopInAHandlerKeepsArrivalOrder)
     EXPECT_EQ(order, QStringList({"1", "1-done", "2", "3"}));
 }
 
+TEST_F(TVekClientTest, AFloodWhileAHandlerIsBusyDropsTheLinkAtTheQueueCap)
+{
+    Client.SetMaxQueuedBytes(64 * 1024);
+    ConnectClient();
+    QStringList order;
+    Client.SetOnReceiveDataSuccessEvent([&](const QString& Data) {
+        order << Data.left(8);
+        if (Data == QLatin1String("1")) {
+            // As a modal box would: the loop runs while the server floods the link.
+            const QByteArray frame = QByteArray(4 * 1024, 'x') + '\0';
+            for (int i = 0; i < 64 && Client.Connected(); ++i) {
+                Server.SendRaw(frame);
+                QTest::qWait(5);
+            }
+            order << QStringLiteral("1-done");
+        }
+    });
+    Server.SendFrame("1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.contains(QStringLiteral("1-done")); }, 15000));
+    EXPECT_EQ(Probe.ReceiveErrors, 1);
+    EXPECT_FALSE(Client.Connected());
+    // Nothing of the flood is handed over once the link is gone.
+    EXPECT_EQ(order, QStringList({"1", "1-done"}));
+    EXPECT_TRUE(Server.WaitForClientGone());
+}
+
 } // namespace

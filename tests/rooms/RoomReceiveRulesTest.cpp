@@ -72,7 +72,8 @@ TEST(PrepareReceivedContent, HostileContentIsCleanedBeforeFacesAndPictures)
         R"(<img src="/dev/zero"><img src="http://h/i/a.jpg" onerror="x">[face:01.gif])");
     const TReceivedContent r = PrepareReceivedContent(
         content, QString(), QStringLiteral("file:///w/WaitImg.gif"), QStringLiteral("http://h/i/"),
-        MakeReceivedHtmlPolicy(QStringLiteral("http://h/i/"), 1000));
+        MakeReceivedHtmlPolicy(QStringLiteral("http://h/i/"),
+                               TContentLimits{.MaxMessageChars = 1000}));
     // The fake system line stays inside the message; the picture from the web root stays.
     const QString clean =
         QStringLiteral(R"(hi<DIV style="padding:10px;font-size:14px;color:#ff0000">【系统消息】)"

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 
 using namespace quillon::test;
 
@@ -76,6 +77,24 @@ TEST_F(HallTest, PasswordRoomAsksAndSendsTheTypedPassword)
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->ControlsEnabled());
     EXPECT_TRUE(form->ConnectingPanel()->isVisible());
+}
+
+TEST_F(HallTest, TheTabToolTipShowsTheCreatorIdAsText)
+{
+    // The id comes from the server; a tool tip that looks like HTML would be rendered.
+    const QString Creator = QStringLiteral("<b>t</b><img src=/dev/zero>");
+    QJsonObject Room = RoomJson(1, QStringLiteral("【股票】"), false);
+    Room.insert(QStringLiteral("createuser"), Creator);
+    Open(QStringLiteral("c1"), 1, {Room});
+    Hall->EnterRoomRow(0);
+    ASSERT_EQ(Hall->PageControlChat()->count(), 2);
+    const QString Tip = Hall->PageControlChat()->tabBar()->tabToolTip(1);
+    QTextDocument Shown;
+    if (Qt::mightBeRichText(Tip))
+        Shown.setHtml(Tip);
+    else
+        Shown.setPlainText(Tip);
+    EXPECT_EQ(Shown.toPlainText(), Creator);
 }
 
 TEST_F(HallTest, EnteringARoomWhoseWindowIsOpenOnlyShowsIt)

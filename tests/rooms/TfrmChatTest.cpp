@@ -7,6 +7,7 @@
 #include "platform/htmlview/HtmlView.h"
 #include "support/CaptureDriver.h"
 #include "support/FakeScreenGrabber.h"
+#include "ui/common/TCardView.h"
 #include "ui/common/TScreenCapture.h"
 #include "ui/common/TfrmFace.h"
 
@@ -172,6 +173,37 @@ TEST_F(RoomWindowTest, SendingBuildsTheMessageAndUploadsOnlyPicturesStillInTheTe
     EXPECT_EQ(form->ImageCount(), 0);
     EXPECT_TRUE(form->WebPublic().DocumentHtml().indexOf(QStringLiteral("a&lt;b")) < 0)
         << "the own message waits for the server's relay";
+}
+
+TEST_F(RoomWindowTest, APictureArrivalSwapsOnlyThePictureItNames)
+{
+    TfrmChat* form = EnterAs(QStringLiteral("c1"), UT_Customer);
+    ASSERT_NE(form, nullptr);
+    const QString Mine = QStringLiteral("ab12") + QString(28, u'0');
+    const QString Other = QStringLiteral("cd34") + QString(28, u'1');
+    form->WebPublic().WriteHtml(MakeImageTag(Mine, QStringLiteral("file:///wait.gif")) +
+                                MakeImageTag(Other, QStringLiteral("file:///wait2.gif")));
+    for (const QString& Name :
+         {QStringLiteral("%1.jpg#/%2.jpg").arg(Mine, Other),
+          QStringLiteral("%1.jpg?/%2.jpg").arg(Mine, Other), QStringLiteral("x/%1.jpg").arg(Other)})
+        form->LoadCustomImage(Name);
+    EXPECT_TRUE(form->WebPublic().DocumentHtml().contains(QStringLiteral("wait2.gif")));
+    EXPECT_TRUE(form->WebPublic().DocumentHtml().contains(QStringLiteral("wait.gif")));
+    form->LoadCustomImage(Mine + QStringLiteral(".png"));
+    EXPECT_FALSE(form->WebPublic().DocumentHtml().contains(QStringLiteral("wait.gif")));
+    EXPECT_TRUE(form->WebPublic().DocumentHtml().contains(QStringLiteral("wait2.gif")));
+}
+
+TEST_F(RoomWindowTest, TheCreatorsCardPageStaysOnePathSegment)
+{
+    TfrmChat* form = EnterAs(QStringLiteral("c1"), UT_Customer);
+    ASSERT_NE(form, nullptr);
+    Client->SetFtpHost(QStringLiteral("files.example"));
+    form->WebZhuanJia()->hide(); // the address is enough; no engine is started for it
+    form->SetCreateUser(QStringLiteral("../admin/x?y#z"));
+    form->ShowZhuanJiaWeb();
+    EXPECT_EQ(form->WebZhuanJia()->Url(),
+              QStringLiteral("Http://files.example/expert/..%2Fadmin%2Fx%3Fy%23z.html"));
 }
 
 TEST_F(RoomWindowTest, SendKeyFollowsTheMenuChoice)

@@ -254,18 +254,23 @@ TEST_F(TalkWindowTest, RefusedMessagesSendNothing)
 TEST_F(TalkWindowTest, ReceivedEntryShowsAndItsWaitingPictureIsSwapped)
 {
     TfrmTalk& Talk = Open(UT_Advisor);
+    const QString Mine = QStringLiteral("ab12") + QString(28, u'0');
+    const QString Other = QStringLiteral("cd34") + QString(28, u'1');
     TMessageItem Item;
     Item.FromUser = QStringLiteral("u7");
     Item.FromNickName = QStringLiteral("<i>王小</i>");
     Item.CreateDate = QStringLiteral("2026-01-02 03:04:05");
-    Item.Content = QStringLiteral("看图") + MakeImageTag(QStringLiteral("AB12"),
-                                                        QStringLiteral("file:///wait.gif"));
+    Item.Content = QStringLiteral("看图") + MakeImageTag(Mine, QStringLiteral("file:///wait.gif")) +
+                   MakeImageTag(Other, QStringLiteral("file:///wait2.gif"));
     Talk.AddMessage(Item);
     Talk.AddMessage(Item);
-    Talk.LoadCustomImage(QStringLiteral("AB12.jpg"));
+    // A crafted arrival names another member's picture after a fragment.
+    Talk.LoadCustomImage(QStringLiteral("%1.jpg#/%2.jpg").arg(Mine, Other));
+    Talk.LoadCustomImage(Mine + QStringLiteral(".jpg"));
     const QString Html = Talk.WebIMmes()->DocumentHtml();
-    EXPECT_TRUE(Html.contains(QStringLiteral("http://127.0.0.1:1/images/AB12.jpg")));
+    EXPECT_TRUE(Html.contains(QStringLiteral("http://127.0.0.1:1/images/%1.jpg\"").arg(Mine)));
     EXPECT_FALSE(Html.contains(QStringLiteral("wait.gif")));
+    EXPECT_EQ(Html.count(QStringLiteral("wait2.gif")), 2);
     EXPECT_EQ(Talk.WebIMmes()->toPlainText().count(QStringLiteral("<i>王小</i>")), 2);
     QDir().mkpath(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots"));
     Talk.grab().save(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/talk-window.png"));

@@ -6,22 +6,31 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+namespace {
+
+const QString Upper = QStringLiteral("AB12") + QString(28, u'C');
+const QString Lower = QStringLiteral("ff00") + QString(28, u'e');
+
+} // namespace
+
 TEST(ImMessageContentTest, PicturesWaitOnScreenButAreStoredAtTheirWebAddress)
 {
-    const QString Content = QStringLiteral("a") + MakeImageToken(QStringLiteral("Ab12")) +
-                            QStringLiteral("b") + MakeImageToken(QStringLiteral("ff00"));
+    const QString Content =
+        QStringLiteral("a") + MakeImageToken(Upper) + QStringLiteral("b") + MakeImageToken(Lower);
     const auto Result = PrepareImMessageContent(
         Content,
-        QStringLiteral(R"({"imagelist":[{"filename":"AB12.jpg"},{"filename":"ff00.png"}]})"),
-        QStringLiteral("/x/wait.gif"), QStringLiteral("http://img.test/"), 64 * 1024);
+        QStringLiteral(R"({"imagelist":[{"filename":"%1.jpg"},{"filename":"%2.png"}]})")
+            .arg(Upper, Lower),
+        QStringLiteral("/x/wait.gif"), QStringLiteral("http://img.test/"), TContentLimits{});
     const QString Wait = QUrl::fromLocalFile(QStringLiteral("/x/wait.gif")).toString();
-    EXPECT_EQ(Result.Shown, QStringLiteral("a") + MakeImageTag(QStringLiteral("AB12"), Wait) +
-                                QStringLiteral("b") + MakeImageTag(QStringLiteral("ff00"), Wait));
-    EXPECT_EQ(Result.Stored,
-              QStringLiteral("a") +
-                  MakeImageTag(QStringLiteral("AB12"), QStringLiteral("http://img.test/AB12.jpg")) +
-                  QStringLiteral("b") +
-                  MakeImageTag(QStringLiteral("ff00"), QStringLiteral("http://img.test/ff00.png")));
+    EXPECT_EQ(Result.Shown, QStringLiteral("a") + MakeImageTag(Upper, Wait) + QStringLiteral("b") +
+                                MakeImageTag(Lower, Wait));
+    EXPECT_EQ(Result.Stored, QStringLiteral("a") +
+                                 MakeImageTag(Upper, QStringLiteral("http://img.test/") + Upper +
+                                                         QStringLiteral(".jpg")) +
+                                 QStringLiteral("b") +
+                                 MakeImageTag(Lower, QStringLiteral("http://img.test/") + Lower +
+                                                         QStringLiteral(".png")));
 }
 
 TEST(ImMessageContentTest, MissingOrBrokenPictureListLeavesTheText)
@@ -29,7 +38,7 @@ TEST(ImMessageContentTest, MissingOrBrokenPictureListLeavesTheText)
     for (const QString& ImgData : {QString(), QStringLiteral("{broken")}) {
         const auto Result =
             PrepareImMessageContent(QStringLiteral("hi [img:x]"), ImgData, QStringLiteral("/w.gif"),
-                                    QStringLiteral("http://i/"), 64 * 1024);
+                                    QStringLiteral("http://i/"), TContentLimits{});
         EXPECT_EQ(Result.Shown, QStringLiteral("hi [img:x]"));
         EXPECT_EQ(Result.Stored, Result.Shown);
     }
@@ -42,18 +51,14 @@ TEST(ImMessageContentTest, HostileContentIsCleanedAndCutBeforeShownOrStored)
         R"([img:ab12])");
     const auto Result = PrepareImMessageContent(
         Content, QStringLiteral(R"({"imagelist":[{"filename":"ab12.jpg\" onload=\"x"}]})"),
-        QStringLiteral("/w.gif"), QStringLiteral("http://img.test/"), 64 * 1024);
-    const QString Wait = QUrl::fromLocalFile(QStringLiteral("/w.gif")).toString();
-    EXPECT_EQ(Result.Shown,
-              QStringLiteral("<a>hi</a>") + MakeImageTag(QStringLiteral("ab12"), Wait));
-    // The stored name stays inside its attribute.
-    EXPECT_EQ(Result.Stored, QStringLiteral("<a>hi</a><img id=\"ab12\" border=\"0\" "
-                                            "src=\"http://img.test/ab12.jpg&quot; onload=&quot;x\" "
-                                            "onerror=\"this.src=\"errorimg.gif\"\">"));
+        QStringLiteral("/w.gif"), QStringLiteral("http://img.test/"), TContentLimits{});
+    // A listed name that is no stored picture name is not taken at all.
+    EXPECT_EQ(Result.Shown, QStringLiteral("<a>hi</a>[img:ab12]"));
+    EXPECT_EQ(Result.Stored, Result.Shown);
 
-    const auto Long =
-        PrepareImMessageContent(QString(100, u'x'), QString(), QStringLiteral("/w.gif"),
-                                QStringLiteral("http://img.test/"), 40);
+    const auto Long = PrepareImMessageContent(
+        QString(100, u'x'), QString(), QStringLiteral("/w.gif"), QStringLiteral("http://img.test/"),
+        TContentLimits{.MaxMessageChars = 40});
     EXPECT_EQ(Long.Shown, QString(40, u'x') + ContentCutMarker());
     EXPECT_EQ(Long.Stored, Long.Shown);
 }

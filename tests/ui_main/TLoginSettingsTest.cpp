@@ -137,11 +137,13 @@ TEST_F(LoginSettingsTest, ImageHostLimitsAndCalculatorsComeFromTheOptionsFile)
     const QString Options = Paths.ConfigFile().mid(Dir.path().size());
     Dir.write(Options, "[web]\nimagehost= pics.example.test \n"
                        "[Programs]\nCalculators= qcalc , ,xcalc\n"
-                       "[Limits]\nMaxMessageChars=1000\nMaxViewEntries=-3\nPictureMemoryMB=x\n");
+                       "[Limits]\nMaxMessageChars=1000\nMaxViewEntries=-3\nPictureMemoryMB=x\n"
+                       "MaxPicturesPerEntry=7\n");
     const auto S = TServiceSettings::Load(Paths);
     EXPECT_EQ(S.ImageHost, QStringLiteral("pics.example.test"));
     EXPECT_EQ(S.Calculators, QStringList({"qcalc", "xcalc"}));
     EXPECT_EQ(S.Limits.MaxMessageChars, 1000);
+    EXPECT_EQ(S.Limits.MaxPicturesPerEntry, 7);
     // Values that are not positive numbers keep their defaults.
     EXPECT_EQ(S.Limits.MaxViewEntries, TContentLimits().MaxViewEntries);
     EXPECT_EQ(S.Limits.PictureMemoryBytes, qint64(256) << 20);
@@ -152,4 +154,5 @@ TEST_F(LoginSettingsTest, ImageHostLimitsAndCalculatorsComeFromTheOptionsFile)
     EXPECT_EQ(Defaults.Calculators.first(), QStringLiteral("gnome-calculator"));
     EXPECT_EQ(Defaults.Limits.MaxMessageChars, 64 * 1024);
     EXPECT_EQ(Defaults.Limits.MaxViewEntries, 5000);
+    EXPECT_EQ(Defaults.Limits.MaxPicturesPerEntry, 30);
 }

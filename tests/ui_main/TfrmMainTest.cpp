@@ -301,8 +301,9 @@ TEST_F(MainWindowTest, TalkMessagesOpenOneMinimisedWindowAndAreKeptOnceWithFinal
     TMessageItem Item;
     Item.ToUser = QStringLiteral("guwen01");
     Item.TouserType = 4;
-    Item.Content = QStringLiteral("看图[img:ab12]");
-    Item.ImgData = QStringLiteral(R"({"imagelist":[{"filename":"AB12.jpg"}]})");
+    const QString Picture = QStringLiteral("AB12") + QString(28, u'0');
+    Item.Content = QStringLiteral("看图[img:%1]").arg(Picture.toLower());
+    Item.ImgData = QStringLiteral(R"({"imagelist":[{"filename":"%1.jpg"}]})").arg(Picture);
     Customer->SendIMMessage(Item);
     Item.Content = QStringLiteral("第二条");
     Item.ImgData.clear();
@@ -325,7 +326,7 @@ TEST_F(MainWindowTest, TalkMessagesOpenOneMinimisedWindowAndAreKeptOnceWithFinal
     EXPECT_EQ(Main->ShowTalkForm(QStringLiteral("kehu01"), true), Talk);
     EXPECT_EQ(Main->TalkFormCount(), 1);
     // The waiting picture stands in until the upload is announced.
-    EXPECT_TRUE(Talk->WebIMmes()->DocumentHtml().contains(QStringLiteral("AB12")));
+    EXPECT_TRUE(Talk->WebIMmes()->DocumentHtml().contains(Picture));
 
     ASSERT_TRUE(Main->DataManage()->WaitForSaves());
     QSqlQuery Query(Main->DataManage()->GetAdoCon());
@@ -333,7 +334,7 @@ TEST_F(MainWindowTest, TalkMessagesOpenOneMinimisedWindowAndAreKeptOnceWithFinal
     ASSERT_TRUE(Query.next());
     EXPECT_EQ(Query.value(0).toString(), QStringLiteral("kehu01"));
     EXPECT_TRUE(Query.value(1).toString().contains(MakeImageTag(
-        QStringLiteral("AB12"), Main->Client().ImageWebRoot() + QStringLiteral("AB12.jpg"))));
+        Picture, Main->Client().ImageWebRoot() + Picture + QStringLiteral(".jpg"))));
     ASSERT_TRUE(Query.next());
     EXPECT_FALSE(Query.next()) << "each message is stored once";
 }

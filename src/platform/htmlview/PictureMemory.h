@@ -14,6 +14,10 @@ qint64 PictureMemoryInUse();
 // Longest side of a picture shown scaled down.
 inline constexpr int PictureThumbnailSide = 320;
 
+// Longest side a picture is shown at: a larger one is decoded straight to this size, so a
+// 6000x6000 photo costs 4 MB instead of 144 MB and the decoder never builds the full image.
+inline constexpr int PictureShownSide = 1024;
+
 // The picture to show for Image: itself, a thumbnail, or a null image; Charged grows by what
 // was charged against the budget.
 QImage ChargePicture(const QImage& Image, qint64& Charged);

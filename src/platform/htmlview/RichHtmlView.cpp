@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
@@ -18,7 +19,9 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -53,13 +56,39 @@ int PixelValue(const QString& Value)
     return Ok && Pixels >= 0 ? Pixels : -1;
 }
 
+// The picture at the size it is shown: a larger one is decoded scaled down, which for JPEG
+// never builds the full image at all.
 QImage DecodeImage(QIODevice* Device)
 {
     QImageReader Reader(Device);
     const QSize Size = Reader.size();
     if (Size.isValid() && qint64(Size.width()) * Size.height() > MaxImagePixels)
         return {};
+    if (Size.isValid() && (Size.width() > PictureShownSide || Size.height() > PictureShownSide))
+        Reader.setScaledSize(Size.scaled(PictureShownSide, PictureShownSide, Qt::KeepAspectRatio)
+                                 .expandedTo({1, 1}));
     return Reader.read();
+}
+
+QImage DecodeBytes(QByteArray Bytes)
+{
+    QBuffer Buffer(&Bytes);
+    return Buffer.open(QIODevice::ReadOnly) ? DecodeImage(&Buffer) : QImage();
+}
+
+// One thread decodes the pictures of every view in turn: a flood of large pictures then holds
+// at most one of them being decoded, and the GUI thread none.
+QThreadPool& DecodePool()
+{
+    static QThreadPool Pool;
+    Pool.setMaxThreadCount(1);
+    return Pool;
+}
+
+// The address a picture is fetched and kept under: query and fragment only name it again.
+QUrl PictureKey(const QUrl& Url)
+{
+    return Url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
 }
 
 // Calls Visit for every picture of the document with its position.
@@ -97,6 +126,12 @@ void RichHtmlView::ForgetContent()
 {
     // Emptying the document drops its cached pictures with it.
     document()->clear();
+    ++FGeneration;
+    FRequested.clear();
+    FRemotePictures.clear();
+    const auto Replies = FReplies.keys();
+    for (QNetworkReply* Reply : Replies)
+        Reply->abort();
     FEntryBlocks.clear();
     FEntriesStart = 0;
     ReleasePictures(FPictureBytes);
@@ -447,10 +482,13 @@ QVariant RichHtmlView::LoadResource(int Type, const QUrl& Name)
     if (Url.isLocalFile() || Url.scheme().isEmpty())
         return LoadLocalImage(Url.isLocalFile() ? Url.toLocalFile() : Url.path());
     if (IsWebScheme(Url)) {
-        if (IsAllowedRemoteImage(Url))
-            FetchRemoteImage(Url);
-        else if (!FRequested.contains(Url)) {
-            FRequested.insert(Url);
+        const QUrl Key = PictureKey(Url);
+        if (const auto Shown = FRemotePictures.constFind(Key); Shown != FRemotePictures.cend())
+            return *Shown;
+        if (IsAllowedRemoteImage(Key))
+            FetchRemoteImage(Key);
+        else if (!FRequested.contains(Key)) {
+            FRequested.insert(Key);
             LogInfo(lcUi(), QStringLiteral("picture outside the image web root not loaded: %1")
                                 .arg(Url.toString()));
         }
@@ -508,37 +546,61 @@ void RichHtmlView::OnRemoteImageFinished(QNetworkReply* Reply)
     Reply->deleteLater();
     const QUrl Url = FReplies.take(Reply);
     const int Status = Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QImage Image;
-    if (Reply->error() == QNetworkReply::NoError && Status == 200) {
-        QByteArray Bytes = Reply->read(MaxImageBytes + 1);
-        QBuffer Buffer(&Bytes);
-        if (Bytes.size() <= MaxImageBytes && Buffer.open(QIODevice::ReadOnly))
-            Image = DecodeImage(&Buffer);
+    const QString Why = QStringLiteral("HTTP %1 %2").arg(Status).arg(Reply->errorString());
+    QByteArray Bytes;
+    if (Reply->error() == QNetworkReply::NoError && Status == 200)
+        Bytes = Reply->read(MaxImageBytes + 1);
+    if (Bytes.isEmpty() || Bytes.size() > MaxImageBytes) {
+        OnRemoteImageDecoded(Url, {}, FGeneration, Why);
+        return;
     }
+    // The watcher is the view's: once the view is gone, the decoded picture is dropped.
+    auto* Watcher = new QFutureWatcher<QImage>(this);
+    connect(Watcher, &QFutureWatcherBase::finished, this,
+            [this, Watcher, Url, Why, Generation = FGeneration] {
+                Watcher->deleteLater();
+                OnRemoteImageDecoded(Url, Watcher->result(), Generation, Why);
+            });
+    Watcher->setFuture(QtConcurrent::run(&DecodePool(), DecodeBytes, std::move(Bytes)));
+}
+
+void RichHtmlView::OnRemoteImageDecoded(const QUrl& Url, QImage Image, int Generation,
+                                        const QString& Why)
+{
+    if (Generation != FGeneration)
+        return; // the content that showed it is gone
     Image = ShowablePicture(Image);
     if (Image.isNull()) {
-        LogInfo(lcUi(), QStringLiteral("picture %1 not loaded: HTTP %2 %3")
-                            .arg(Url.toString())
-                            .arg(Status)
-                            .arg(Reply->errorString()));
+        LogInfo(lcUi(), QStringLiteral("picture %1 not loaded: %2").arg(Url.toString(), Why));
         Q_EMIT RemoteImageFailed(Url);
         return;
     }
-    document()->addResource(QTextDocument::ImageResource, Url, Image);
-    RefreshImages(Url);
+    FRemotePictures.insert(Url, Image);
+    RefreshImages(Url, Image);
     Q_EMIT RemoteImageLoaded(Url);
 }
 
-void RichHtmlView::RefreshImages(const QUrl& Url)
+void RichHtmlView::RefreshImages(const QUrl& Url, const QImage& Image)
 {
     // A picture that arrives late changes the height; a reader at the end stays at the end.
     QScrollBar* Bar = verticalScrollBar();
     const bool AtEnd = Bar->value() == Bar->maximum();
-    const QString Name = Url.toString();
+    QSet<QString> Names;
+    int From = -1;
+    int To = -1;
     ForEachImage(document(), [&](int Position, int Length, const QTextImageFormat& Format) {
-        if (Format.name() == Name || QUrl(Format.name()) == Url)
-            document()->markContentsDirty(Position, Length);
+        if (PictureKey(QUrl(Format.name())) != Url)
+            return;
+        Names.insert(Format.name());
+        From = From < 0 ? Position : From;
+        To = Position + Length;
     });
+    // Every name of the picture shows the one decoded image; the stretch that holds them is
+    // laid out again once, not once per picture.
+    for (const QString& Name : std::as_const(Names))
+        document()->addResource(QTextDocument::ImageResource, QUrl(Name), Image);
+    if (From >= 0)
+        document()->markContentsDirty(From, To - From);
     if (AtEnd)
         ScrollToBottomNow();
 }

@@ -5,6 +5,7 @@
 #include "core/TContentLimits.h"
 
 #include <QHash>
+#include <QImage>
 #include <QSet>
 #include <QStringList>
 #include <QTextBrowser>
@@ -17,7 +18,9 @@ class QNetworkReply;
 // The view of every chat-like area: a rich-text document, light enough to keep many rooms
 // open all day. It runs no script and loads no page from the network; pictures come from the
 // program's own folders or, asynchronously and size-capped, from the image web roots that
-// RemoteImagePolicy allows. Links open in the user's browser, never inside the program.
+// RemoteImagePolicy allows. A remote picture is asked for by its address without query and
+// fragment, once however many names it is given, and decoded off the GUI thread at the size it
+// is shown (PictureShownSide). Links open in the user's browser, never inside the program.
 //
 // Writes are gathered and appended together when control returns to the event loop, so a burst
 // (a room's history replayed on entry) is laid out once. Every other operation first appends
@@ -98,7 +101,8 @@ private:
     QVariant LoadLocalImage(const QString& Path);
     void FetchRemoteImage(const QUrl& Url);
     void OnRemoteImageFinished(QNetworkReply* Reply);
-    void RefreshImages(const QUrl& Url);
+    void OnRemoteImageDecoded(const QUrl& Url, QImage Image, int Generation, const QString& Why);
+    void RefreshImages(const QUrl& Url, const QImage& Image);
     void AppendEntry(QTextCursor& Cursor, QTextDocument& Parsed, const QString& Html);
     void DropOldEntries(QTextCursor& Cursor);
     void ForgetContent();
@@ -117,8 +121,10 @@ private:
     int FBodyMargin = -1; // -1: the engine's default
     int FBodyMarginBottom = -1;
     QNetworkAccessManager* FNetwork = nullptr;
-    QSet<QUrl> FRequested;
+    QSet<QUrl> FRequested;               // remote pictures asked for, by address without query
+    QHash<QUrl, QImage> FRemotePictures; // and those that came, as shown
     QHash<QNetworkReply*, QUrl> FReplies;
+    int FGeneration = 0; // grows when the content is emptied; late pictures of old content go
     int FRemoteRequests = 0;
     int FMaxEntries = TContentLimits().MaxViewEntries;
     std::deque<int> FEntryBlocks; // blocks of each entry, oldest first

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/TContentLimits.h"
+
 #include <QString>
 
 // The two forms of a received one-to-one message: what the talk window shows first (pictures
 // still waiting, the waiting picture in their place) and what the history keeps (pictures at
-// their final web address). Both are cleaned of what the service's clients never write and cut
-// at MaxChars (ReceivedHtml.h), and have face tokens expanded.
+// their final web address), as PrepareReceivedContent (ReceivedContent.h) makes them under
+// Limits.
 struct TImMessageContent
 {
     QString Shown;
@@ -14,4 +16,4 @@ struct TImMessageContent
 
 TImMessageContent PrepareImMessageContent(const QString& Content, const QString& ImgData,
                                           const QString& WaitImgFile, const QString& ImageWebRoot,
-                                          qsizetype MaxChars);
+                                          const TContentLimits& Limits);

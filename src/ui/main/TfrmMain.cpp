@@ -866,7 +866,7 @@ void TfrmMain::OnDisConnectUser(const QString& Reason)
 
 TReceivedHtmlPolicy TfrmMain::ReceivedPolicy() const
 {
-    return MakeReceivedHtmlPolicy(FClient->ImageWebRoot(), FService.Limits.MaxMessageChars);
+    return MakeReceivedHtmlPolicy(FClient->ImageWebRoot(), FService.Limits);
 }
 
 QString TfrmMain::CleanReceived(const QString& Html) const
@@ -932,7 +932,7 @@ void TfrmMain::OnRecImSendMes(TMessageItem& Item)
 {
     const TImMessageContent Content =
         PrepareImMessageContent(Item.Content, Item.ImgData, FPaths.WaitImgFile(),
-                                FClient->ImageWebRoot(), FService.Limits.MaxMessageChars);
+                                FClient->ImageWebRoot(), FService.Limits);
     Item.Content = Content.Shown;
     Item.FontString = ReadableFontString(Item.FontString);
     const bool FromMe = Item.FromUser.compare(FLogin.LoginUserID, Qt::CaseInsensitive) == 0;

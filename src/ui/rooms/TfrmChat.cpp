@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFileInfo>
+#include <QUrl>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -551,8 +552,11 @@ void TfrmChat::ShowZhuanJiaWeb()
 {
     if (FClient.FtpHost().isEmpty() || FCreateUser.isEmpty())
         return;
+    // The creator's id comes from the server and must stay one path segment of the card page.
     FWebZhuanJia->Navigate(QStringLiteral("Http://") + FClient.FtpHost() +
-                           QStringLiteral("/expert/") + FCreateUser + QStringLiteral(".html"));
+                           QStringLiteral("/expert/") +
+                           QString::fromLatin1(QUrl::toPercentEncoding(FCreateUser)) +
+                           QStringLiteral(".html"));
 }
 
 bool TfrmChat::HasBoxRights() const
@@ -639,6 +643,12 @@ void TfrmChat::WriteStrToWeb(TInfoType InfoType, const QString& Str)
 
 void TfrmChat::LoadCustomImage(const QString& vMd5FileName)
 {
+    // The name picks the element whose picture is swapped and the file shown in it.
+    if (!IsStoredImageName(vMd5FileName)) {
+        DebugOutput(QStringLiteral("[TfrmChat.LoadCustomImage]: not a picture name: %1")
+                        .arg(vMd5FileName));
+        return;
+    }
     const QString id = QFileInfo(vMd5FileName).completeBaseName();
     const QString src = FClient.ImageWebRoot() + vMd5FileName;
     for (RichHtmlView* view : {FWebPublic, FWebAlone}) {

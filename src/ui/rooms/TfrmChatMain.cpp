@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -277,7 +278,7 @@ void TfrmChatMain::OnEnterRoom(std::unique_ptr<TMeInfo> UserInfo, TRoomItem& Roo
     THintInfoItem notice = join;
     notice.Content = CleanReceivedHtml(
         RoomItem.Notice,
-        MakeReceivedHtmlPolicy(FClient.ImageWebRoot(), FHost.ContentLimits().MaxMessageChars));
+        MakeReceivedHtmlPolicy(FClient.ImageWebRoot(), FHost.ContentLimits()));
     ChatRoomAddInfo(IT_Notice, notice);
 }
 
@@ -313,7 +314,7 @@ void TfrmChatMain::OnRecMes(TMessageItem& Item)
     const QString waiting = QUrl::fromLocalFile(PathInfo().WaitImgFile()).toString();
     const TReceivedContent content = PrepareReceivedContent(
         Item.Content, Item.ImgData, waiting, FClient.ImageWebRoot(),
-        MakeReceivedHtmlPolicy(FClient.ImageWebRoot(), FHost.ContentLimits().MaxMessageChars));
+        MakeReceivedHtmlPolicy(FClient.ImageWebRoot(), FHost.ContentLimits()));
     TMessageItem shown = Item;
     shown.Content = content.Display;
     ChatRoomAddInfo(Item.IsAlone ? IT_AloneMes : IT_PubMes, shown);
@@ -334,8 +335,8 @@ void TfrmChatMain::OnRecCmd(TOrderItem& Item)
         return;
     TOrderItem shown = Item;
     shown.Content = CleanReceivedHtml(
-        Item.Content,
-        MakeReceivedHtmlPolicy(FClient.ImageWebRoot(), FHost.ContentLimits().MaxMessageChars));
+        RewriteOldImageToken(Item.Content),
+        MakeReceivedHtmlPolicy(FClient.ImageWebRoot(), FHost.ContentLimits()));
     // The history keeps what the member was shown, so a box instruction stays a teaser when
     // paged back to as well.
     if (form->ShowsTeaserFor(Item.Flag))
@@ -665,7 +666,8 @@ int TfrmChatMain::ShowNewChatRoom(const TRoomItem& RoomItem)
     form->SetIsCreateUserOnline(RoomItem.IsCreateUserOnline);
     const int index = FPages->addTab(form, RoomTabCaption(RoomItem.RoomName));
     FPages->tabBar()->setTabData(index, RoomItem.RoomID);
-    FPages->tabBar()->setTabToolTip(index, RoomItem.CreateUser);
+    // The creator's id is the server's text: a tool tip that looks like HTML would render it.
+    FPages->tabBar()->setTabToolTip(index, Qt::convertFromPlainText(RoomItem.CreateUser));
     FPages->setCurrentIndex(index);
     form->EnableAllControl(false);
     form->UpdateControl(me.UserType, RoomItem.CreateUser);

@@ -1,5 +1,6 @@
 #include "ui/talk/TfrmTalk.h"
 
+#include "core/DebugOutput.h"
 #include "core/TPathInfo.h"
 #include "core/UserType.h"
 #include "format/ChatHtml.h"
@@ -266,6 +267,12 @@ void TfrmTalk::AddMessage(const TMessageItem& Item)
 
 void TfrmTalk::LoadCustomImage(const QString& vMd5FileName)
 {
+    // The name picks the element whose picture is swapped and the file shown in it.
+    if (!IsStoredImageName(vMd5FileName)) {
+        DebugOutput(
+            QStringLiteral("[TfrmTalk.LoadCustomImage]: not a picture name: %1").arg(vMd5FileName));
+        return;
+    }
     FWebIMmes->SetElementSrc(QFileInfo(vMd5FileName).completeBaseName(),
                              FClient.ImageWebRoot() + vMd5FileName);
     FWebIMmes->ScrollToEnd();

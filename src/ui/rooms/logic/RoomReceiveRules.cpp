@@ -1,29 +1,9 @@
 #include "RoomReceiveRules.h"
 
-#include "core/RecordJson.h"
 #include "core/TBaseInfoItem.h"
 #include "core/TPathInfo.h"
 #include "core/UserType.h"
 #include "format/ChatHtml.h"
-#include "format/InlineTokens.h"
-
-#include <QFileInfo>
-
-TReceivedContent PrepareReceivedContent(const QString& Content, const QString& ImgData,
-                                        const QString& WaitImgSrc, const QString& ImageWebRoot,
-                                        const TReceivedHtmlPolicy& Policy)
-{
-    TReceivedContent result;
-    result.Display = ReplaceFaceTokens(CleanReceivedHtml(Content, Policy));
-    result.History = result.Display;
-    for (const QString& name : ReadImageList(ImgData)) {
-        const QString id = QFileInfo(name).completeBaseName();
-        const QString token = MakeImageToken(id);
-        result.Display.replace(token, MakeImageTag(id, WaitImgSrc), Qt::CaseInsensitive);
-        result.History.replace(token, MakeImageTag(id, ImageWebRoot + name), Qt::CaseInsensitive);
-    }
-    return result;
-}
 
 QString RoomEntryName(TInfoType InfoType, const TRoomViewer& Viewer, const TBaseInfoItem& Item,
                       const QString& AddresseeName)

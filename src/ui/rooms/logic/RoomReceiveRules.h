@@ -1,25 +1,12 @@
 #pragma once
 
 #include "core/ChatEnums.h"
-#include "format/ReceivedHtml.h"
+#include "format/ReceivedContent.h"
 
 #include <QString>
 #include <QStringList>
 
 struct TBaseInfoItem;
-
-// A received room message's content twice over, both first cleaned and cut by Policy: for the
-// view, with faces expanded and each listed picture shown as the waiting picture under the
-// picture's id; for the history, with the pictures pointing at their web addresses.
-struct TReceivedContent
-{
-    QString Display;
-    QString History;
-};
-
-TReceivedContent PrepareReceivedContent(const QString& Content, const QString& ImgData,
-                                        const QString& WaitImgSrc, const QString& ImageWebRoot,
-                                        const TReceivedHtmlPolicy& Policy);
 
 // The logged-in user as the renderer needs to know it.
 struct TRoomViewer
