@@ -24,7 +24,12 @@ void TIniFile::Load()
     QFile File(FFileName);
     if (!File.open(QIODevice::ReadOnly))
         return;
-    const QString Text = QString::fromUtf8(File.readAll());
+    ParseText(QString::fromUtf8(File.readAll()));
+}
+
+void TIniFile::ParseText(const QString& Text)
+{
+    FSections.clear();
     TSection* Current = nullptr;
     for (QString Line : Text.split(QLatin1Char('\n'))) {
         Line = Line.trimmed();
@@ -48,18 +53,25 @@ bool TIniFile::UpdateFile(QString* Error)
 {
     if (!FDirty)
         return true;
-    QString Text;
-    for (const TSection& Section : FSections) {
-        Text += QLatin1Char('[') + Section.Name + QStringLiteral("]\n");
-        for (const TEntry& Entry : Section.Entries)
-            Text += Entry.Key + QLatin1Char('=') + Entry.Value + QLatin1Char('\n');
-        Text += QLatin1Char('\n');
-    }
+    const QString Text = ToText();
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
     QSaveFile File(FFileName);
-    if (!File.open(QIODevice::WriteOnly) || File.write(Text.toUtf8()) < 0 || !File.commit()) {
+    const QByteArray Bytes = Text.toUtf8();
+    // A write cut short (disk full, file size limit) is not an error to QSaveFile, which would
+    // then put the half-written file in place of the good one.
+    const qint64 Written = File.open(QIODevice::WriteOnly) ? File.write(Bytes) : -1;
+    const bool Whole = Written == Bytes.size();
+    if (!Whole)
+        File.cancelWriting();
+    if (!Whole || !File.commit()) {
+        const QString Why = Written >= 0 && !Whole
+                                ? QStringLiteral("only %1 of %2 bytes could be written, the disk "
+                                                 "may be full")
+                                      .arg(Written)
+                                      .arg(Bytes.size())
+                                : File.errorString();
         const QString Reason =
-            QStringLiteral("cannot write settings file %1: %2").arg(FFileName, File.errorString());
+            QStringLiteral("cannot write settings file %1: %2").arg(FFileName, Why);
         DebugOutput(Reason);
         if (Error)
             *Error = Reason;
@@ -67,6 +79,18 @@ bool TIniFile::UpdateFile(QString* Error)
     }
     FDirty = false;
     return true;
+}
+
+QString TIniFile::ToText() const
+{
+    QString Text;
+    for (const TSection& Section : FSections) {
+        Text += QLatin1Char('[') + Section.Name + QStringLiteral("]\n");
+        for (const TEntry& Entry : Section.Entries)
+            Text += Entry.Key + QLatin1Char('=') + Entry.Value + QLatin1Char('\n');
+        Text += QLatin1Char('\n');
+    }
+    return Text;
 }
 
 qsizetype TIniFile::SectionIndex(const QString& Name) const
