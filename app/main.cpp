@@ -1,4 +1,6 @@
+#include "core/TIniFile.h"
 #include "core/TPathInfo.h"
+#include "core/TStallProbe.h"
 #include "net/NetLogging.h"
 #include "ui/main/TKeychainSecretStore.h"
 #include "ui/main/TLoginInfo.h"
@@ -20,6 +22,7 @@ int main(int argc, char** argv)
     if (QApplication::arguments().contains(QStringLiteral("--verbose")))
         QLoggingCategory::setFilterRules(QString::fromLatin1(NetVerboseRules));
     PathInfo();
+    TStallProbe::StartIfAsked(TIniFile(PathInfo().ConfigFile()), &app);
 
     TKeychainSecretStore Secrets;
     TfrmMain::TDeps Deps;
