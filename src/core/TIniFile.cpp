@@ -32,9 +32,10 @@ void TIniFile::ParseText(const QString& Text)
     FSections.clear();
     TSection* Current = nullptr;
     for (QString Line : Text.split(QLatin1Char('\n'))) {
-        Line = Line.trimmed();
+        // The mark of a UTF-8 file may stand before blanks; they go too.
         if (Line.startsWith(QChar(0xFEFF)))
             Line.remove(0, 1);
+        Line = Line.trimmed();
         if (Line.isEmpty() || Line.startsWith(QLatin1Char(';')))
             continue;
         if (Line.startsWith(QLatin1Char('[')) && Line.endsWith(QLatin1Char(']'))) {
@@ -43,9 +44,10 @@ void TIniFile::ParseText(const QString& Text)
             continue;
         }
         const qsizetype Eq = Line.indexOf(QLatin1Char('='));
-        if (!Current || Eq <= 0)
+        const QString Key = Line.left(Eq).trimmed();
+        if (!Current || Eq <= 0 || Key.isEmpty())
             continue;
-        Current->Entries.append({Line.left(Eq).trimmed(), Line.mid(Eq + 1).trimmed()});
+        Current->Entries.append({Key, Line.mid(Eq + 1).trimmed()});
     }
 }
 

@@ -117,6 +117,19 @@ TEST(TIniFileTest, AFailedWriteIsReportedAndStaysPending)
     EXPECT_EQ(Ini.ReadInteger(QStringLiteral("Login"), QStringLiteral("Start"), 0), 2);
 }
 
+// Found by the settings reader's fuzz target: a line of blanks after the UTF-8 mark read as a
+// key without a name, which the next rewrite turned into a line that is no key at all.
+TEST(TIniFileTest, ABlankKeyAfterTheUtf8MarkIsNoKeyAndARewriteReadsTheSame)
+{
+    TIniFile Ini(QString{});
+    Ini.ParseText(QStringLiteral("\uFEFF [Server]\n\uFEFF =y\nHost = h \n"));
+    EXPECT_EQ(Ini.ReadSection(QStringLiteral("Server")), QStringList{QStringLiteral("Host")});
+    TIniFile Again(QString{});
+    Again.ParseText(Ini.ToText());
+    EXPECT_EQ(Again.ToText(), Ini.ToText());
+    EXPECT_EQ(Again.ReadString(QStringLiteral("Server"), QStringLiteral("Host")), "h");
+}
+
 namespace {
 
 // In a child process: the file size limit holds for the whole process. The new text does not
