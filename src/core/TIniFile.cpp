@@ -32,10 +32,12 @@ void TIniFile::ParseText(const QString& Text)
     FSections.clear();
     TSection* Current = nullptr;
     for (QString Line : Text.split(QLatin1Char('\n'))) {
-        // The mark of a UTF-8 file may stand before blanks; they go too.
-        if (Line.startsWith(QChar(0xFEFF)))
-            Line.remove(0, 1);
-        Line = Line.trimmed();
+        // The mark of a UTF-8 file, even repeated or among blanks, is no part of a name: a
+        // rewrite puts a name at the start of its line, where it would be dropped as a mark.
+        qsizetype Start = 0;
+        while (Start < Line.size() && (Line[Start] == QChar(0xFEFF) || Line[Start].isSpace()))
+            ++Start;
+        Line = Line.mid(Start).trimmed();
         if (Line.isEmpty() || Line.startsWith(QLatin1Char(';')))
             continue;
         if (Line.startsWith(QLatin1Char('[')) && Line.endsWith(QLatin1Char(']'))) {

@@ -118,12 +118,13 @@ TEST(TIniFileTest, AFailedWriteIsReportedAndStaysPending)
 }
 
 // Found by the settings reader's fuzz target: a line of blanks after the UTF-8 mark read as a
-// key without a name, which the next rewrite turned into a line that is no key at all.
+// key without a name, and a doubled mark stayed in a key's name; a rewrite changed both.
 TEST(TIniFileTest, ABlankKeyAfterTheUtf8MarkIsNoKeyAndARewriteReadsTheSame)
 {
     TIniFile Ini(QString{});
-    Ini.ParseText(QStringLiteral("\uFEFF [Server]\n\uFEFF =y\nHost = h \n"));
-    EXPECT_EQ(Ini.ReadSection(QStringLiteral("Server")), QStringList{QStringLiteral("Host")});
+    Ini.ParseText(QStringLiteral("\uFEFF [Server]\n\uFEFF =y\nHost = h \n\uFEFF\uFEFFPort=1\n"));
+    EXPECT_EQ(Ini.ReadSection(QStringLiteral("Server")),
+              (QStringList{QStringLiteral("Host"), QStringLiteral("Port")}));
     TIniFile Again(QString{});
     Again.ParseText(Ini.ToText());
     EXPECT_EQ(Again.ToText(), Ini.ToText());
