@@ -150,8 +150,15 @@ int FuzzIniOne(const uint8_t* Data, size_t Size)
     Again.ParseText(Once);
     // A file the program rewrites reads back as it was read.
     Check(Again.ToText() == Once, "an INI file survives a rewrite");
-    for (const QString& Key : Ini.ReadSection(QStringLiteral("Server")))
-        Check(Ini.ValueExists(QStringLiteral("server"), Key.toUpper()), "keys ignore case");
+    // Names compare ignoring case; Unicode's upper case may change a name's length, so the
+    // check flips ASCII letters only.
+    for (const QString& Key : Ini.ReadSection(QStringLiteral("Server"))) {
+        QString Flipped = Key;
+        for (QChar& C : Flipped)
+            if (C.unicode() < 0x80 && C.isLetter())
+                C = C.isUpper() ? C.toLower() : C.toUpper();
+        Check(Ini.ValueExists(QStringLiteral("sERVER"), Flipped), "keys ignore case");
+    }
     return 0;
 }
 
