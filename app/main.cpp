@@ -1,9 +1,11 @@
 #include "StartupLogin.h"
 #include "core/DebugOutput.h"
 #include "core/QtTranslations.h"
+#include "core/TIniFile.h"
 #include "core/TLogFile.h"
 #include "core/TPathInfo.h"
 #include "core/TProgramOptions.h"
+#include "core/TStallProbe.h"
 #include "core/Version.h"
 #include "net/NetLogging.h"
 #include "platform/htmlview/web/WebEngineSetup.h"
@@ -87,6 +89,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     const std::unique_ptr<TLogFile> Log = StartLog(Options);
     SetUpLookAndLanguage(app);
+    TStallProbe::StartIfAsked(TIniFile(PathInfo().ConfigFile()), &app);
 
     TKeychainSecretStore Secrets;
     TfrmMain::TDeps Deps;

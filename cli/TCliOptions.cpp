@@ -66,7 +66,9 @@ bool ApplyOption(TCliOptions& O, const QString& Name, const QString& Value, QStr
                                                       {"--user", &O.User},
                                                       {"--password", &O.Password},
                                                       {"--room-password", &O.RoomPassword},
-                                                      {"--codepage", &O.CodePage}};
+                                                      {"--codepage", &O.CodePage},
+                                                      {"--ca-file", &O.CaFile},
+                                                      {"--pin", &O.Pin}};
     for (const auto& [TextName, Target] : Texts) {
         if (Name == QLatin1String(TextName)) {
             *Target = Value;
@@ -140,6 +142,10 @@ std::optional<TCliOptions> TCliOptions::Parse(const QStringList& Arguments, QStr
             O.Verbose = true;
             continue;
         }
+        if (Arg == QLatin1String("--tls")) {
+            O.Tls = true;
+            continue;
+        }
         if (Arg == QLatin1String("--room-password-stdin")) {
             O.RoomPasswordFromStdin = true;
             continue;
@@ -166,6 +172,7 @@ std::optional<TCliOptions> TCliOptions::Parse(const QStringList& Arguments, QStr
         Error = QStringLiteral("--user is required");
         return std::nullopt;
     }
+    O.Tls = O.Tls || !O.CaFile.isEmpty() || !O.Pin.isEmpty();
     O.PasswordFromStdin = !PasswordGiven;
     O.RoomPasswordFromEnvironment = !RoomPasswordGiven && !O.RoomPasswordFromStdin;
     return O;
@@ -226,6 +233,13 @@ QString TCliOptions::HelpText()
         "                            QUILLON_ROOM_PASSWORD in the environment is used\n"
         "                            when neither is given\n"
         "  --codepage NAME           code page of the wire (default GBK)\n"
+        "  --tls                     encrypt the link (TLS), checking the server's\n"
+        "                            certificate against the system's roots\n"
+        "  --ca-file FILE            trust the certificates of FILE (PEM) instead\n"
+        "  --pin SHA256              accept only the certificate with this SHA-256\n"
+        "                            fingerprint (hex, colons allowed)\n"
+        "                            --ca-file and --pin imply --tls; a certificate that\n"
+        "                            fails its check ends the run with exit code 3\n"
         "  --timeout SECONDS         how long to wait for each answer (default 20)\n"
         "  --heartbeat-timeout SECS  silence after which the link counts as lost (61)\n"
         "  --verbose                 trace every message received (secrets masked)\n"

@@ -45,6 +45,10 @@ struct TCliOptions
     bool RoomPasswordFromStdin = false;
     bool RoomPasswordFromEnvironment = false; // neither option given
     QString CodePage;                         // empty: the client's default (GBK)
+    // --tls; --ca-file and --pin ask for it too, as a check on a link in clear means nothing.
+    bool Tls = false;
+    QString CaFile; // --ca-file: trusted instead of the system's roots
+    QString Pin;    // --pin: hex SHA-256 of the server certificate
     int TimeoutSeconds = 20;
     int HeartbeatTimeoutSeconds = 61;
     TCommand Command = Login;

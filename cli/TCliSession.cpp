@@ -47,8 +47,13 @@ void TCliSession::Start()
     Server.Host = FOptions.Host;
     Server.Port = FOptions.Port;
     Server.CodePage = FOptions.CodePage.toLatin1();
+    Server.Tls = FOptions.Tls;
+    Server.CaFile = FOptions.CaFile;
+    Server.Pin = FOptions.Pin;
     FClient = std::make_unique<TVekAppClient>();
     FClient->SetServerSettings(Server);
+    // Leaves time within --timeout to say why the link was refused.
+    FClient->SetTlsHandshakeTimeoutMs(FOptions.TimeoutSeconds * 750);
     FClient->SetHeartbeatTimeoutSeconds(FOptions.HeartbeatTimeoutSeconds);
     WireEvents();
     FClient->MeInfo().UserId = FOptions.User;
@@ -62,7 +67,8 @@ void TCliSession::WireEvents()
     TVekAppClient& C = *FClient;
     C.SetOnConnect([this](bool IsOk) {
         if (FStage == TStage::LoggingIn && !IsOk) {
-            Finish(CE_CannotConnect, LoginErrorText(3, {}));
+            const QString Refusal = FClient->LinkRefusal();
+            Finish(CE_CannotConnect, Refusal.isEmpty() ? LoginErrorText(3, {}) : Refusal);
         } else if (!IsOk) {
             Finish(CE_LinkLost, QStringLiteral("the connection to the server ended"));
         } else if (FStage == TStage::ListingRooms) {

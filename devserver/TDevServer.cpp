@@ -3,8 +3,8 @@
 #include "core/DebugOutput.h"
 #include "core/json/TJsonReader.h"
 #include "devserver/TDevAccountService.h"
-#include "devserver/TDevFileService.h"
 #include "devserver/TDevBoxService.h"
+#include "devserver/TDevFileService.h"
 #include "devserver/TDevModeration.h"
 #include "devserver/TDevRoomAdmin.h"
 #include "devserver/TDevRoomService.h"
@@ -14,7 +14,11 @@
 #include "net/ProtocolNumbers.h"
 #include "net/TAnsiCodec.h"
 
+#include <QFile>
 #include <QMetaMethod>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -22,7 +26,7 @@ TDevServer::TDevServer(TDevData Data, QObject* Parent)
     : QObject(Parent), FData(std::move(Data)), FCodec(std::make_unique<TAnsiCodec>()),
       FServer(new QTcpServer(this))
 {
-    connect(FServer, &QTcpServer::newConnection, this, &TDevServer::AcceptPending);
+    connect(FServer, &QTcpServer::pendingConnectionAvailable, this, &TDevServer::AcceptPending);
     FAccounts = std::make_unique<TDevAccountService>(*this);
     FRooms = std::make_unique<TDevRoomService>(*this);
     FSms = std::make_unique<TDevSmsService>(*this);
@@ -45,6 +49,41 @@ void TDevServer::SetCodePage(const QByteArray& Name)
 QByteArray TDevServer::CodePage() const
 {
     return FCodec->CodePage();
+}
+
+bool TDevServer::UseTls(const QString& CertificateFile, const QString& KeyFile, QString& Error)
+{
+    QFile CertIn(CertificateFile);
+    QFile KeyIn(KeyFile);
+    if (!CertIn.open(QIODevice::ReadOnly) || !KeyIn.open(QIODevice::ReadOnly)) {
+        Error = QStringLiteral("cannot read %1").arg(CertIn.isOpen() ? KeyFile : CertificateFile);
+        return false;
+    }
+    const QList<QSslCertificate> Chain = QSslCertificate::fromDevice(&CertIn, QSsl::Pem);
+    const QByteArray KeyBytes = KeyIn.readAll();
+    QSslKey Key(KeyBytes, QSsl::Rsa, QSsl::Pem);
+    if (Key.isNull())
+        Key = QSslKey(KeyBytes, QSsl::Ec, QSsl::Pem);
+    if (Chain.isEmpty() || Key.isNull()) {
+        Error = Chain.isEmpty() ? QStringLiteral("no PEM certificate in %1").arg(CertificateFile)
+                                : QStringLiteral("no PEM private key in %1").arg(KeyFile);
+        return false;
+    }
+    QSslConfiguration Config = QSslConfiguration::defaultConfiguration();
+    Config.setLocalCertificateChain(Chain);
+    Config.setPrivateKey(Key);
+    Config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    auto* Tls = new QSslServer(this);
+    Tls->setSslConfiguration(Config);
+    // Sessions start once the handshake is through: only then is a connection pending.
+    connect(Tls, &QTcpServer::pendingConnectionAvailable, this, &TDevServer::AcceptPending);
+    connect(Tls, &QSslServer::errorOccurred, this, [this](QSslSocket* Socket, auto) {
+        Q_EMIT Trace(QStringLiteral("tls refused %1: %2")
+                         .arg(Socket->peerAddress().toString(), Socket->errorString()));
+    });
+    delete FServer;
+    FServer = Tls;
+    return true;
 }
 
 bool TDevServer::Listen(const QHostAddress& Address, quint16 Port, QString& Error)

@@ -47,6 +47,10 @@ public:
     // The code page both ends agree on (GBK unless told otherwise); set before Listen.
     void SetCodePage(const QByteArray& Name);
     QByteArray CodePage() const;
+    // Makes the server speak TLS with this certificate and key (PEM files), as a TLS
+    // terminator in front of a real server would; set before Listen. False with Error when
+    // either file cannot be read.
+    bool UseTls(const QString& CertificateFile, const QString& KeyFile, QString& Error);
     bool Listen(const QHostAddress& Address, quint16 Port, QString& Error);
     quint16 Port() const;
     QHostAddress Address() const;

@@ -93,9 +93,15 @@ int main(int argc, char** argv)
         "Replace one setting of the login reply, e.g. ftpport=2121 or filewebroot=http://... "
         "(repeatable).",
         "key=value");
+    const QCommandLineOption TlsOpt(
+        "tls",
+        "Speak TLS with this PEM certificate; the PEM private key follows as the next argument "
+        "(--tls CERT KEY).",
+        "cert");
     const QCommandLineOption VerboseOpt("verbose", "Trace every envelope on standard error.");
-    Parser.addOptions({BackOfficeOpt, PortOpt, BindOpt, DataOpt, PortFileOpt, MinVersionOpt, SilentOpt, BotOpt,
-                       BotIntervalOpt, CodePageOpt, SettingOpt, VerboseOpt});
+    Parser.addOptions({BackOfficeOpt, PortOpt, BindOpt, DataOpt, PortFileOpt, MinVersionOpt,
+                       SilentOpt, BotOpt, BotIntervalOpt, CodePageOpt, SettingOpt, TlsOpt,
+                       VerboseOpt});
     Parser.process(App);
 
     bool PortOk = false;
@@ -124,11 +130,20 @@ int main(int argc, char** argv)
             return Fail(Error);
         if (Url->Password.isEmpty())
             Url->Password = qEnvironmentVariable("QUILLON_BACKOFFICE_PASSWORD");
-        if (!BackOffice.Open(Url->Settings, Url->Password, Error) || !BackOffice.MergeInto(*Data, Error))
+        if (!BackOffice.Open(Url->Settings, Url->Password, Error) ||
+            !BackOffice.MergeInto(*Data, Error))
             return Fail(QStringLiteral("back-office database: ") + Error);
     }
 
     TDevServer Server(std::move(*Data));
+    if (Parser.isSet(TlsOpt)) {
+        if (Parser.positionalArguments().size() != 1)
+            return Fail("--tls needs a certificate and a key: --tls CERT KEY");
+        if (!Server.UseTls(Parser.value(TlsOpt), Parser.positionalArguments().first(), Error))
+            return Fail(QStringLiteral("--tls: ") + Error);
+    } else if (!Parser.positionalArguments().isEmpty()) {
+        return Fail("unexpected argument " + Parser.positionalArguments().first());
+    }
     if (Parser.isSet(BackOfficeOpt))
         BackOffice.Watch(Server);
     Server.SetCodePage(Parser.value(CodePageOpt).toLatin1());
@@ -163,7 +178,8 @@ int main(int argc, char** argv)
             return Fail("cannot write " + PortFile.fileName());
         PortFile.write(QByteArray::number(Server.Port()) + '\n');
     }
-    QTextStream(stdout) << "listening " << Address.toString() << ':' << Server.Port() << Qt::endl;
+    QTextStream(stdout) << (Parser.isSet(TlsOpt) ? "listening tls " : "listening ")
+                        << Address.toString() << ':' << Server.Port() << Qt::endl;
 
     TDevConsole Console(Server);
     Console.AttachStdin();

@@ -24,12 +24,20 @@ void TIniFile::Load()
     QFile File(FFileName);
     if (!File.open(QIODevice::ReadOnly))
         return;
-    const QString Text = QString::fromUtf8(File.readAll());
+    ParseText(QString::fromUtf8(File.readAll()));
+}
+
+void TIniFile::ParseText(const QString& Text)
+{
+    FSections.clear();
     TSection* Current = nullptr;
     for (QString Line : Text.split(QLatin1Char('\n'))) {
-        Line = Line.trimmed();
-        if (Line.startsWith(QChar(0xFEFF)))
-            Line.remove(0, 1);
+        // The mark of a UTF-8 file, even repeated or among blanks, is no part of a name: a
+        // rewrite puts a name at the start of its line, where it would be dropped as a mark.
+        qsizetype Start = 0;
+        while (Start < Line.size() && (Line[Start] == QChar(0xFEFF) || Line[Start].isSpace()))
+            ++Start;
+        Line = Line.mid(Start).trimmed();
         if (Line.isEmpty() || Line.startsWith(QLatin1Char(';')))
             continue;
         if (Line.startsWith(QLatin1Char('[')) && Line.endsWith(QLatin1Char(']'))) {
@@ -38,9 +46,10 @@ void TIniFile::Load()
             continue;
         }
         const qsizetype Eq = Line.indexOf(QLatin1Char('='));
-        if (!Current || Eq <= 0)
+        const QString Key = Line.left(Eq).trimmed();
+        if (!Current || Eq <= 0 || Key.isEmpty())
             continue;
-        Current->Entries.append({Line.left(Eq).trimmed(), Line.mid(Eq + 1).trimmed()});
+        Current->Entries.append({Key, Line.mid(Eq + 1).trimmed()});
     }
 }
 
@@ -48,23 +57,30 @@ bool TIniFile::UpdateFile(QString* Error)
 {
     if (!FDirty)
         return true;
-    QString Text;
-    for (const TSection& Section : FSections) {
-        Text += QLatin1Char('[') + Section.Name + QStringLiteral("]\n");
-        for (const TEntry& Entry : Section.Entries)
-            Text += Entry.Key + QLatin1Char('=') + Entry.Value + QLatin1Char('\n');
-        Text += QLatin1Char('\n');
-    }
+    const QString Text = ToText();
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
     QSaveFile File(FFileName);
+    const QByteArray Bytes = Text.toUtf8();
     const bool Opened = File.open(QIODevice::WriteOnly);
     // Settings name the user and the servers: the owner's alone, like the user's folder. A
     // file system without permissions keeps the settings all the same.
     if (Opened)
         File.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!Opened || File.write(Text.toUtf8()) < 0 || !File.commit()) {
+    // A write cut short (disk full, file size limit) is not an error to QSaveFile, which would
+    // then put the half-written file in place of the good one.
+    const qint64 Written = Opened ? File.write(Bytes) : -1;
+    const bool Whole = Written == Bytes.size();
+    if (!Whole)
+        File.cancelWriting();
+    if (!Whole || !File.commit()) {
+        const QString Why = Written >= 0 && !Whole
+                                ? QStringLiteral("only %1 of %2 bytes could be written, the disk "
+                                                 "may be full")
+                                      .arg(Written)
+                                      .arg(Bytes.size())
+                                : File.errorString();
         const QString Reason =
-            QStringLiteral("cannot write settings file %1: %2").arg(FFileName, File.errorString());
+            QStringLiteral("cannot write settings file %1: %2").arg(FFileName, Why);
         LogWarning(lcQuillon(), Reason);
         if (Error)
             *Error = Reason;
@@ -72,6 +88,18 @@ bool TIniFile::UpdateFile(QString* Error)
     }
     FDirty = false;
     return true;
+}
+
+QString TIniFile::ToText() const
+{
+    QString Text;
+    for (const TSection& Section : FSections) {
+        Text += QLatin1Char('[') + Section.Name + QStringLiteral("]\n");
+        for (const TEntry& Entry : Section.Entries)
+            Text += Entry.Key + QLatin1Char('=') + Entry.Value + QLatin1Char('\n');
+        Text += QLatin1Char('\n');
+    }
+    return Text;
 }
 
 qsizetype TIniFile::SectionIndex(const QString& Name) const

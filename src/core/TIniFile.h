@@ -27,6 +27,12 @@ public:
 
     QString FileName() const { return FFileName; }
 
+    // Replaces what was read with Text, read as the file would be; what is written goes to the
+    // file as usual. For INI text that arrives another way than in a file.
+    void ParseText(const QString& Text);
+    // The whole file as UpdateFile() writes it.
+    QString ToText() const;
+
     QString ReadString(const QString& Section, const QString& Ident,
                        const QString& Default = {}) const;
     int ReadInteger(const QString& Section, const QString& Ident, int Default) const;

@@ -2,9 +2,26 @@
 
 #include "core/TIniFile.h"
 
+#include <QStringList>
+
 namespace {
 
 const QString Section = QStringLiteral("Server");
+
+bool ReadSwitch(const QString& Text)
+{
+    static const QStringList Off = {QString(), QStringLiteral("off"), QStringLiteral("0"),
+                                    QStringLiteral("false"), QStringLiteral("no")};
+    return !Off.contains(Text.trimmed().toLower());
+}
+
+void WriteOrDelete(TIniFile& Ini, const QString& Key, const QString& Value)
+{
+    if (Value.isEmpty())
+        Ini.DeleteKey(Section, Key);
+    else
+        Ini.WriteString(Section, Key, Value);
+}
 
 } // namespace
 
@@ -23,6 +40,9 @@ TServerSettings TServerSettings::Load(const TIniFile& Ini)
     const qint64 Cap =
         Ini.ReadString(Section, QStringLiteral("MaxMessageBytes")).trimmed().toLongLong(&Ok);
     S.MaxMessageBytes = Ok && Cap > 0 ? Cap : 0;
+    S.Tls = ReadSwitch(Ini.ReadString(Section, QStringLiteral("Tls")));
+    S.CaFile = Ini.ReadString(Section, QStringLiteral("CaFile")).trimmed();
+    S.Pin = Ini.ReadString(Section, QStringLiteral("Pin")).trimmed();
     return S;
 }
 
@@ -44,4 +64,7 @@ void TServerSettings::Save(TIniFile& Ini) const
                         QString::number(MaxMessageBytes));
     else
         Ini.DeleteKey(Section, QStringLiteral("MaxMessageBytes"));
+    WriteOrDelete(Ini, QStringLiteral("Tls"), Tls ? QStringLiteral("on") : QString());
+    WriteOrDelete(Ini, QStringLiteral("CaFile"), CaFile);
+    WriteOrDelete(Ini, QStringLiteral("Pin"), Pin);
 }

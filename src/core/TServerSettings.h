@@ -11,11 +11,18 @@ struct TServerSettings
 {
     static constexpr int DefaultPort = 8821;
 
-    QString Host;        // [Server] Host, trimmed; empty when not set
+    QString Host; // [Server] Host, trimmed; empty when not set
     int Port = DefaultPort;
-    QByteArray CodePage; // [Server] CodePage; empty means the link's default code page
+    QByteArray CodePage;        // [Server] CodePage; empty means the link's default code page
     qint64 MaxMessageBytes = 0; // [Server] MaxMessageBytes; 0 (or anything not positive) means
                                 // the transport's own limit
+    // [Server] Tls: the link is encrypted. Only an empty value, "off", "0", "false" or "no"
+    // leaves it in clear: a misspelt "on" must not quietly send the password unencrypted.
+    bool Tls = false;
+    QString CaFile; // [Server] CaFile: the certificates trusted instead of the system's roots
+    // [Server] Pin: hex SHA-256 of the server's certificate as written (colons and case are
+    // free); the link checks it and refuses a value that is no fingerprint.
+    QString Pin;
 
     // The address to connect to: Host, or "127.0.0.1" when the file names none. Web
     // addresses built from the server host use Host as written.

@@ -24,9 +24,10 @@ qsizetype DecodeReference(const QString& Html, qsizetype Pos, QString& Out)
     const QString name = Html.mid(Pos + 1, end - Pos - 1);
     if (name.startsWith(QLatin1Char('#'))) {
         bool ok = false;
-        const uint code = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'))
-                              ? name.mid(2).toUInt(&ok, 16)
-                              : name.mid(1).toUInt(&ok, 10);
+        const uint code =
+            name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'))
+                ? name.mid(2).toUInt(&ok, 16)
+                : name.mid(1).toUInt(&ok, 10);
         if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
             return Pos;
         const char32_t ch = code;
@@ -42,8 +43,8 @@ qsizetype DecodeReference(const QString& Html, qsizetype Pos, QString& Out)
 
 bool EndsWord(const QString& TagName)
 {
-    static const QStringList breaking = {"br", "p", "div", "li", "tr", "td", "th", "table",
-                                         "hr", "ul", "ol", "h1", "h2", "h3", "h4", "h5", "h6"};
+    static const QStringList breaking = {"br", "p",  "div", "li", "tr", "td", "th", "table", "hr",
+                                         "ul", "ol", "h1",  "h2", "h3", "h4", "h5", "h6"};
     return breaking.contains(TagName);
 }
 

@@ -44,7 +44,26 @@ bool CopyTemplate(const QString& Template, const QString& File)
 
 } // namespace
 
-TDataManage::TDataManage(const TPathInfo& Paths) : FPaths(Paths) {}
+TDataManage::TDataManage(const TPathInfo& Paths)
+    : FPaths(Paths), FWriter([this](const THistoryProblem& Problem) {
+          QMetaObject::invokeMethod(
+              FNoticeContext.get(), [this, Problem] { Tell(Problem); }, Qt::QueuedConnection);
+      })
+{}
+
+void TDataManage::Tell(const THistoryProblem& Problem)
+{
+    // The viewer's connection still points at the file that was moved away.
+    if (Problem.Kind == THistoryProblem::MovedAside)
+        FAdoCon.Close();
+    const QString text = HistoryProblemText(Problem);
+    if (text.isEmpty())
+        return;
+    if (FOnNotice)
+        FOnNotice(text);
+    else
+        DebugOutput(QStringLiteral("history: ") + text);
+}
 
 TDataManage::~TDataManage() = default;
 

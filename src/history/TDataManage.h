@@ -6,8 +6,11 @@
 #include "THistoryView.h"
 #include "THistoryWriter.h"
 
+#include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class TPathInfo;
@@ -16,9 +19,11 @@ struct TOrderItem;
 
 // The logged-in user's local history: saving room messages, instructions and talk messages,
 // and counting, paging and clearing the views the history viewer shows. Saves are queued to a
-// writer thread and never fail towards the caller; the viewer's operations run on the thread
-// that owns the store and report errors in Error. Reading waits for earlier saves first, so a
-// view always includes what was saved before it was opened.
+// writer thread and never fail towards the caller: a damaged file is moved aside for a fresh
+// one, rows a file cannot take yet wait in memory (THistoryWriter), and the user hears of
+// each such event once through OnNotice. The viewer's operations run on the thread that owns
+// the store and report errors in Error. Reading waits for earlier saves first, so a view
+// always includes what was saved before it was opened.
 class TDataManage
 {
 public:
@@ -46,8 +51,17 @@ public:
     void SaveRoomMessage(const TMessageItem& Item) noexcept;
     void SaveRoomOrder(const TOrderItem& Item) noexcept;
 
-    // Waits until every save made so far is in the file (or dropped).
+    // Waits until every save made so far is in the file, dropped or kept in memory.
     bool WaitForSaves(int TimeoutMs = 30000);
+
+    // Text for the user about the history file (moved aside, held in memory), on the thread
+    // that owns the store, once per event. Without a handler it goes to the debug output.
+    using TOnNotice = std::function<void(const QString& Text)>;
+    void SetOnNotice(TOnNotice Handler) { FOnNotice = std::move(Handler); }
+    // Rows waiting in memory for a file that would not take them.
+    qsizetype HeldRows() const { return FWriter.HeldRows(); }
+    void SetMaxHeldRows(int Value) { FWriter.SetMaxHeldRows(Value); }
+    void SetRetryMs(int Value) { FWriter.SetRetryMs(Value); }
 
     // Counts the view and bookmarks it for paging. An empty pager on error. This walks the
     // whole view; a window counts with a THistoryCounter on DataFile() instead.
@@ -64,11 +78,15 @@ private:
     bool PrepareRead(const THistoryView& View, QString* Error);
     void Enqueue(THistoryTable Table, QVariantList Values) noexcept;
     void StartIndexing() noexcept;
+    void Tell(const THistoryProblem& Problem);
 
     const TPathInfo& FPaths;
     QString FUserID;
     QString FDataFile;
     THistoryConnection FAdoCon;
+    TOnNotice FOnNotice;
+    // Carries the writer's reports to this thread; it outlives the writer's thread.
+    std::unique_ptr<QObject> FNoticeContext = std::make_unique<QObject>();
     THistoryWriter FWriter;
 };
 

@@ -18,17 +18,55 @@ QString NextConnectionName()
 // The write-ahead log keeps every committed row through a crash of the program, and a full
 // sync keeps it through a crash of the machine; saves are batched, so the sync is paid once
 // per batch. Readers see the last commit without waiting for the writer.
-bool Configure(QSqlDatabase& Db, QString* Error)
+THistoryFault Fail(const QSqlQuery& Query, QString* Error)
+{
+    if (Error)
+        *Error = Query.lastError().text();
+    const THistoryFault fault = ClassifyHistoryError(Query.lastError());
+    return fault == THistoryFault::None ? THistoryFault::Other : fault;
+}
+
+// A later version's file is left as it is: tables made here could clash with its layout.
+THistoryFault CheckFile(QSqlDatabase& Db, QString* Error)
+{
+    QSqlQuery query(Db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return Fail(query, Error);
+    if (query.value(0).toInt() > THistorySchema::LayoutVersion) {
+        if (Error)
+            *Error = QStringLiteral("layout version %1").arg(query.value(0).toInt());
+        return THistoryFault::NewerLayout;
+    }
+    if (!query.exec(QStringLiteral("PRAGMA quick_check(1)")) || !query.next())
+        return Fail(query, Error);
+    const QString verdict = query.value(0).toString();
+    if (verdict != QLatin1String("ok")) {
+        if (Error)
+            *Error = verdict;
+        return THistoryFault::Damaged;
+    }
+    return THistoryFault::None;
+}
+
+THistoryFault Configure(QSqlDatabase& Db, bool Check, QString* Error)
 {
     QSqlQuery query(Db);
     for (const char* pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
-        if (!query.exec(QString::fromLatin1(pragma))) {
-            if (Error)
-                *Error = query.lastError().text();
-            return false;
-        }
+        if (!query.exec(QString::fromLatin1(pragma)))
+            return Fail(query, Error);
     }
-    return THistorySchema::Ensure(Db, Error);
+    if (Check) {
+        if (const THistoryFault fault = CheckFile(Db, Error); fault != THistoryFault::None)
+            return fault;
+        // A file that cannot be written answers the pragmas without complaint; taking the
+        // write lock shows it now rather than at the first row.
+        if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return Fail(query, Error);
+        query.exec(QStringLiteral("ROLLBACK"));
+    }
+    if (!THistorySchema::Ensure(Db, Error))
+        return THistoryFault::Other;
+    return THistoryFault::None;
 }
 
 } // namespace
@@ -40,21 +78,26 @@ THistoryConnection::~THistoryConnection()
     Close();
 }
 
-bool THistoryConnection::Open(const QString& File, QString* Error)
+bool THistoryConnection::Open(const QString& File, QString* Error, bool Check)
 {
     Close();
+    FFault = THistoryFault::None;
     QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FName);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         db.setDatabaseName(QUrl::fromLocalFile(File).toString(QUrl::FullyEncoded) +
                            QStringLiteral("?mode=rw"));
-        if (!db.open())
+        if (!db.open()) {
             failure = db.lastError().text();
-        else if (!Configure(db, &failure))
+            FFault = ClassifyHistoryError(db.lastError());
+        } else if (FFault = Configure(db, Check, &failure); FFault != THistoryFault::None) {
             db.close();
+        }
     }
-    if (!failure.isEmpty()) {
+    if (!failure.isEmpty() || FFault != THistoryFault::None) {
+        if (FFault == THistoryFault::None)
+            FFault = THistoryFault::Other;
         QSqlDatabase::removeDatabase(FName);
         if (Error)
             *Error = failure;

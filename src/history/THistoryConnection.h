@@ -1,5 +1,7 @@
 #pragma once
 
+#include "THistoryFault.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -14,7 +16,11 @@ public:
     THistoryConnection(const THistoryConnection&) = delete;
     THistoryConnection& operator=(const THistoryConnection&) = delete;
 
-    bool Open(const QString& File, QString* Error = nullptr);
+    // With Check the whole file is read once (quick_check) and its layout version compared, so
+    // damage shows at opening instead of at some later row.
+    bool Open(const QString& File, QString* Error = nullptr, bool Check = false);
+    // Why the last Open failed.
+    THistoryFault Fault() const { return FFault; }
     void Close();
     bool IsOpen() const { return FOpen; }
     QString File() const { return FFile; }
@@ -24,4 +30,5 @@ private:
     QString FName;
     QString FFile;
     bool FOpen = false;
+    THistoryFault FFault = THistoryFault::None;
 };

@@ -21,8 +21,8 @@ void Count(QPromise<THistoryCounter::TResult>& Promise, const QString& File,
         db.transaction();
         std::vector<THistoryKey> bookmarks;
         int count = 0;
-        if (BookmarkHistoryView(db, View, THistoryPager::BlockRows, bookmarks, count,
-                                &result.Error, [&] { return Promise.isCanceled(); }))
+        if (BookmarkHistoryView(db, View, THistoryPager::BlockRows, bookmarks, count, &result.Error,
+                                [&] { return Promise.isCanceled(); }))
             result.Pager = THistoryPager(View, std::move(bookmarks), count);
         db.commit();
     }

@@ -111,18 +111,15 @@ bool THistoryExport::Write(const QString& Path, THistoryExportFormat Format, con
     return true;
 }
 
-bool THistoryExport::ExportLines(const std::vector<THistoryExportLine>& Lines,
-                                 const QString& Title, THistoryExportFormat Format,
-                                 const QString& Path, QString* Error)
+bool THistoryExport::ExportLines(const std::vector<THistoryExportLine>& Lines, const QString& Title,
+                                 THistoryExportFormat Format, const QString& Path, QString* Error)
 {
-    return Write(Path, Format, Format == THistoryExportFormat::Html ? ToHtml(Title, Lines)
-                                                                    : ToCsv(Lines),
-                 Error);
+    return Write(Path, Format,
+                 Format == THistoryExportFormat::Html ? ToHtml(Title, Lines) : ToCsv(Lines), Error);
 }
 
-bool THistoryExport::ExportView(const QString& File, const THistoryView& View,
-                                const QString& Title, THistoryExportFormat Format,
-                                const QString& Path, QString* Error)
+bool THistoryExport::ExportView(const QString& File, const THistoryView& View, const QString& Title,
+                                THistoryExportFormat Format, const QString& Path, QString* Error)
 {
     std::vector<THistoryRow> rows;
     {

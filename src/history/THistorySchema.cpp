@@ -55,9 +55,6 @@ const std::array<const char*, 7> SchemaStatements = {
     "ON T_ImMessages(FromUser, ToUser, CreateTime)",
 };
 
-// Lets a later version tell which layout a user's file was copied with.
-const char* const LayoutVersion = "PRAGMA user_version = 1";
-
 bool Fail(QString* Error, const QString& Text)
 {
     if (Error)
@@ -99,7 +96,8 @@ bool THistorySchema::CreateFile(const QString& Path, QString* Error)
             // One transaction: the file is synced once, not once per table.
             db.transaction();
             QSqlQuery query(db);
-            if (Ensure(db, &failure) && !query.exec(QString::fromLatin1(LayoutVersion)))
+            if (Ensure(db, &failure) &&
+                !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(LayoutVersion)))
                 failure = query.lastError().text();
             query.finish();
             if (failure.isEmpty() && !db.commit())

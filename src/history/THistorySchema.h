@@ -15,6 +15,10 @@ enum class THistoryTable
 class THistorySchema
 {
 public:
+    // The layout this version writes, kept in the file's user_version; a file with a higher
+    // one comes from a later version.
+    static constexpr int LayoutVersion = 1;
+
     // Creates whatever tables and indexes are missing; a complete file is left untouched.
     static bool Ensure(QSqlDatabase& Db, QString* Error = nullptr);
 

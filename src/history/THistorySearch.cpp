@@ -30,8 +30,11 @@ TSource SourceFor(THistoryTable Table, const QString& Needle)
         // One phrase, so the needle's own quotes and operators are plain text.
         QString phrase = Needle;
         phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        return {index, QStringLiteral("s.rowid"), QStringLiteral("s.Words"),
-                {QStringLiteral("s.Words MATCH ?"), {QLatin1Char('"') + phrase + QLatin1Char('"')}}};
+        return {
+            index,
+            QStringLiteral("s.rowid"),
+            QStringLiteral("s.Words"),
+            {QStringLiteral("s.Words MATCH ?"), {QLatin1Char('"') + phrase + QLatin1Char('"')}}};
     }
     // The trigram index cannot answer a needle of fewer than three characters, and SQLite 3.40
     // misreads such a LIKE on the index table, so the plain copy of the words the index keeps
@@ -40,7 +43,9 @@ TSource SourceFor(THistoryTable Table, const QString& Needle)
     pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
         .replace(QLatin1Char('%'), QStringLiteral("\\%"))
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return {index + QStringLiteral("_content"), QStringLiteral("s.id"), QStringLiteral("s.c0"),
+    return {index + QStringLiteral("_content"),
+            QStringLiteral("s.id"),
+            QStringLiteral("s.c0"),
             {QStringLiteral("s.c0 LIKE ? ESCAPE '\\'"),
              {QLatin1Char('%') + pattern + QLatin1Char('%')}}};
 }

@@ -86,8 +86,8 @@ bool THistorySearchIndex::Ensure(QSqlDatabase& Db, QString* Error)
 bool THistorySearchIndex::IsAvailable(QSqlDatabase& Db)
 {
     QSqlQuery query(Db);
-    query.prepare(QStringLiteral(
-        "SELECT COUNT(*) FROM sqlite_master WHERE name IN (?, ?, ?, ?, ?, ?)"));
+    query.prepare(
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN (?, ?, ?, ?, ?, ?)"));
     int i = 0;
     for (const THistoryTable table : AllTables) {
         query.bindValue(i++, IndexTable(table));

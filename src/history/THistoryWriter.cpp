@@ -5,6 +5,9 @@
 #include "THistorySearchIndex.h"
 #include "core/DebugOutput.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <chrono>
@@ -20,8 +23,11 @@ using TPrepared = std::map<THistoryTable, std::unique_ptr<QSqlQuery>>;
 struct TWriterState
 {
     THistoryConnection Connection;
-    bool Searchable = false; // the file has its search index
-    bool Backlog = false;    // and older rows still wait to be indexed
+    bool Searchable = false;         // the file has its search index
+    bool Backlog = false;            // and older rows still wait to be indexed
+    std::deque<THistoryInsert> Held; // rows no file would take yet, oldest first
+    bool Holding = false;            // the user has been told rows are held
+    bool OverflowTold = false;
     TPrepared Prepared;
     TPrepared Indexing;
 };
@@ -30,21 +36,46 @@ struct TWriterState
 // only a moment for the writer.
 constexpr int BacklogStep = 500;
 
-bool OpenFor(TWriterState& State, const QString& File)
+THistoryFault OpenFor(TWriterState& State, const QString& File, QString& Detail)
 {
     if (State.Connection.IsOpen() && State.Connection.File() == File)
-        return true;
+        return THistoryFault::None;
     State.Prepared.clear();
     State.Indexing.clear();
-    QString error;
-    if (!State.Connection.Open(File, &error)) {
-        State.Searchable = State.Backlog = false;
-        LogWarning(lcHistory(), QStringLiteral("cannot open %1: %2").arg(File, error));
-        return false;
+    State.Searchable = State.Backlog = false;
+    // The path is always the user's own history file, so one that went missing is made
+    // again where the viewer looks for it.
+    if (!QFileInfo::exists(File) && !THistorySchema::CreateFile(File, &Detail))
+        return THistoryFault::ReadOnly;
+    if (!State.Connection.Open(File, &Detail, true)) {
+        LogWarning(lcHistory(), QStringLiteral("cannot open %1: %2").arg(File, Detail));
+        return State.Connection.Fault();
     }
     QSqlDatabase db = State.Connection.Database();
     State.Searchable = THistorySearchIndex::IsAvailable(db);
     State.Backlog = State.Searchable && THistorySearchIndex::HasBacklog(db);
+    return THistoryFault::None;
+}
+
+// Keeps the damaged file and its journal under one new name, side by side as SQLite pairs
+// them, and puts an empty file in its place.
+bool MoveAside(TWriterState& State, const QString& File, QString& MovedTo)
+{
+    State.Prepared.clear();
+    State.Indexing.clear();
+    State.Connection.Close();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    MovedTo = File + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(MovedTo); ++n)
+        MovedTo = File + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(File, MovedTo))
+        return false;
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        if (QFileInfo::exists(File + suffix) && !QFile::rename(File + suffix, MovedTo + suffix))
+            QFile::remove(File + suffix);
+    QString error;
+    if (!THistorySchema::CreateFile(File, &error))
+        LogWarning(lcHistory(), QStringLiteral("cannot create %1: %2").arg(File, error));
     return true;
 }
 
@@ -61,11 +92,12 @@ QSqlQuery& PreparedFor(TPrepared& Prepared, const QSqlDatabase& Db, THistoryTabl
 
 void IndexRow(TWriterState& State, const QSqlDatabase& Db, const THistoryInsert& Item, qint64 ID)
 {
-    QSqlQuery& query = PreparedFor(State.Indexing, Db, Item.Table,
-                                   THistorySearchIndex::IndexRowSql(Item.Table));
+    QSqlQuery& query =
+        PreparedFor(State.Indexing, Db, Item.Table, THistorySearchIndex::IndexRowSql(Item.Table));
     query.bindValue(0, ID);
-    query.bindValue(1, HistorySearchText(
-                           Item.Values.value(THistorySearchIndex::ContentValue(Item.Table)).toString()));
+    query.bindValue(
+        1, HistorySearchText(
+               Item.Values.value(THistorySearchIndex::ContentValue(Item.Table)).toString()));
     if (!query.exec())
         LogInfo(lcHistory(), QStringLiteral("a row was not indexed: ") + query.lastError().text());
 }
@@ -79,52 +111,132 @@ void IndexBacklogStep(TWriterState& State)
         LogInfo(lcHistory(), QStringLiteral("indexing older rows stopped: ") + error);
 }
 
-bool Exec(QSqlDatabase& Db, const char* Sql)
+THistoryFault Failed(const QSqlQuery& Query, QString& Detail)
 {
-    QSqlQuery query(Db);
-    if (query.exec(QString::fromLatin1(Sql)))
-        return true;
-    LogWarning(
-        lcHistory(),
-        QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(Sql), query.lastError().text()));
-    return false;
+    Detail = Query.lastError().text();
+    const THistoryFault fault = ClassifyHistoryError(Query.lastError());
+    // Beginning or committing fails for the file, never for a row.
+    return fault == THistoryFault::Other || fault == THistoryFault::None
+               ? THistoryFault::WriteFailed
+               : fault;
 }
 
-void WriteBatch(TWriterState& State, std::deque<THistoryInsert>& Batch)
+using TIt = std::deque<THistoryInsert>::iterator;
+
+// Writes one file's rows as one transaction. A fault of the file rolls all of them back, so
+// they can be kept and tried again as a whole; a row whose own statement fails is dropped.
+THistoryFault WriteGroup(TWriterState& State, TIt Begin, TIt End, QString& Detail)
+{
+    QSqlDatabase db = State.Connection.Database();
+    QSqlQuery tx(db);
+    if (!tx.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return Failed(tx, Detail);
+    for (auto item = Begin; item != End; ++item) {
+        if (item->OpenOnly)
+            continue;
+        QSqlQuery& query =
+            PreparedFor(State.Prepared, db, item->Table, THistorySchema::InsertSql(item->Table));
+        for (int i = 0; i < item->Values.size(); ++i)
+            query.bindValue(i, item->Values[i]);
+        if (query.exec()) {
+            if (State.Searchable)
+                IndexRow(State, db, *item, query.lastInsertId().toLongLong());
+            continue;
+        }
+        const THistoryFault fault = ClassifyHistoryError(query.lastError());
+        if (fault == THistoryFault::Other || fault == THistoryFault::None) {
+            LogWarning(lcHistory(),
+                       QStringLiteral("a row was not saved: ") + query.lastError().text());
+            continue;
+        }
+        Detail = query.lastError().text();
+        query.finish();
+        tx.exec(QStringLiteral("ROLLBACK"));
+        return fault;
+    }
+    if (tx.exec(QStringLiteral("COMMIT")))
+        return THistoryFault::None;
+    const THistoryFault fault = Failed(tx, Detail);
+    tx.exec(QStringLiteral("ROLLBACK"));
+    return fault;
+}
+
+bool IsDamage(THistoryFault Fault)
+{
+    return Fault == THistoryFault::Damaged || Fault == THistoryFault::NewerLayout;
+}
+
+// Opens and writes one file's rows; a damaged file is moved aside once and the rows go to the
+// fresh one. The fault that kept the rows out, None when they are in.
+THistoryFault WriteFile(TWriterState& State, TIt Begin, TIt End,
+                        const THistoryWriter::TOnProblem& Report, QString& Detail)
+{
+    const QString file = Begin->DataFile;
+    THistoryFault fault = OpenFor(State, file, Detail);
+    if (fault == THistoryFault::None)
+        fault = WriteGroup(State, Begin, End, Detail);
+    if (!IsDamage(fault))
+        return fault;
+    QString movedTo;
+    if (!MoveAside(State, file, movedTo)) {
+        LogWarning(lcHistory(), QStringLiteral("cannot move the damaged %1 aside").arg(file));
+        return THistoryFault::ReadOnly;
+    }
+    LogWarning(lcHistory(),
+               QStringLiteral("%1 was damaged (%2), moved to %3").arg(file, Detail, movedTo));
+    if (Report)
+        Report({THistoryProblem::MovedAside, fault, file, movedTo, Detail, 0, 0});
+    fault = OpenFor(State, file, Detail);
+    if (fault == THistoryFault::None)
+        fault = WriteGroup(State, Begin, End, Detail);
+    return IsDamage(fault) ? THistoryFault::WriteFailed : fault;
+}
+
+void WriteBatch(TWriterState& State, std::deque<THistoryInsert>& Batch, int MaxHeld,
+                const THistoryWriter::TOnProblem& Report)
 {
     // Rows for one file go in one transaction; a change of user starts another.
+    bool wrote = false;
     for (auto begin = Batch.begin(); begin != Batch.end();) {
         auto end = begin;
         while (end != Batch.end() && end->DataFile == begin->DataFile)
             ++end;
-        if (!OpenFor(State, begin->DataFile)) {
-            begin = end;
-            continue;
+        QString detail;
+        const THistoryFault fault = WriteFile(State, begin, end, Report, detail);
+        wrote = wrote || fault == THistoryFault::None;
+        if (fault != THistoryFault::None) {
+            for (auto item = begin; item != end; ++item)
+                if (!item->OpenOnly)
+                    State.Held.push_back(std::move(*item));
+            if (!State.Holding && Report)
+                Report({THistoryProblem::Held, fault, begin->DataFile, {}, detail, MaxHeld, 0});
+            State.Holding = true;
         }
-        QSqlDatabase db = State.Connection.Database();
-        const bool inTransaction = Exec(db, "BEGIN IMMEDIATE");
-        for (auto item = begin; item != end; ++item) {
-            if (item->OpenOnly)
-                continue;
-            QSqlQuery& query = PreparedFor(State.Prepared, db, item->Table,
-                                           THistorySchema::InsertSql(item->Table));
-            for (int i = 0; i < item->Values.size(); ++i)
-                query.bindValue(i, item->Values[i]);
-            if (!query.exec())
-                LogWarning(lcHistory(),
-                           QStringLiteral("a row was not saved: ") + query.lastError().text());
-            else if (State.Searchable)
-                IndexRow(State, db, *item, query.lastInsertId().toLongLong());
-        }
-        if (inTransaction && !Exec(db, "COMMIT"))
-            Exec(db, "ROLLBACK");
         begin = end;
+    }
+    if (qsizetype(State.Held.size()) > MaxHeld) {
+        const qsizetype dropped = qsizetype(State.Held.size()) - MaxHeld;
+        State.Held.erase(State.Held.begin(), State.Held.begin() + dropped);
+        LogWarning(lcHistory(), QStringLiteral("%1 rows held in memory were dropped").arg(dropped));
+        if (!State.OverflowTold && Report)
+            Report(
+                {THistoryProblem::Overflowed, THistoryFault::None, {}, {}, {}, MaxHeld, dropped});
+        State.OverflowTold = true;
+    }
+    // Only a write that went through ends the trouble; a failed opening with no rows to keep
+    // has not.
+    if (State.Held.empty() && State.Holding && wrote) {
+        State.Holding = State.OverflowTold = false;
+        if (Report)
+            Report({THistoryProblem::Recovered, THistoryFault::None, {}, {}, {}, MaxHeld, 0});
     }
 }
 
 } // namespace
 
-THistoryWriter::THistoryWriter() : FThread([this] { Run(); }) {}
+THistoryWriter::THistoryWriter(TOnProblem OnProblem)
+    : FOnProblem(std::move(OnProblem)), FThread([this] { Run(); })
+{}
 
 THistoryWriter::~THistoryWriter()
 {
@@ -164,8 +276,12 @@ void THistoryWriter::Run()
     TWriterState state;
     std::unique_lock lock(FMutex);
     for (;;) {
-        FChanged.wait(lock, [&] { return FStopping || !FQueue.empty() || state.Backlog; });
-        if (FQueue.empty()) {
+        if (state.Held.empty())
+            FChanged.wait(lock, [&] { return FStopping || !FQueue.empty() || state.Backlog; });
+        else
+            FChanged.wait_for(lock, std::chrono::milliseconds(FRetryMs.load()),
+                              [&] { return FStopping || !FQueue.empty(); });
+        if (FQueue.empty() && state.Held.empty()) {
             if (FStopping)
                 break; // the backlog keeps in the file for the next start
             lock.unlock();
@@ -175,10 +291,22 @@ void THistoryWriter::Run()
         }
         std::deque<THistoryInsert> batch;
         batch.swap(FQueue);
+        const std::uint64_t fresh = batch.size();
         lock.unlock();
-        WriteBatch(state, batch);
+        // Held rows are older than anything queued since, so they go first.
+        batch.insert(batch.begin(), std::make_move_iterator(state.Held.begin()),
+                     std::make_move_iterator(state.Held.end()));
+        state.Held.clear();
+        WriteBatch(state, batch, FMaxHeldRows, FOnProblem);
+        FHeldRows = qsizetype(state.Held.size());
         lock.lock();
-        FFinished += batch.size();
+        FFinished += fresh;
         FChanged.notify_all();
+        if (FStopping && FQueue.empty() && !state.Held.empty()) {
+            LogWarning(
+                lcHistory(),
+                QStringLiteral("%1 rows could not be saved before closing").arg(state.Held.size()));
+            break;
+        }
     }
 }

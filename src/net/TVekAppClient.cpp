@@ -14,7 +14,6 @@ namespace {
 
 TVekAppClient* GAppClient = nullptr;
 
-
 } // namespace
 
 TVekAppClient* AppClient()
@@ -36,6 +35,7 @@ TVekAppClient::TVekAppClient(QObject* Parent, const QString& OptionsFile)
             handler();
     });
     FVekClient->SetOnReceiveDataSuccessEvent([this](const QString& Data) { DoReceiveData(Data); });
+    FVekClient->SetOnRefusedEvent([this](const QString& Reason) { OnLinkRefused(Reason); });
     FHeartbeatTimer.setInterval(DefaultHeartbeatIntervalMs);
     connect(&FHeartbeatTimer, &QTimer::timeout, this, &TVekAppClient::HeartbeatTick);
     FSteadyClock.start();
@@ -73,8 +73,11 @@ int TVekAppClient::Port() const
 void TVekAppClient::Login()
 {
     FIsTimeOut = false;
+    FLinkRefusal.clear();
     if (!FVekClient->Connected()) {
         const TServerSettings settings = ServerSettings();
+        FVekClient->SetSecurity(
+            {settings.Tls, settings.CaFile, settings.Pin, FTlsHandshakeTimeoutMs});
         FVekClient->SetCodePage(settings.CodePage.isEmpty() ? TAnsiCodec::DefaultCodePage()
                                                             : settings.CodePage);
         FVekClient->SetMaxMessageBytes(settings.MaxMessageBytes > 0
@@ -118,6 +121,18 @@ void TVekAppClient::OnTransportConnect(bool Connected)
     FVekClient->DisConnect();
     if (auto handler = FOnConnect)
         handler(Connected);
+}
+
+void TVekAppClient::OnLinkRefused(const QString& Reason)
+{
+    FLinkRefusal = Reason;
+    if (Reason == FShownRefusal)
+        return;
+    FShownRefusal = Reason;
+    if (auto box = FMessageBox)
+        box(QStringLiteral("错误"), Reason);
+    else
+        qCWarning(lcNet).noquote() << "[TVekAppClient]" << Reason;
 }
 
 // --- heartbeat --------------------------------------------------------------------------
@@ -684,6 +699,7 @@ void TVekAppClient::DispatchFile(int Protocol, const TJsonValue& Data)
 void TVekAppClient::HandleLoginReply(const TJsonValue& Data)
 {
     StampHeartbeat();
+    FShownRefusal.clear();
     if (!FHeartbeatTimer.isActive())
         FHeartbeatTimer.start();
     const int errorid = Data.GetInt(u"errorid");

@@ -4,6 +4,7 @@
 #include "core/TServerSettings.h"
 #include "core/json/TJsonReader.h"
 #include "net/TFriendList.h"
+#include "net/TLinkSecurity.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -163,6 +164,12 @@ public:
     int HeartbeatIntervalMs() const { return FHeartbeatTimer.interval(); }
     bool HeartbeatActive() const { return FHeartbeatTimer.isActive(); }
     void SetHeartbeatTimeoutSeconds(int Value) { FHeartbeatTimeoutSeconds = Value; }
+    // How long an encrypted link waits for the server's side of the handshake.
+    void SetTlsHandshakeTimeoutMs(int Value) { FTlsHandshakeTimeoutMs = Value; }
+    // Why the link of the last Login was refused ([Server] Tls and its checks); empty when it
+    // was not. The user is shown the reason in a box (SetMessageBoxHandler) once, not at every
+    // reconnection attempt that meets the same refusal.
+    QString LinkRefusal() const { return FLinkRefusal; }
     void SetShareFileListDelayMs(int Value) { FShareFileListDelayMs = Value; }
     // Milliseconds from any fixed point, never going back; link silence is measured with it
     // so a wall clock set back or forward does not change what counts as silence. Empty
@@ -299,6 +306,7 @@ private:
     void DispatchContact(int Protocol, const TJsonValue& Data);
     void DispatchFile(int Protocol, const TJsonValue& Data);
     void HandleLoginReply(const TJsonValue& Data);
+    void OnLinkRefused(const QString& Reason);
     void HandleCmdCms(const TJsonValue& Data);
     void StampHeartbeat();
     double LocalNow();
@@ -319,6 +327,9 @@ private:
     QString FOptionsFile;
     std::optional<TServerSettings> FFixedSettings;
     int FHeartbeatTimeoutSeconds = DefaultHeartbeatTimeoutSeconds;
+    int FTlsHandshakeTimeoutMs = TLinkSecurity::DefaultHandshakeTimeoutMs;
+    QString FLinkRefusal;
+    QString FShownRefusal; // the refusal last put in a box; cleared once a server answers
     int FShareFileListDelayMs = DefaultShareFileListDelayMs;
     TMessageBoxHandler FMessageBox;
     TMusicStateProvider FMusicState;

@@ -3,6 +3,7 @@
 #include "net/NetLogging.h"
 
 #include <QEventLoop>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 TVekClient::TVekClient(QObject* Parent) : QObject(Parent), FCodec(std::make_unique<TAnsiCodec>())
@@ -12,6 +13,9 @@ TVekClient::TVekClient(QObject* Parent) : QObject(Parent), FCodec(std::make_uniq
     connect(&FSendTimer, &QTimer::timeout, this, &TVekClient::SendStep);
     FDueTimer.setSingleShot(true);
     connect(&FDueTimer, &QTimer::timeout, this, &TVekClient::SendStep);
+    FHandshakeTimer.setSingleShot(true);
+    connect(&FHandshakeTimer, &QTimer::timeout, this,
+            [this] { Refuse(LinkSecurity::NoTlsAnswerText()); });
     FClock.start();
 }
 
@@ -39,13 +43,99 @@ void TVekClient::Connect()
     }
     DropSocket();
     FReceiveStream.Clear();
-    auto* socket = new QTcpSocket(this);
+    ++FAttempt;
+    FRefusalPending = false;
+    FHandshaking = false;
+    QTcpSocket* socket = NewSocket();
+    if (!socket)
+        return;
     FSocketClient = socket;
-    connect(socket, &QTcpSocket::connected, this, &TVekClient::OnSocketConnected);
     connect(socket, &QTcpSocket::disconnected, this, &TVekClient::OnSocketDisconnected);
     connect(socket, &QTcpSocket::errorOccurred, this, &TVekClient::OnSocketError);
     connect(socket, &QTcpSocket::readyRead, this, &TVekClient::OnSocketReadable);
-    socket->connectToHost(FHost, quint16(FPort));
+    if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
+        ssl->connectToHostEncrypted(FHost, quint16(FPort));
+    } else {
+        connect(socket, &QTcpSocket::connected, this, &TVekClient::OnSocketConnected);
+        socket->connectToHost(FHost, quint16(FPort));
+    }
+}
+
+// The TLS checks live here, in the socket's setup, so the frame queue above them is the same
+// for both kinds of link.
+QTcpSocket* TVekClient::NewSocket()
+{
+    if (!FSecurity.Tls)
+        return new QTcpSocket(this);
+    auto* ssl = new QSslSocket(this);
+    QString error;
+    if (!LinkSecurity::Configure(*ssl, FSecurity, error)) {
+        delete ssl;
+        RefuseLater(error);
+        return nullptr;
+    }
+    WatchHandshake(ssl);
+    return ssl;
+}
+
+void TVekClient::WatchHandshake(QSslSocket* Socket)
+{
+    connect(Socket, &QSslSocket::connected, this, [this] {
+        FHandshaking = true;
+        FHandshakeTimer.start(std::max(FSecurity.HandshakeTimeoutMs, 1));
+    });
+    connect(Socket, &QSslSocket::sslErrors, this, [this, Socket](const QList<QSslError>& Errors) {
+        if (LinkSecurity::PinCovers(FSecurity, Socket->peerCertificate()))
+            Socket->ignoreSslErrors();
+        else if (!FSecurity.Pin.isEmpty())
+            RefuseLater(LinkSecurity::PinMismatchText());
+        else
+            RefuseLater(LinkSecurity::UntrustedText(Errors));
+    });
+    connect(Socket, &QSslSocket::encrypted, this, &TVekClient::OnEncrypted);
+}
+
+void TVekClient::OnEncrypted()
+{
+    auto* ssl = qobject_cast<QSslSocket*>(FSocketClient.data());
+    FHandshakeTimer.stop();
+    FHandshaking = false;
+    // A pinned link accepts exactly one certificate, even one every root trusts.
+    if (!ssl ||
+        (!FSecurity.Pin.isEmpty() && !LinkSecurity::PinCovers(FSecurity, ssl->peerCertificate()))) {
+        RefuseLater(LinkSecurity::PinMismatchText());
+        return;
+    }
+    OnSocketConnected();
+}
+
+// The socket is in the middle of emitting when a check fails; it is dropped from the event
+// loop, and what it reports until then is the echo of this refusal.
+void TVekClient::RefuseLater(const QString& Reason)
+{
+    if (FRefusalPending)
+        return;
+    FRefusalPending = true;
+    QTimer::singleShot(0, this, [this, Attempt = FAttempt, Reason] {
+        if (Attempt == FAttempt && FRefusalPending)
+            Refuse(Reason);
+    });
+}
+
+void TVekClient::Refuse(const QString& Reason)
+{
+    qCWarning(lcNet).noquote() << "[TVekClient.Connect] link refused:" << Reason;
+    FConnected = false;
+    FHandshaking = false;
+    FRefusalPending = false;
+    FHandshakeTimer.stop();
+    DropSocket();
+    FReceiveStream.Clear();
+    FSendTimer.stop();
+    if (FOnRefusedEvent)
+        FOnRefusedEvent(Reason);
+    if (FOnConnectEvent)
+        FOnConnectEvent(false);
 }
 
 void TVekClient::DropSocket()
@@ -62,6 +152,10 @@ void TVekClient::DropSocket()
 void TVekClient::DisConnect()
 {
     FConnected = false;
+    ++FAttempt;
+    FHandshaking = false;
+    FRefusalPending = false;
+    FHandshakeTimer.stop();
     DropSocket();
     FReceiveStream.Clear();
     FSendDataList.clear();
@@ -136,6 +230,10 @@ void TVekClient::OnSocketConnected()
 
 void TVekClient::OnSocketDisconnected()
 {
+    if (FHandshaking || FRefusalPending) {
+        RefuseLater(LinkSecurity::NoTlsAnswerText());
+        return;
+    }
     const bool wasConnected = FConnected;
     FConnected = false;
     FSendTimer.stop();
@@ -147,6 +245,12 @@ void TVekClient::OnSocketError()
 {
     // A peer that closes the link also reports an error; the disconnected notification
     // handles that case, so it raises exactly one OnDisConnectEvent.
+    if (FSocketClient && (FHandshaking || FRefusalPending)) {
+        const bool closed = FSocketClient->error() == QAbstractSocket::RemoteHostClosedError;
+        RefuseLater(closed ? LinkSecurity::NoTlsAnswerText()
+                           : LinkSecurity::HandshakeFailedText(FSocketClient->errorString()));
+        return;
+    }
     if (!FSocketClient || FSocketClient->error() == QAbstractSocket::RemoteHostClosedError)
         return;
     qCWarning(lcNet).noquote() << "[TVekClient] socket error:" << FSocketClient->errorString();

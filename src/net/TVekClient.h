@@ -2,6 +2,7 @@
 
 #include "net/TAnsiCodec.h"
 #include "net/TFrameBuffer.h"
+#include "net/TLinkSecurity.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QSslSocket;
 class QTcpSocket;
 
 // The one TCP link to the message server. Outgoing texts are queued and written as
@@ -33,6 +35,7 @@ public:
     using TOnConnectEvent = std::function<void(bool Connected)>;
     using TOnNotifyEvent = std::function<void()>;
     using TOnReceiveDataSuccess = std::function<void(const QString& Data)>;
+    using TOnRefusedEvent = std::function<void(const QString& Reason)>;
 
     static constexpr int DefaultSendIntervalMs = 100;
     // Received texts waiting while a handler runs a modal box; past it the link is dropped.
@@ -56,6 +59,10 @@ public:
     // Memory (UTF-16 bytes) the received texts not yet handed over may take.
     void SetMaxQueuedBytes(qsizetype Value) { FMaxQueuedBytes = Value; }
     void SetSendIntervalMs(int Value) { FSendTimer.setInterval(Value); }
+    // Takes effect at the next Connect. With Tls the link counts as up only once the
+    // handshake has passed its checks; until then nothing queued is written.
+    void SetSecurity(const TLinkSecurity& Value) { FSecurity = Value; }
+    const TLinkSecurity& Security() const { return FSecurity; }
 
     // Opens a fresh socket to Host:Port (a host name is resolved) unless one is connected.
     void Connect();
@@ -83,9 +90,18 @@ public:
     {
         FOnReceiveDataSuccessEvent = std::move(Handler);
     }
+    // An encrypted link that could not be made as the settings ask (an untrusted or wrongly
+    // pinned certificate, a server without TLS): Reason is the user's text. OnConnectEvent
+    // with false follows, as for any failed attempt; the link never falls back to clear text.
+    void SetOnRefusedEvent(TOnRefusedEvent Handler) { FOnRefusedEvent = std::move(Handler); }
 
 private:
     void DropSocket();
+    QTcpSocket* NewSocket();
+    void WatchHandshake(QSslSocket* Socket);
+    void OnEncrypted();
+    void Refuse(const QString& Reason);
+    void RefuseLater(const QString& Reason);
     void OnSocketConnected();
     void OnSocketDisconnected();
     void OnSocketError();
@@ -115,10 +131,16 @@ private:
     QTimer FDueTimer;  // wakes the queue when a held-back message becomes due
     QElapsedTimer FClock;
     QPointer<QTcpSocket> FSocketClient;
+    TLinkSecurity FSecurity;
+    QTimer FHandshakeTimer;
+    bool FHandshaking = false;    // TCP is up, the TLS handshake is not through yet
+    bool FRefusalPending = false; // a refusal is queued; later errors of the socket are its echo
+    quint64 FAttempt = 0;         // counts Connect and DisConnect, so a stale refusal is dropped
     bool FDelivering = false;
 
     TOnConnectEvent FOnConnectEvent;
     TOnReceiveDataSuccess FOnReceiveDataSuccessEvent;
     TOnNotifyEvent FOnDisConnectEvent;
     TOnNotifyEvent FOnReceiveDataErrorEvent;
+    TOnRefusedEvent FOnRefusedEvent;
 };

@@ -1,8 +1,11 @@
 #include "core/TIniFile.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using quillon::test::TempDir;
 
@@ -113,3 +116,54 @@ TEST(TIniFileTest, AFailedWriteIsReportedAndStaysPending)
     EXPECT_TRUE(Error.contains(QStringLiteral("Local.ini")));
     EXPECT_EQ(Ini.ReadInteger(QStringLiteral("Login"), QStringLiteral("Start"), 0), 2);
 }
+
+// Found by the settings reader's fuzz target: a line of blanks after the UTF-8 mark read as a
+// key without a name, and a doubled mark stayed in a key's name; a rewrite changed both.
+TEST(TIniFileTest, ABlankKeyAfterTheUtf8MarkIsNoKeyAndARewriteReadsTheSame)
+{
+    TIniFile Ini(QString{});
+    Ini.ParseText(QStringLiteral("\uFEFF [Server]\n\uFEFF =y\nHost = h \n\uFEFF\uFEFFPort=1\n"));
+    EXPECT_EQ(Ini.ReadSection(QStringLiteral("Server")),
+              (QStringList{QStringLiteral("Host"), QStringLiteral("Port")}));
+    TIniFile Again(QString{});
+    Again.ParseText(Ini.ToText());
+    EXPECT_EQ(Again.ToText(), Ini.ToText());
+    EXPECT_EQ(Again.ReadString(QStringLiteral("Server"), QStringLiteral("Host")), "h");
+}
+
+namespace {
+
+// In a child process: the file size limit holds for the whole process. The new text does not
+// fit under it, so the write breaks off half way; the good file must stay as it was.
+int SaveOverTheFileSizeLimit()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    TempDir Dir;
+    const QByteArray Good = "[Login]\nUser=zs\n";
+    Dir.write(QStringLiteral("Local.ini"), Good);
+    TIniFile Ini(Dir.file(QStringLiteral("Local.ini")));
+    Ini.WriteString(QStringLiteral("Login"), QStringLiteral("Big"), QString(64 * 1024, 'x'));
+    rlimit Limit{};
+    getrlimit(RLIMIT_FSIZE, &Limit);
+    Limit.rlim_cur = 16 * 1024;
+    if (setrlimit(RLIMIT_FSIZE, &Limit) != 0)
+        return 10;
+    QString Error;
+    if (Ini.UpdateFile(&Error) || Error.isEmpty())
+        return 11;
+    QFile File(Dir.file(QStringLiteral("Local.ini")));
+    if (!File.open(QIODevice::ReadOnly) || File.readAll() != Good)
+        return 12;
+    // Nothing half-written is left beside it either.
+    if (QDir(Dir.path()).entryList(QDir::Files) != QStringList{QStringLiteral("Local.ini")})
+        return 13;
+    return 0;
+}
+
+TEST(TIniFileTest, AWriteCutShortLeavesTheGoodFileInPlace)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(SaveOverTheFileSizeLimit()), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -155,37 +155,24 @@ TEST(TDataManage, WithoutTemplateAnEmptyFileIsBuilt)
     EXPECT_EQ(Contents(store, TalkView("o'neil", "bob")), QStringList{"hello"});
 }
 
-TEST(TDataManage, WithoutAUsableFileSavesStoreNothingAndReadsReportIt)
+// The user's history file is always the one path, so a save to a file that went missing makes
+// it again instead of losing the row; before that, reading says there is no file.
+TEST(TDataManage, AMissingFileIsAnErrorToReadAndMadeAgainBySaving)
 {
-    struct FailureCase
-    {
-        const char* Name;
-        QByteArray FileBytes; // empty: no file at all
-    };
-    for (const FailureCase& c :
-         {FailureCase{"missing file", {}}, FailureCase{"not a database", QByteArray(4096, 'z')}}) {
-        SCOPED_TRACE(c.Name);
-        TempDir dir;
-        TPathInfo paths(dir.path());
-        if (!c.FileBytes.isEmpty())
-            dir.write("Users/me/Data.mdb", c.FileBytes);
-        TDataManage store(paths);
-        store.SaveRoomMessage(RoomMessage(1, "D", "a", "", "t", "before any user"));
-        store.SetUserID("me");
-        store.SaveRoomMessage(RoomMessage(1, "D", "a", "", "t", "lost"));
-        store.SaveRoomOrder(Order(1, "D", "t", "lost"));
-        EXPECT_TRUE(store.WaitForSaves());
-        EXPECT_FALSE(store.GetAdoCon().isOpen());
+    TempDir dir;
+    TPathInfo paths(dir.path());
+    TDataManage store(paths);
+    store.SaveRoomMessage(RoomMessage(1, "D", "a", "", "t", "before any user"));
+    store.SetUserID("me");
+    QString error;
+    EXPECT_EQ(store.OpenView(PublicOfRoom1, &error).Count(), 0);
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(store.ClearView(PublicOfRoom1, &error));
+    EXPECT_FALSE(error.isEmpty());
 
-        QString error;
-        const THistoryPager pager = store.OpenView(PublicOfRoom1, &error);
-        EXPECT_FALSE(error.isEmpty());
-        EXPECT_EQ(pager.Count(), 0);
-        error.clear();
-        EXPECT_FALSE(store.ClearView(PublicOfRoom1, &error));
-        EXPECT_FALSE(error.isEmpty());
-        EXPECT_EQ(QFileInfo(paths.GetUserDataFile("me")).size(), c.FileBytes.size());
-    }
+    store.SaveRoomMessage(RoomMessage(1, "D", "a", "", "t", "kept"));
+    EXPECT_EQ(Contents(store, PublicOfRoom1), QStringList{"kept"});
 }
 
 TEST(TDataManage, AnUnknownViewIsAnErrorNotAQuery)

@@ -1,4 +1,5 @@
 #include "support/DevServerProcess.h"
+#include "support/SelfSignedCertificate.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -120,6 +121,45 @@ TEST_F(QuillonCliTest, EachFailureHasItsExitCodeAndText)
     };
     for (const Case& C : Cases) {
         const CliRun R = Run(C.Args, C.Stdin);
+        const std::string Label = C.Args.join(' ').toStdString();
+        EXPECT_EQ(R.ExitCode, C.ExitCode) << Label << "\n" << R.Err.toStdString();
+        EXPECT_TRUE(R.Err.contains(C.ErrText)) << Label << "\n" << R.Err.toStdString();
+    }
+}
+
+// The server program behind TLS: a pinned or trusted certificate logs in, anything else ends
+// the run with the reason, and so does a server that speaks in clear.
+TEST_F(QuillonCliTest, TlsLinkLogsInOnlyWithACertificateThatPassesItsCheck)
+{
+    const SelfSignedCertificate Cert;
+    ASSERT_TRUE(Cert.Valid()) << Cert.Error().toStdString();
+    DevServerProcess TlsServer({"--tls", Cert.CertificateFile(), Cert.KeyFile()});
+    ASSERT_TRUE(TlsServer.Start()) << TlsServer.Error().toStdString();
+    const QStringList Tls = Base("kehu01", TlsServer.Port());
+    const struct
+    {
+        QStringList Args;
+        int ExitCode;
+        QString ErrText;
+    } Cases[] = {
+        {QStringList(Tls) << "--pin" << Cert.Fingerprint() << "login", 0, {}},
+        {QStringList(Tls) << "--tls"
+                          << "--ca-file" << Cert.CertificateFile() << "login",
+         0,
+         {}},
+        {QStringList(Tls) << "--tls"
+                          << "login",
+         3, QStringLiteral("证书未通过验证")},
+        {QStringList(Tls) << "--pin" << QString(64, QLatin1Char('0')) << "login", 3,
+         QStringLiteral("指纹")},
+        {Base("kehu01") << "--tls"
+                        << "--timeout"
+                        << "3"
+                        << "login",
+         3, QStringLiteral("没有应答加密握手")},
+    };
+    for (const auto& C : Cases) {
+        const CliRun R = Run(C.Args);
         const std::string Label = C.Args.join(' ').toStdString();
         EXPECT_EQ(R.ExitCode, C.ExitCode) << Label << "\n" << R.Err.toStdString();
         EXPECT_TRUE(R.Err.contains(C.ErrText)) << Label << "\n" << R.Err.toStdString();

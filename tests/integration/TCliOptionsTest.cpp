@@ -40,6 +40,26 @@ TEST(TCliOptionsTest, ReadsOptionsInEitherFormAndTheCommandsArguments)
     EXPECT_FALSE(Dashes->Verbose);
 }
 
+// A certificate check asked for without --tls would be a check on nothing.
+TEST(TCliOptionsTest, CertificateOptionsAskForTheEncryptedLink)
+{
+    const std::pair<QStringList, bool> Cases[] = {
+        {{}, false},
+        {{"--tls"}, true},
+        {{"--ca-file", "/tmp/ca.pem"}, true},
+        {{"--pin=ab:cd"}, true},
+    };
+    for (const auto& [Extra, Tls] : Cases) {
+        const auto O = Parse(QStringList{"--user", "u"} + Extra + QStringList{"login"});
+        ASSERT_TRUE(O) << Extra.join(' ').toStdString();
+        EXPECT_EQ(O->Tls, Tls) << Extra.join(' ').toStdString();
+    }
+    const auto O = Parse({"--user", "u", "--ca-file", "/tmp/ca.pem", "--pin", "ab:cd", "login"});
+    ASSERT_TRUE(O);
+    EXPECT_EQ(O->CaFile, "/tmp/ca.pem");
+    EXPECT_EQ(O->Pin, "ab:cd");
+}
+
 TEST(TCliOptionsTest, RefusesWhatWouldOtherwiseFailLater)
 {
     const std::pair<QStringList, const char*> Cases[] = {

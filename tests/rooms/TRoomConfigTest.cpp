@@ -1,6 +1,6 @@
 #include "ui/rooms/TRoomConfig.h"
-#include "support/TempDir.h"
 #include "core/TIniFile.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -51,4 +51,14 @@ TEST(TRoomConfig, AStoredFalseStyleCannotClearTheInstructionMemosBold)
     loaded.LoadRoomConfig(file, 3);
     EXPECT_TRUE(loaded.CmdFont.Bold);
     EXPECT_FALSE(loaded.MesFont.Bold);
+}
+
+TEST(TRoomConfig, ASaveThatCannotReachTheDiskSaysWhy)
+{
+    quillon::test::TempDir dir;
+    dir.write(QStringLiteral("blocker"), "a file where the user's folder should be");
+    QString error;
+    EXPECT_FALSE(
+        TRoomConfig().SaveRoomConfig(dir.file(QStringLiteral("blocker/user.db")), 1, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("user.db"))) << error.toStdString();
 }

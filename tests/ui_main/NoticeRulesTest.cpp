@@ -1,7 +1,7 @@
 // Box-message masking, who gets which box pop-up, the timed tips' clock and the tips file.
+#include "ui/main/NoticeRules.h"
 #include "core/UserType.h"
 #include "support/TempDir.h"
-#include "ui/main/NoticeRules.h"
 #include "ui/main/TTipsStore.h"
 
 #include <QSqlDatabase>
@@ -31,6 +31,12 @@ TEST(NoticeRulesTest, BoxMessageHidesTheMarkedStretchFromThoseWhoHaveNotSubscrib
         // Without its end the hidden part would otherwise be shown in full after the gift.
         {"opening marker only", QStringLiteral("A>*secret"), QStringLiteral("A>") + Gift},
         {"closing marker only", QStringLiteral("x*<B"), Gift + QStringLiteral("<B")},
+        // A closing marker before the opening one closes nothing: the stretch after the
+        // opening marker stays hidden instead of being shown again after the gift.
+        {"closing marker first", QStringLiteral("a*<b>*secret"), QStringLiteral("a*<b>") + Gift},
+        {"closing marker first, then a stretch", QStringLiteral("*<x>*secret*<y"),
+         QStringLiteral("*<x>") + Gift + QStringLiteral("<y")},
+        {"markers sharing the star", QStringLiteral("A>*<B"), QStringLiteral("A>") + Gift + "<B"},
         {"empty", QString(), Gift},
     };
     for (const auto& C : Cases)
@@ -95,7 +101,8 @@ TEST(NoticeRulesTest, TipsComeFromTheirKindAndAMissingSourceGivesNothing)
     TempDir Dir;
     const QString File = Dir.file(QStringLiteral("Dict.mdb"));
     {
-        QSqlDatabase Db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tips"));
+        QSqlDatabase Db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tips"));
         Db.setDatabaseName(File);
         ASSERT_TRUE(Db.open());
         QSqlQuery Q(Db);

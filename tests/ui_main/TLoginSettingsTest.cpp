@@ -94,6 +94,21 @@ TEST_F(LoginSettingsTest, SaveCountsLoginsAndKeepsThePasswordOnlyInTheStore)
     EXPECT_FALSE(Secrets.Passwords.contains(QStringLiteral("zs")));
 }
 
+TEST_F(LoginSettingsTest, ALocalIniThatCannotBeWrittenSaysWhy)
+{
+    Dir.write(QStringLiteral("blocker"), "a file where the folder should be");
+    const TPathInfo Blocked(Dir.file(QStringLiteral("blocker/")),
+                            Dir.file(QStringLiteral("blocker/")));
+    TLoginSettings S;
+    S.UserName = QStringLiteral("zs");
+    QString Error;
+    S.Save(Blocked, Secrets, false, &Error);
+    EXPECT_TRUE(Error.contains(QStringLiteral("Local.ini"))) << Error.toStdString();
+    Error.clear();
+    S.Save(Paths, Secrets, false, &Error);
+    EXPECT_TRUE(Error.isEmpty());
+}
+
 TEST_F(LoginSettingsTest, WithoutSecretServiceOnlyTheUserNameIsRemembered)
 {
     Secrets.Present = false;

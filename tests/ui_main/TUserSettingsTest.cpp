@@ -70,3 +70,17 @@ TEST(TUserSettingsTest, RoundTripKeepsEveryValueAndTheRoomSections)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TUserSettingsTest, ASaveThatCannotReachTheDiskSaysWhy)
+{
+    TempDir Dir;
+    Dir.write(QStringLiteral("blocker"), "a file where the user's folder should be");
+    QString Error;
+    EXPECT_FALSE(TUserSettings().Save(Dir.file(QStringLiteral("blocker/user.db")), &Error));
+    EXPECT_TRUE(Error.contains(QStringLiteral("user.db"))) << Error.toStdString();
+    EXPECT_TRUE(TUserSettings().Save(Dir.file(QStringLiteral("u1/user.db")), &Error));
+}
+
+} // namespace

@@ -32,7 +32,9 @@ QString RedNoticeBlock(const QString& Html)
 QString MaskBoxMessage(const QString& Content)
 {
     const qsizetype Open = Content.indexOf(QLatin1String(">*"));
-    const qsizetype Close = Content.indexOf(QLatin1String("*<"));
+    // The stretch ends at the first closing marker after its start (they may share the "*");
+    // one before it would otherwise show the hidden text again after the gift.
+    const qsizetype Close = Content.indexOf(QLatin1String("*<"), Open < 0 ? 0 : Open + 1);
     // Positions as 1-based character counts: up to and including ">", from "<" on.
     const qsizetype Keep = Open < 0 ? 0 : Open + 1;
     if (Open >= 0 && Close < 0)
@@ -44,8 +46,7 @@ QString MaskBoxMessage(const QString& Content)
 TBoxMessagePlan PlanBoxMessage(int MyUserType, bool RoomWindowOpen, bool InBox)
 {
     TBoxMessagePlan Plan;
-    Plan.Mask = RoomWindowOpen && !InBox && MyUserType != UT_Service &&
-                MyUserType != UT_SuperAdmin;
+    Plan.Mask = RoomWindowOpen && !InBox && MyUserType != UT_Service && MyUserType != UT_SuperAdmin;
     Plan.Popup = MyUserType != UT_Expert;
     return Plan;
 }

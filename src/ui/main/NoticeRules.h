@@ -9,7 +9,8 @@
 QString RedNoticeBlock(const QString& Html);
 
 // A box message for someone who has not subscribed to the room's box: the stretch between the
-// first ">*" and the first "*<" gives way to an invitation, keeping the ">" before it and the
+// first ">*" and the first "*<" after it gives way to an invitation, keeping the ">" before it and
+// the
 // "<" after it. Without markers the invitation comes before the whole text; an opening marker
 // without a closing one hides everything after it.
 QString MaskBoxMessage(const QString& Content);

@@ -80,13 +80,15 @@ TLoginSettings TLoginSettings::Load(const TPathInfo& Paths, TSecretStore& Secret
     return S;
 }
 
-bool TLoginSettings::Save(const TPathInfo& Paths, TSecretStore& Secrets, bool Remember) const
+bool TLoginSettings::Save(const TPathInfo& Paths, TSecretStore& Secrets, bool Remember,
+                          QString* FileError) const
 {
     TIniFile Ini(Paths.LocalConfigFile());
     const QString User = UserName.trimmed();
     Ini.WriteString(Login, QStringLiteral("User"), User);
     Ini.WriteInteger(Login, QStringLiteral("times"), LoginCount + 1);
     Ini.WriteString(Login, QStringLiteral("Pwd"), QString());
+    Ini.UpdateFile(FileError);
     if (!Remember) {
         Secrets.RemovePassword(User);
         return true;

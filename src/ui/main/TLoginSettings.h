@@ -49,7 +49,10 @@ struct TLoginSettings
     // After a successful login: the user name, the count, and the password in the secret store
     // when Remember is ticked (removed from it otherwise). False when a password to remember
     // could not be kept.
-    bool Save(const TPathInfo& Paths, TSecretStore& Secrets, bool Remember) const;
+    // FileError (when given) gets the reason Local.ini could not be written, which leaves it
+    // as it was.
+    bool Save(const TPathInfo& Paths, TSecretStore& Secrets, bool Remember,
+              QString* FileError = nullptr) const;
 };
 
 // Local.ini [Login] Start. False, with the reason in Error, when the file could not be written.

@@ -34,7 +34,7 @@ TUserSettings TUserSettings::Load(const QString& FileName)
     return S;
 }
 
-void TUserSettings::Save(const QString& FileName) const
+bool TUserSettings::Save(const QString& FileName, QString* Error) const
 {
     TIniFile Ini(FileName);
     Ini.WriteBool(Public, QStringLiteral("IsOpenMessage"), IsOpenMessage);
@@ -48,4 +48,5 @@ void TUserSettings::Save(const QString& FileName) const
     Ini.WriteBool(Font, QStringLiteral("Bold"), IMMessageFont.bold());
     Ini.WriteBool(Font, QStringLiteral("Italic"), IMMessageFont.italic());
     Ini.WriteBool(Font, QStringLiteral("Underline"), IMMessageFont.underline());
+    return Ini.UpdateFile(Error);
 }

@@ -15,7 +15,8 @@ struct TUserSettings
     QColor IMMessageColor{128, 0, 128};
 
     static TUserSettings Load(const QString& FileName);
-    void Save(const QString& FileName) const;
+    // False with the reason in Error when the file could not be written; it is left as it was.
+    bool Save(const QString& FileName, QString* Error = nullptr) const;
 };
 
 // Windows colour values keep red in the low byte.

@@ -119,8 +119,11 @@ void TfrmLogin::SaveConfig()
     TLoginSettings Current = FSettings;
     Current.UserName = edUserName->text();
     Current.Password = edPassword->text();
-    if (!Current.Save(FPaths, FSecrets, ckUser->isChecked()))
+    QString FileError;
+    if (!Current.Save(FPaths, FSecrets, ckUser->isChecked(), &FileError))
         ckUser->setToolTip(QStringLiteral("本机没有可用的密钥服务，只能记住帐号，无法保存密码"));
+    if (!FileError.isEmpty())
+        FBoxes.Warning(QStringLiteral("设置保存失败！") + FileError, this);
 }
 
 void TfrmLogin::UpdateStateInfo(const QString& StateInfo)

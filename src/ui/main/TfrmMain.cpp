@@ -112,6 +112,7 @@ TfrmMain::TfrmMain(TDeps Deps)
     // Lower layers reach the two process-wide objects through these registrations.
     SetAppClient(FClient.get());
     SetDataManage(FDataManage.get());
+    FDataManage->SetOnNotice([this](const QString& Text) { FBoxes.Warning(Text, this); });
     FService = TServiceSettings::Load(FPaths);
     FBackOffice = std::make_unique<TBackOfficeLauncher>(
         FPaths.ConfigFile(),
@@ -813,7 +814,9 @@ void TfrmMain::SaveUserSettings()
     FUserSettings.IsOpenRoomSound = ItemChecked(QStringLiteral("开启专家课堂声音提示"));
     FUserSettings.IsOpenImSound = ItemChecked(QStringLiteral("开启一对一交流声音提示"));
     FUserSettings.CloseToTray = ItemChecked(QStringLiteral("关闭时最小化到托盘"));
-    FUserSettings.Save(FPaths.GetUserConfigFile(FLogin.LoginUserID));
+    QString Error;
+    if (!FUserSettings.Save(FPaths.GetUserConfigFile(FLogin.LoginUserID), &Error))
+        FBoxes.Warning(QStringLiteral("设置保存失败！") + Error, this);
 }
 
 void TfrmMain::OnAddUserToImUserList(TMeInfo& UserInfo)

@@ -59,7 +59,7 @@ void TRoomConfig::LoadRoomConfig(const QString& ConfigFile, int RoomID)
     LoadFont(ini, section, QStringLiteral("Notice"), NoticeFont);
 }
 
-void TRoomConfig::SaveRoomConfig(const QString& ConfigFile, int RoomID) const
+bool TRoomConfig::SaveRoomConfig(const QString& ConfigFile, int RoomID, QString* Error) const
 {
     TIniFile ini(ConfigFile);
     const QString section = QString::number(RoomID);
@@ -67,4 +67,5 @@ void TRoomConfig::SaveRoomConfig(const QString& ConfigFile, int RoomID) const
     SaveFont(ini, section, QStringLiteral("Mes"), MesFont);
     SaveFont(ini, section, QStringLiteral("Cmd"), CmdFont);
     SaveFont(ini, section, QStringLiteral("Notice"), NoticeFont);
+    return ini.UpdateFile(Error);
 }

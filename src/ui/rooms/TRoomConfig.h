@@ -21,5 +21,6 @@ public:
     // Missing keys take the defaults. A stored style flag only ever adds its style: a memo that
     // starts bold stays bold, as the user has no way to have saved it otherwise.
     void LoadRoomConfig(const QString& ConfigFile, int RoomID);
-    void SaveRoomConfig(const QString& ConfigFile, int RoomID) const;
+    // False with the reason in Error when the file could not be written; it is left as it was.
+    bool SaveRoomConfig(const QString& ConfigFile, int RoomID, QString* Error = nullptr) const;
 };

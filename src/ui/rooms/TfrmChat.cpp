@@ -855,12 +855,12 @@ void TfrmChat::LoadRoomConfig()
     ApplyConfigToMemos();
 }
 
-void TfrmChat::SaveRoomConfig()
+bool TfrmChat::SaveRoomConfig(QString* Error)
 {
     if (Me().UserId.isEmpty())
-        return;
+        return true;
     FConfig.SendKeyIsEnter = FSendKeys->SendKeyIsEnter();
-    FConfig.SaveRoomConfig(PathInfo().GetUserConfigFile(Me().UserId), FRoomID);
+    return FConfig.SaveRoomConfig(PathInfo().GetUserConfigFile(Me().UserId), FRoomID, Error);
 }
 
 void TfrmChat::SetSendKeyIsEnter(bool Value)

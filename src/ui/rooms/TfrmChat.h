@@ -90,7 +90,8 @@ public:
 
     // --- settings -----------------------------------------------------------------------
     void LoadRoomConfig();
-    void SaveRoomConfig();
+    // False with the reason in Error when the room's settings could not be written.
+    bool SaveRoomConfig(QString* Error = nullptr);
     const TRoomConfig& Config() const { return FConfig; }
 
     // --- actions ------------------------------------------------------------------------

@@ -711,7 +711,9 @@ void TfrmChatMain::ExitChatForm(int RoomID)
     for (QDialog* dialog : form->findChildren<QDialog*>())
         dialog->reject();
     // Saved now, not when the window is deleted, so the room opened again at once finds them.
-    form->SaveRoomConfig();
+    QString error;
+    if (!form->SaveRoomConfig(&error))
+        MessageBoxes().Warning(QStringLiteral("设置保存失败！") + error, this);
     form->hide();
     form->deleteLater();
     UpdateCloseButtons();
