@@ -1,0 +1,1 @@
+// The target that compiles a shared precompiled header once for the targets reusing it.
