@@ -1,7 +1,7 @@
 #include "fuzz/FuzzReceivedHtml.h"
 
-#include <QDir>
-#include <QFile>
+#include "support/FuzzMutator.h"
+
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -109,23 +109,11 @@ TEST(ReceivedEntryInvariant, RandomEntriesHoldIt)
     }
 }
 
-QList<QByteArray> Corpus()
-{
-    QList<QByteArray> Seeds;
-    const QDir Dir(QStringLiteral(QUILLON_TEST_SOURCE_DIR "/fuzz/corpus/received"));
-    for (const QString& Name : Dir.entryList(QDir::Files, QDir::Name)) {
-        QFile File(Dir.filePath(Name));
-        if (File.open(QIODevice::ReadOnly))
-            Seeds << File.readAll();
-    }
-    return Seeds;
-}
-
 TEST(ReceivedEntryInvariant, SeedsAndBoundedMutationsHoldIt)
 {
     // A bounded stand-in for a fuzzing session: every seed, then a fixed number of byte-level
     // mutations of each, with a fixed generator seed so a failure reproduces.
-    const QList<QByteArray> Seeds = Corpus();
+    const QList<QByteArray> Seeds = quillon::test::FuzzCorpus(QStringLiteral("received"));
     ASSERT_GE(Seeds.size(), 5) << "fuzz corpus missing";
     QRandomGenerator Random(20261217);
     const char Alphabet[] = "<>/\"'=;:[]\x1f -#?%0123456789abcdefimgspandivtyle";

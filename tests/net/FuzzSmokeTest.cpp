@@ -1,65 +1,21 @@
 #include "fuzz/FuzzDispatch.h"
 
-#include <QDir>
-#include <QFile>
+#include "support/FuzzMutator.h"
+
 #include <gtest/gtest.h>
 #include <random>
 
 namespace {
 
 // A bounded stand-in for a fuzzing session: every seed, then a fixed number of mutations of
-// each (bit flips, byte changes, cuts, insertions, splices with another seed). The same seed
-// for the generator every run, so a failure reproduces. Longer sessions: scripts/fuzz-long.
-QList<QByteArray> Corpus()
-{
-    QList<QByteArray> seeds;
-    const QDir dir(QStringLiteral(QUILLON_TEST_SOURCE_DIR "/fuzz/corpus/dispatch"));
-    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
-        QFile file(dir.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            seeds << file.readAll();
-    }
-    return seeds;
-}
-
-QByteArray Mutate(QByteArray Input, const QList<QByteArray>& Seeds, std::mt19937& Rng)
-{
-    auto pick = [&](qsizetype N) { return qsizetype(Rng() % quint32(std::max<qsizetype>(N, 1))); };
-    const int steps = 1 + int(Rng() % 4);
-    for (int s = 0; s < steps; ++s) {
-        const qsizetype at = pick(Input.size() + 1);
-        switch (Rng() % 6) {
-        case 0:
-            if (!Input.isEmpty())
-                Input[pick(Input.size())] ^= char(1 << (Rng() % 8));
-            break;
-        case 1:
-            if (!Input.isEmpty())
-                Input[pick(Input.size())] = "\0\"\\{}[],:0123456789tfn\x80\xff"[Rng() % 24];
-            break;
-        case 2:
-            Input.truncate(at);
-            break;
-        case 3:
-            Input.insert(at, QByteArray(1 + pick(8), "\"\\{[0\x01\xd6\0"[Rng() % 8]));
-            break;
-        case 4: {
-            const QByteArray& other = Seeds[pick(Seeds.size())];
-            const qsizetype from = pick(other.size());
-            Input.insert(at, other.mid(from, pick(other.size() - from + 1)));
-            break;
-        }
-        default:
-            Input.remove(at, pick(16));
-            break;
-        }
-    }
-    return Input;
-}
+// each. The same seed for the generator every run, so a failure reproduces. Longer sessions:
+// scripts/fuzz-long.
+constexpr char JsonBytes[] = "\0\"\\{}[],:0123456789tfn\x80\xff";
+constexpr QByteArrayView JsonAlphabet(JsonBytes, sizeof JsonBytes - 1);
 
 TEST(FuzzSmoke, SeedsAndBoundedMutationsRunClean)
 {
-    const QList<QByteArray> seeds = Corpus();
+    const QList<QByteArray> seeds = quillon::test::FuzzCorpus(QStringLiteral("dispatch"));
     ASSERT_GE(seeds.size(), 10) << "fuzz corpus missing";
     std::mt19937 rng(20261216);
     int runs = 0;
@@ -67,7 +23,7 @@ TEST(FuzzSmoke, SeedsAndBoundedMutationsRunClean)
         FuzzDispatchOne(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()));
         ++runs;
         for (int i = 0; i < 2000; ++i) {
-            const QByteArray input = Mutate(seed, seeds, rng);
+            const QByteArray input = quillon::test::MutateFuzzInput(seed, seeds, rng, JsonAlphabet);
             FuzzDispatchOne(reinterpret_cast<const uint8_t*>(input.constData()),
                             size_t(input.size()));
             ++runs;

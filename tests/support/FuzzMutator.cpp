@@ -18,7 +18,8 @@ QList<QByteArray> FuzzCorpus(const QString& Target)
     return Seeds;
 }
 
-QByteArray MutateFuzzInput(QByteArray Input, const QList<QByteArray>& Seeds, std::mt19937& Rng)
+QByteArray MutateFuzzInput(QByteArray Input, const QList<QByteArray>& Seeds, std::mt19937& Rng,
+                           QByteArrayView Alphabet)
 {
     auto Pick = [&](qsizetype N) { return qsizetype(Rng() % quint32(std::max<qsizetype>(N, 1))); };
     const int Steps = 1 + int(Rng() % 4);
@@ -31,7 +32,7 @@ QByteArray MutateFuzzInput(QByteArray Input, const QList<QByteArray>& Seeds, std
             break;
         case 1:
             if (!Input.isEmpty())
-                Input[Pick(Input.size())] = "\0\"\\{}[],:=*<>\n\x1e\x1f\x80\xff"[Rng() % 20];
+                Input[Pick(Input.size())] = Alphabet[qsizetype(Rng() % quint32(Alphabet.size()))];
             break;
         case 2:
             Input.truncate(At);
