@@ -1,6 +1,7 @@
 #include "FuzzReaders.h"
 
 #include "core/RecordJson.h"
+#include "core/TContentLimits.h"
 #include "core/TIniFile.h"
 #include "format/FontDescriptor.h"
 #include "history/view/HistoryPageEntries.h"
@@ -175,8 +176,10 @@ int FuzzHistoryRowsOne(const uint8_t* Data, size_t Size)
         R.CreateTime = F.value(3);
         Page.push_back(R);
     }
+    TContentLimits Limits;
+    Limits.MaxMessageChars = 4096;
     const TReceivedHtmlPolicy Policy =
-        MakeReceivedHtmlPolicy(QStringLiteral("http://127.0.0.1/images/"), 4096);
+        MakeReceivedHtmlPolicy(QStringLiteral("http://127.0.0.1/images/"), Limits);
     const QStringList Entries = HistoryPageEntries(Page, Policy);
     Check(Entries.size() == qsizetype(Page.size()), "one entry per row");
     // Looked for in the tags only, and attributes outside their quoted values: escaped text
