@@ -326,7 +326,7 @@ TEST_F(FtpUpload, FailuresAreTracedWithoutTheFtpPassword)
 
     EXPECT_EQ(out.Failed, 1);
     QMutexLocker lock(&CapturedLock);
-    EXPECT_EQ(Captured.count(QStringLiteral("[TFtpClientThread.DoUpload]:")), 3)
+    EXPECT_EQ(Captured.count(QStringLiteral("upload failed:")), 3)
         << Captured.toStdString();
     EXPECT_FALSE(Captured.contains(Ftp.password())) << Captured.toStdString();
 }
