@@ -3,7 +3,8 @@
 // do for the same content, in the same run.
 //
 // Goals: a 1,000-entry replay laid out in under 300 ms; 15 views of 2,000 entries each in
-// under 400 MB for the whole process.
+// under 400 MB for the whole process; a late picture swapped in a 5,000-entry view within 2×
+// of the same swap in a 10-entry view.
 
 #include "format/ChatHtml.h"
 #include "platform/htmlview/HtmlViewFunctions.h"
@@ -139,6 +140,35 @@ void BM_Replay1000_SetHtmlFloor(benchmark::State& State)
     State.counters["entries"] = ReplayEntries;
 }
 BENCHMARK(BM_Replay1000_SetHtmlFloor)->Unit(benchmark::kMillisecond);
+
+// --- a picture arriving late ------------------------------------------------------------
+
+// A waiting picture swapped for the real one, in the newest entry of a view holding Arg
+// entries with a picture each. A room's view swaps one for every picture posted, so the cost
+// must not grow with the history it holds: the 10-entry view is the floor.
+void BM_SwapPicture(benchmark::State& State)
+{
+    const int Count = int(State.range(0));
+    RichHtmlView View;
+    View.SetMaxEntries(Count);
+    View.resize(600, 400);
+    View.show();
+    const auto Picture = [](int I) {
+        return QStringLiteral("<img id=\"p%1\" src=\"WaitImg.gif\">").arg(I);
+    };
+    for (int I = 0; I < Count; ++I)
+        WriteHtmlToWeb(View, Entry(I) + Picture(I), true, true);
+    View.FlushWrites();
+    int I = Count;
+    for (auto _ : State) {
+        WriteHtmlToWeb(View, Entry(I) + Picture(I), true, true);
+        View.SetElementSrc(QStringLiteral("p%1").arg(I), QStringLiteral("real%1.jpg").arg(I));
+        View.FlushWrites();
+        ++I;
+    }
+    State.counters["entries"] = Count;
+}
+BENCHMARK(BM_SwapPicture)->Arg(10)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // --- memory of many open rooms -----------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <gtest/gtest.h>
 
 namespace {
@@ -250,6 +251,7 @@ TEST_F(RichHtmlViewTest, SwapsAWaitingPictureById)
     View.SetElementWidth(QStringLiteral("def"), QStringLiteral("85"));
     View.SetElementHeight(QStringLiteral("def"), QStringLiteral("80"));
     View.SetElementSrc(QStringLiteral("none"), Real);
+    View.FlushWrites();
 
     const QList<QTextImageFormat> Pictures = Images(View.document());
     ASSERT_EQ(Pictures.size(), 3);
@@ -260,6 +262,45 @@ TEST_F(RichHtmlViewTest, SwapsAWaitingPictureById)
     EXPECT_EQ(Pictures[2].name(), Real);
     EXPECT_TRUE(Pictures[0].anchorNames().contains(QStringLiteral("abc")));
     EXPECT_EQ(View.toPlainText().count(QChar::ObjectReplacementCharacter), 3);
+}
+
+TEST_F(RichHtmlViewTest, FindsPicturesByIdInAPageAndInKeptEntriesOfManyBlocks)
+{
+    const QString Wait =
+        WriteFile(HtmlViewDataRoot() + QStringLiteral("images/WaitImg.gif"), PngBytes(16, 16));
+    const QString Real =
+        WriteFile(HtmlViewDataRoot() + QStringLiteral("images/real.png"), PngBytes(50, 40));
+    View.SetMaxEntries(2);
+    ASSERT_TRUE(ShowHtmlFile(View, NK_Room,
+                             QStringLiteral("<p>公告</p><p>") +
+                                 MakeImageTag(QStringLiteral("pg"), Wait) + QStringLiteral("</p>"),
+                             QStringLiteral("u4")));
+    // Entries of several blocks each, the oldest dropping off, so an entry's place is counted.
+    for (int I = 1; I <= 4; ++I) {
+        WriteHtmlToWeb(View,
+                       QStringLiteral("<p>第%1条</p><p>二</p><p>").arg(I) +
+                           MakeImageTag(QStringLiteral("e%1").arg(I), Wait) +
+                           QStringLiteral("</p>"),
+                       true, true);
+        View.FlushWrites();
+    }
+
+    for (const QString& ID :
+         {QStringLiteral("pg"), QStringLiteral("e1"), QStringLiteral("e3"), QStringLiteral("e4")})
+        View.SetElementSrc(ID, Real);
+    // The changed picture is found again under its new name.
+    View.SetElementWidth(QStringLiteral("e3"), QStringLiteral("85"));
+    View.FlushWrites();
+
+    const QList<QTextImageFormat> Pictures = Images(View.document());
+    ASSERT_EQ(Pictures.size(), 3);
+    for (const QTextImageFormat& Picture : Pictures)
+        EXPECT_EQ(Picture.name(), Real) << Picture.anchorNames().join(',').toStdString();
+    EXPECT_TRUE(Pictures[1].anchorNames().contains(QStringLiteral("e3")));
+    EXPECT_EQ(Pictures[1].width(), 85);
+    EXPECT_FALSE(Pictures[2].hasProperty(QTextFormat::ImageWidth));
+    // Pictures of entries are inline: no frame each for every change to walk past.
+    EXPECT_LE(View.document()->rootFrame()->childFrames().size(), 1) << "only the page's";
 }
 
 TEST_F(RichHtmlViewTest, RemotePicturesComeOnlyFromTheImageWebRoot)

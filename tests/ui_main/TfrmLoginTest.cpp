@@ -1,8 +1,12 @@
 #include "MainWindowFixture.h"
 
-#include "net/TVekAppClient.h"
 #include "core/TIniFile.h"
+#include "net/TVekAppClient.h"
+#include "ui/main/TfrmLoginPage.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,4 +166,34 @@ TEST_F(LoginFormTest, WithoutSecretServiceTheFormSaysThePasswordCannotBeKept)
     EXPECT_EQ(Local.ReadString(QStringLiteral("Login"), QStringLiteral("User")),
               QStringLiteral("guwen01"));
     EXPECT_EQ(Local.ReadString(QStringLiteral("Login"), QStringLiteral("Pwd")), QString());
+}
+
+TEST_F(LoginFormTest, RememberedAccountStartsInThePasswordBoxSoEnterLogsIn)
+{
+    ASSERT_TRUE(StartServer());
+    Dir.write(QStringLiteral("data/Local.ini"), "[Login]\nUser=guwen01\n");
+    Secrets.Passwords.insert(QStringLiteral("guwen01"), QStringLiteral("demo123"));
+    CreateMain();
+    TfrmLogin* Form = Main->OpenLoginForm();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+    ASSERT_EQ(QApplication::focusWidget(), Form->edPassword);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Main->LoggedIn(); }, 20000));
+}
+
+TEST_F(LoginFormTest, EnterOnAStartPageItemMovesOnInsteadOfSaving)
+{
+    int Saves = 0;
+    TfrmLoginPage Dialog(
+        1, [&](int, QString*) { return ++Saves > 0; }, Boxes);
+    Dialog.show();
+    Dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog));
+    QAbstractButton* First = Dialog.rgOption->button(1);
+    First->setFocus();
+    QTest::keyClick(First, Qt::Key_Return);
+    EXPECT_EQ(Saves, 0);
+    EXPECT_TRUE(Dialog.isVisible());
+    EXPECT_NE(QApplication::focusWidget(), First) << "Enter moves the focus like Tab";
 }

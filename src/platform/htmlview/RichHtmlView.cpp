@@ -18,7 +18,9 @@
 #include <QNetworkReply>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -91,11 +93,14 @@ QUrl PictureKey(const QUrl& Url)
     return Url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
 }
 
-// Calls Visit for every picture of the document with its position.
-void ForEachImage(QTextDocument* Doc,
-                  const std::function<void(int Position, int Length, QTextImageFormat)>& Visit)
+using TImageVisit = std::function<void(int Position, int Length, QTextImageFormat)>;
+
+// Calls Visit for every picture of the blocks First to End (excluded; -1 for all that follow)
+// with its position.
+void ForEachImage(QTextDocument* Doc, int First, int End, const TImageVisit& Visit)
 {
-    for (QTextBlock Block = Doc->begin(); Block.isValid(); Block = Block.next()) {
+    for (QTextBlock Block = Doc->findBlockByNumber(First);
+         Block.isValid() && (End < 0 || Block.blockNumber() < End); Block = Block.next()) {
         for (auto It = Block.begin(); !It.atEnd(); ++It) {
             const QTextFragment Fragment = It.fragment();
             const QTextCharFormat Format = Fragment.charFormat();
@@ -103,6 +108,54 @@ void ForEachImage(QTextDocument* Doc,
                 Visit(Fragment.position(), Fragment.length(), Format.toImageFormat());
         }
     }
+}
+
+// Qt keeps every character format a document ever held and finds an equal one through a
+// hash that ignores the element IDs of pictures: thousands of waiting pictures differing only
+// in their IDs would share one hash and make every later insertion compare against all of
+// them. The IDs are therefore also kept where the hash sees them.
+constexpr int PictureIdProperty = QTextFormat::UserProperty + 1;
+
+// Qt also reads every picture of HTML into a frame object, so that it could float. A view of
+// thousands of entries with such a frame each scans and lays out all of them on every change;
+// an inline picture is written again without one, as an inserted image is.
+void PrepareEntryPictures(QTextDocument& Doc)
+{
+    struct TFound
+    {
+        int Position;
+        QTextImageFormat Format;
+    };
+    QList<TFound> Found;
+    ForEachImage(&Doc, 0, -1, [&](int Position, int Length, QTextImageFormat Format) {
+        const auto* Frame = qobject_cast<QTextFrame*>(Doc.objectForFormat(Format));
+        const bool Inline = Frame && Frame->frameFormat().position() == QTextFrameFormat::InFlow;
+        if (Length != 1 || (!Inline && Format.anchorNames().isEmpty()))
+            return;
+        if (Inline)
+            Format.setObjectIndex(-1);
+        if (!Format.anchorNames().isEmpty())
+            Format.setProperty(PictureIdProperty, Format.anchorNames().join(u' '));
+        Found.append({Position, Format});
+    });
+    QTextCursor Cursor(&Doc);
+    for (const TFound& Picture : std::as_const(Found)) {
+        Cursor.setPosition(Picture.Position);
+        Cursor.setPosition(Picture.Position + 1, QTextCursor::KeepAnchor);
+        // Setting the format would keep the frame: the character is written anew.
+        Cursor.insertText(QString(QChar::ObjectReplacementCharacter), Picture.Format);
+    }
+}
+
+void IndexPictures(QTextDocument* Doc, int First, int End, QStringList& Anchors,
+                   QList<QUrl>& Pictures)
+{
+    Anchors.clear();
+    Pictures.clear();
+    ForEachImage(Doc, First, End, [&](int, int, const QTextImageFormat& Format) {
+        Anchors += Format.anchorNames();
+        Pictures.append(PictureKey(QUrl(Format.name())));
+    });
 }
 
 } // namespace
@@ -132,8 +185,9 @@ void RichHtmlView::ForgetContent()
     const auto Replies = FReplies.keys();
     for (QNetworkReply* Reply : Replies)
         Reply->abort();
-    FEntryBlocks.clear();
+    FEntries.clear();
     FEntriesStart = 0;
+    FImageChanges.clear();
     ReleasePictures(FPictureBytes);
     FPictureBytes = 0;
 }
@@ -195,7 +249,7 @@ void RichHtmlView::QueueFlush()
 void RichHtmlView::FlushWrites()
 {
     FFlushQueued = false;
-    if (!FPending.isEmpty())
+    if (!FPending.isEmpty() || !FImageChanges.isEmpty())
         AppendPending();
     if (FScrollPending) {
         FScrollPending = false;
@@ -215,6 +269,9 @@ void RichHtmlView::AppendPending()
         AppendEntry(Cursor, Parsed, Html);
     FPending.clear();
     DropOldEntries(Cursor);
+    for (const auto& [ID, Change] : std::as_const(FImageChanges))
+        ApplyImageChange(Cursor, ID, Change);
+    FImageChanges.clear();
     Cursor.endEditBlock();
 }
 
@@ -225,9 +282,10 @@ void RichHtmlView::AppendEntry(QTextCursor& Cursor, QTextDocument& Parsed, const
     // taking over the format of the block it is appended to. Parsed by a document without a
     // loader, so nothing is read while parsing.
     Parsed.setHtml(QStringLiteral("<div>") + AdaptHtmlForRichText(Html) + QStringLiteral("</div>"));
+    PrepareEntryPictures(Parsed);
     const QTextBlock First = Parsed.begin();
-    const bool Empty = FEntryBlocks.empty() && document()->isEmpty();
-    if (FEntryBlocks.empty())
+    const bool Empty = FEntries.empty() && document()->isEmpty();
+    if (FEntries.empty())
         FEntriesStart = Empty ? 0 : document()->blockCount();
     const int Before = Empty ? 0 : document()->blockCount();
     Cursor.movePosition(QTextCursor::End);
@@ -238,17 +296,23 @@ void RichHtmlView::AppendEntry(QTextCursor& Cursor, QTextDocument& Parsed, const
         Cursor.insertBlock(First.blockFormat(), First.charFormat());
     }
     Cursor.insertFragment(QTextDocumentFragment(&Parsed));
-    FEntryBlocks.push_back(document()->blockCount() - Before);
+    TEntry Entry;
+    Entry.Blocks = document()->blockCount() - Before;
+    IndexPictures(&Parsed, 0, -1, Entry.Anchors, Entry.Pictures);
+    FEntries.push_back(std::move(Entry));
 }
 
 void RichHtmlView::DropOldEntries(QTextCursor& Cursor)
 {
-    if (FMaxEntries <= 0 || int(FEntryBlocks.size()) <= FMaxEntries)
+    if (FMaxEntries <= 0 || int(FEntries.size()) <= FMaxEntries)
         return;
+    // Removing text at the top lays out everything below it again, so a full view sheds a
+    // tenth of its entries at once instead of one per new entry.
+    const int Keep = FMaxEntries - FMaxEntries / 10;
     int Blocks = 0;
-    while (int(FEntryBlocks.size()) > FMaxEntries) {
-        Blocks += FEntryBlocks.front();
-        FEntryBlocks.pop_front();
+    while (int(FEntries.size()) > Keep) {
+        Blocks += FEntries.front().Blocks;
+        FEntries.pop_front();
     }
     const QTextBlock From = document()->findBlockByNumber(FEntriesStart);
     const QTextBlock To = document()->findBlockByNumber(FEntriesStart + Blocks);
@@ -333,47 +397,80 @@ void RichHtmlView::SetBodyBgColor(const QString& Value)
     setPalette(Palette);
 }
 
-void RichHtmlView::ChangeImageFormats(const QString& ID,
-                                      const std::function<void(QTextImageFormat&)>& Change)
+void RichHtmlView::ChangeImageFormats(const QString& ID, TImageChange Change)
 {
-    FlushWrites();
+    // Applied with the writes of the same turn, so a picture posted with its entry costs one
+    // layout, not two.
+    FImageChanges.append({ID, std::move(Change)});
+    QueueFlush();
+}
+
+void RichHtmlView::ApplyImageChange(QTextCursor& Cursor, const QString& ID,
+                                    const TImageChange& Change)
+{
     struct TFound
     {
         int Position;
         int Length;
         QTextImageFormat Format;
     };
-    QList<TFound> Found;
-    ForEachImage(document(), [&](int Position, int Length, const QTextImageFormat& Format) {
-        if (Format.anchorNames().contains(ID))
-            Found.append({Position, Length, Format});
-    });
-    QTextCursor Cursor(document());
-    for (TFound& Image : Found) {
-        Cursor.setPosition(Image.Position);
-        Cursor.setPosition(Image.Position + Image.Length, QTextCursor::KeepAnchor);
-        Change(Image.Format);
-        Cursor.setCharFormat(Image.Format);
+    ForEachPictureBlock(
+        [&](const TEntry& Entry) { return Entry.Anchors.contains(ID); },
+        [&](int First, int End, TEntry* Entry) {
+            QList<TFound> Found;
+            ForEachImage(document(), First, End,
+                         [&](int Position, int Length, const QTextImageFormat& Format) {
+                             if (Format.anchorNames().contains(ID))
+                                 Found.append({Position, Length, Format});
+                         });
+            for (TFound& Image : Found) {
+                Cursor.setPosition(Image.Position);
+                Cursor.setPosition(Image.Position + Image.Length, QTextCursor::KeepAnchor);
+                Change(Image.Format);
+                Cursor.setCharFormat(Image.Format);
+            }
+            if (Entry && !Found.isEmpty())
+                IndexPictures(document(), First, End, Entry->Anchors, Entry->Pictures);
+        });
+}
+
+void RichHtmlView::ForEachPictureBlock(
+    const std::function<bool(const TEntry&)>& Holds,
+    const std::function<void(int First, int End, TEntry*)>& Visit)
+{
+    // A page written as a whole has no index: its blocks are always looked at.
+    if (FEntries.empty()) {
+        Visit(0, -1, nullptr);
+        return;
+    }
+    if (FEntriesStart > 0)
+        Visit(0, FEntriesStart, nullptr);
+    int First = FEntriesStart;
+    for (TEntry& Entry : FEntries) {
+        const int End = First + Entry.Blocks;
+        if (Holds(Entry))
+            Visit(First, End, &Entry);
+        First = End;
     }
 }
 
 void RichHtmlView::SetElementSrc(const QString& ID, const QString& Src)
 {
-    ChangeImageFormats(ID, [&](QTextImageFormat& Format) { Format.setName(Src); });
+    ChangeImageFormats(ID, [Src](QTextImageFormat& Format) { Format.setName(Src); });
 }
 
 void RichHtmlView::SetElementWidth(const QString& ID, const QString& Value)
 {
     const int Pixels = PixelValue(Value);
     if (Pixels >= 0)
-        ChangeImageFormats(ID, [&](QTextImageFormat& Format) { Format.setWidth(Pixels); });
+        ChangeImageFormats(ID, [Pixels](QTextImageFormat& Format) { Format.setWidth(Pixels); });
 }
 
 void RichHtmlView::SetElementHeight(const QString& ID, const QString& Value)
 {
     const int Pixels = PixelValue(Value);
     if (Pixels >= 0)
-        ChangeImageFormats(ID, [&](QTextImageFormat& Format) { Format.setHeight(Pixels); });
+        ChangeImageFormats(ID, [Pixels](QTextImageFormat& Format) { Format.setHeight(Pixels); });
 }
 
 void RichHtmlView::SetElementValue(const QString&, const QString&)
@@ -588,13 +685,18 @@ void RichHtmlView::RefreshImages(const QUrl& Url, const QImage& Image)
     QSet<QString> Names;
     int From = -1;
     int To = -1;
-    ForEachImage(document(), [&](int Position, int Length, const QTextImageFormat& Format) {
-        if (PictureKey(QUrl(Format.name())) != Url)
-            return;
-        Names.insert(Format.name());
-        From = From < 0 ? Position : From;
-        To = Position + Length;
-    });
+    ForEachPictureBlock([&](const TEntry& Entry) { return Entry.Pictures.contains(Url); },
+                        [&](int First, int End, TEntry*) {
+                            ForEachImage(
+                                document(), First, End,
+                                [&](int Position, int Length, const QTextImageFormat& Format) {
+                                    if (PictureKey(QUrl(Format.name())) != Url)
+                                        return;
+                                    Names.insert(Format.name());
+                                    From = From < 0 ? Position : From;
+                                    To = Position + Length;
+                                });
+                        });
     // Every name of the picture shows the one decoded image; the stretch that holds them is
     // laid out again once, not once per picture.
     for (const QString& Name : std::as_const(Names))

@@ -67,13 +67,14 @@ public:
     bool CanGoBack() const override { return FHistoryPos > 0; }
     bool CanGoForward() const override { return FHistoryPos + 1 < FHistory.size(); }
 
-    // Appends everything written so far now instead of at the next turn of the event loop.
+    // Appends everything written so far, and makes the picture changes asked for, now instead
+    // of at the next turn of the event loop.
     void FlushWrites();
 
     // Entries kept (0: no limit); applies from the next write.
     void SetMaxEntries(int Count) { FMaxEntries = Count; }
     int MaxEntries() const { return FMaxEntries; }
-    int EntryCount() const { return int(FEntryBlocks.size()); }
+    int EntryCount() const { return int(FEntries.size()); }
 
     // Pictures fetched from the network so far; lets tests see what was asked for.
     int RemoteRequestCount() const { return FRemoteRequests; }
@@ -92,6 +93,15 @@ protected:
 
 private:
     QVariant LoadResource(int Type, const QUrl& Name);
+    // What a view must find again in a written entry without walking the whole document: a
+    // picture arriving or changing touches the few entries that hold it.
+    struct TEntry
+    {
+        int Blocks = 0;
+        QStringList Anchors;  // element IDs of its pictures
+        QList<QUrl> Pictures; // addresses of its pictures, as fetched
+    };
+
     void OnAnchorClicked(const QUrl& Link);
     void ShowPage(const QString& Url);
     void QueueFlush();
@@ -107,8 +117,11 @@ private:
     void DropOldEntries(QTextCursor& Cursor);
     void ForgetContent();
     QImage ShowablePicture(const QImage& Image);
-    void ChangeImageFormats(const QString& ID,
-                            const std::function<void(QTextImageFormat&)>& Change);
+    using TImageChange = std::function<void(QTextImageFormat&)>;
+    void ChangeImageFormats(const QString& ID, TImageChange Change);
+    void ApplyImageChange(QTextCursor& Cursor, const QString& ID, const TImageChange& Change);
+    void ForEachPictureBlock(const std::function<bool(const TEntry&)>& Holds,
+                             const std::function<void(int First, int End, TEntry*)>& Visit);
 
     QString FUrl = QStringLiteral("about:blank");
     QStringList FHistory;
@@ -127,7 +140,8 @@ private:
     int FGeneration = 0; // grows when the content is emptied; late pictures of old content go
     int FRemoteRequests = 0;
     int FMaxEntries = TContentLimits().MaxViewEntries;
-    std::deque<int> FEntryBlocks; // blocks of each entry, oldest first
-    int FEntriesStart = 0;        // block number of the first entry (a page may precede them)
+    QList<std::pair<QString, TImageChange>> FImageChanges; // applied at the next flush
+    std::deque<TEntry> FEntries;                           // oldest first
+    int FEntriesStart = 0; // block number of the first entry (a page may precede them)
     qint64 FPictureBytes = 0;
 };

@@ -105,6 +105,9 @@ void TfrmLogin::LoadConfig()
     setWindowTitle(FSettings.PartnerName + QStringLiteral("TalveroTrade 登录"));
     edUserName->setText(FSettings.UserName);
     edPassword->setText(FSettings.Password);
+    // Only Enter in the password box logs in, so a remembered account starts there.
+    if (!FSettings.UserName.isEmpty())
+        edPassword->setFocus();
     lblReg->setVisible(FSettings.PartnerName.isEmpty());
     if (FSettings.PasswordCorrupt)
         FBoxes.Information(QStringLiteral("密文错误！"), this);

@@ -1,5 +1,6 @@
 #include "ui/main/TfrmLoginPage.h"
 
+#include "ui/backoffice/TBackOfficeKeyFilter.h"
 #include "ui/common/TMessageBoxService.h"
 
 #include <QButtonGroup>
@@ -9,8 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TfrmLoginPage::TfrmLoginPage(int StartTab, TSave Save, TMessageBoxService& Boxes,
-                             QWidget* Parent)
+TfrmLoginPage::TfrmLoginPage(int StartTab, TSave Save, TMessageBoxService& Boxes, QWidget* Parent)
     : QDialog(Parent), FSave(std::move(Save)), FBoxes(Boxes)
 {
     setWindowTitle(QStringLiteral("登录界面设置"));
@@ -37,6 +37,8 @@ TfrmLoginPage::TfrmLoginPage(int StartTab, TSave Save, TMessageBoxService& Boxes
     connect(BtnOk, &QPushButton::clicked, this, &TfrmLoginPage::OnOk);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     SelectStartTab(StartTab);
+    // Enter on an item moves on like Tab, as in the back office, instead of confirming.
+    TBackOfficeKeyFilter::Install(this);
 }
 
 int TfrmLoginPage::StartTab() const
