@@ -96,7 +96,7 @@ for key, (name, colour) in CARDS.items():
           "width=\"85\" height=\"80\" alt=\"%s\"></body></html>" % (key, name))
     os.makedirs(os.path.join(web, "expert", "photos"), exist_ok=True)
     with open(os.path.join(web, "expert", "photos", key + ".png"), "wb") as f:
-        f.write(png(85, 80, colour))
+        f.write(png(170, 160, colour))  # shown at 85×80: sharp on a doubled screen too
 
 os.makedirs(music, exist_ok=True)
 tunes = {"晨曲.wav": [523, 659, 784, 1047], "收盘.wav": [784, 659, 523, 392],
