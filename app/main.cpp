@@ -5,9 +5,11 @@
 #include "core/TLogFile.h"
 #include "core/TPathInfo.h"
 #include "core/TProgramOptions.h"
+#include "core/TServerSettings.h"
 #include "core/TStallProbe.h"
 #include "core/Version.h"
 #include "net/NetLogging.h"
+#include "platform/htmlview/WebPortMap.h"
 #include "platform/htmlview/web/WebEngineSetup.h"
 #include "ui/main/TKeychainSecretStore.h"
 #include "ui/main/TLoginInfo.h"
@@ -71,6 +73,15 @@ void SetUpLookAndLanguage(QApplication& App)
         QIcon(PathInfo().InstallDataPath() + QStringLiteral("images/Quillon.png"))));
 }
 
+// [Service] WebPorts moves the service's fixed web ports for every page, card and notice bar.
+void FollowServiceWebPorts(const TIniFile& Ini)
+{
+    const QString Service = QStringLiteral("Service");
+    InstallWebPortMap(WebPortMap::Parse(
+        Ini.ReadString(Service, QStringLiteral("WebPorts")),
+        {TServerSettings::Load(Ini).Host, Ini.ReadString(Service, QStringLiteral("WebHost"))}));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -89,7 +100,9 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     const std::unique_ptr<TLogFile> Log = StartLog(Options);
     SetUpLookAndLanguage(app);
-    TStallProbe::StartIfAsked(TIniFile(PathInfo().ConfigFile()), &app);
+    const TIniFile Config(PathInfo().ConfigFile());
+    TStallProbe::StartIfAsked(Config, &app);
+    FollowServiceWebPorts(Config);
 
     TKeychainSecretStore Secrets;
     TfrmMain::TDeps Deps;

@@ -60,9 +60,11 @@ int main(int argc, char** argv)
         return CE_Usage;
     }
     // The client's protocol trace (secrets masked) only on request: standard error is for the
-    // run's own messages.
-    QLoggingCategory::setFilterRules(Options->Verbose ? QString::fromLatin1(NetVerboseRules)
-                                                      : QStringLiteral("quillon.debug=false"));
+    // run's own messages. The link's warnings are among them only with --verbose: every failure
+    // ends the run with its own line, and a refused link would otherwise be told three times.
+    QLoggingCategory::setFilterRules(
+        Options->Verbose ? QString::fromLatin1(NetVerboseRules)
+                         : QStringLiteral("quillon.debug=false\nquillon.net.warning=false"));
     QTextStream In(stdin);
     if (!Options->ReadSecrets(In, QProcessEnvironment::systemEnvironment(), Error)) {
         Err << "quillon-cli: " << Error << Qt::endl;

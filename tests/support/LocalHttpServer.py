@@ -27,6 +27,10 @@ def control(key):
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    # The service's pages keep the names of its server's scripts; they are HTML all the same.
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".aspx": "text/html", ".asp": "text/html"}
+
     def __init__(self, *args, **kwargs):
         super().__init__(*args, directory=root, **kwargs)
 

@@ -12,11 +12,13 @@ struct LoginControllerTest : ::testing::Test
 {
     TRecordingMessageBoxService Boxes;
     QStringList Calls;
+    QString Refusal;
     TLoginController Controller{
         {.Login = [this](const QString& U, const QString& P) { Calls << "Login " + U + "/" + P; },
          .DisConnect = [this] { Calls << "DisConnect"; },
          .SetTimeOut = [this](bool V) { Calls << (V ? "TimeOut" : "NoTimeOut"); },
-         .StartUpdater = [this] { Calls << "Updater"; }},
+         .StartUpdater = [this] { Calls << "Updater"; },
+         .LinkRefusal = [this] { return Refusal; }},
         Boxes};
     QSignalSpy States{&Controller, &TLoginController::StateInfoChanged};
     QSignalSpy Abandoned{&Controller, &TLoginController::Abandoned};
@@ -126,4 +128,19 @@ TEST_F(LoginControllerTest, TimeOutAfterTenTicksThenSixtyOnceAccepted)
     EXPECT_EQ(LastState(), QStringLiteral("正在加载网络数据......"));
     Controller.SetIsLogin(true);
     EXPECT_FALSE(Controller.TimerRunning());
+}
+
+TEST_F(LoginControllerTest, RefusedLinkFreesTheFormAtOnceWithItsReasonInsteadOfATimeOut)
+{
+    QSignalSpy Enabled(&Controller, &TLoginController::ControlsEnabledChanged);
+    Controller.TryLogin(QStringLiteral("u"), QStringLiteral("p"));
+    Refusal = QStringLiteral("服务器证书的指纹与设置的不符，已拒绝连接。");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Controller.TimerRunning(); }, 1000));
+    EXPECT_TRUE(Enabled.last().at(0).toBool());
+    EXPECT_EQ(LastState(), Refusal);
+    QTest::qWait(200); // well beyond the ten ticks of a time-out
+    // The client put the reason in a box; the form adds no "登录超时" of its own.
+    EXPECT_TRUE(Boxes.Entries().isEmpty());
+    EXPECT_EQ(Calls, QStringList{QStringLiteral("Login u/p")});
+    EXPECT_EQ(Controller.TryTimes(), 0);
 }

@@ -2,6 +2,8 @@
 
 #include "core/TIniFile.h"
 #include "net/TVekAppClient.h"
+#include "support/SelfSignedCertificate.h"
+#include "ui/common/TTimerIntervals.h"
 #include "ui/main/TfrmLoginPage.h"
 
 #include <QAbstractButton>
@@ -128,6 +130,28 @@ TEST_F(LoginFormTest, SilentServerTimesOutAndALateReplyIsIgnored)
     EXPECT_TRUE(Main->Client().IsTimeOut());
     EXPECT_TRUE(Form->BtnLogin->isEnabled());
     EXPECT_EQ(Form->TryTimes(), 0);
+}
+
+TEST_F(LoginFormTest, RefusedTlsLinkIsToldAtOnceAndNotAsATimeOut)
+{
+    const SelfSignedCertificate Certificate;
+    ASSERT_TRUE(Certificate.Valid()) << Certificate.Error().toStdString();
+    ASSERT_TRUE(StartServer(
+        {QStringLiteral("--tls"), Certificate.CertificateFile(), Certificate.KeyFile()}));
+    {
+        TIniFile Ini(Dir.file(QStringLiteral("data/TVOption.ini")));
+        Ini.WriteString(QStringLiteral("Server"), QStringLiteral("Tls"), QStringLiteral("on"));
+        Ini.WriteString(QStringLiteral("Server"), QStringLiteral("Pin"), QString(64, u'0'));
+    }
+    CreateMain();
+    TfrmLogin* Form = TypeLogin(QStringLiteral("kehu01"), QStringLiteral("demo123"));
+    ASSERT_TRUE(WaitForBox(Boxes));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->BtnLogin->isEnabled(); }, 2000));
+    QTest::qWait(TimerIntervals().LoginTick * 15); // past the form's time-out
+    ASSERT_EQ(Boxes.Texts().size(), 1) << Boxes.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(Boxes.Texts()[0].contains(QStringLiteral("指纹")));
+    EXPECT_EQ(Form->LbState->text(), Boxes.Texts()[0]);
+    EXPECT_FALSE(Main->Client().IsTimeOut());
 }
 
 TEST_F(LoginFormTest, SuccessfulLoginRemembersUserAndPasswordInTheStore)

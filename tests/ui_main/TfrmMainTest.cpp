@@ -591,6 +591,8 @@ TEST_F(MainWindowTest, PlatinumCustomerSeesVipPanelsAndAdvisorPhone)
     EXPECT_EQ(Main->StatusPanel(4)->text(),
               QStringLiteral("等级：1,活跃天数：25.0天,下次升级还需：15.0天"));
     EXPECT_TRUE(Main->StatusPanel(5)->text().startsWith(QStringLiteral("VIP截止日期： ")));
+    EXPECT_TRUE(Main->StatusPanel(5)->text().contains(u'年')) // a Chinese date on any desktop
+        << Main->StatusPanel(5)->text().toStdString();
     EXPECT_TRUE(Main->windowTitle().startsWith(QStringLiteral("TalveroTrade【白金版】 ")));
     EXPECT_FALSE(Main->Menus().TopMenu(QStringLiteral("微博"))->menuAction()->isVisible());
     EXPECT_EQ(Children(QStringLiteral("我的财富顾问")),

@@ -2,12 +2,19 @@
 
 #include "platform/htmlview/web/WebHtmlView.h"
 
-#include <QVBoxLayout>
+#include <QLabel>
+#include <QStackedLayout>
 
 TCardView::TCardView(QWidget* Parent) : QWidget(Parent)
 {
-    auto* Layout = new QVBoxLayout(this);
-    Layout->setContentsMargins(0, 0, 0, 0);
+    FStack = new QStackedLayout(this);
+    FStack->setContentsMargins(0, 0, 0, 0);
+    // Empty until a load fails: a card with no page yet says nothing.
+    FPlaceholder = new QLabel(this);
+    FPlaceholder->setAlignment(Qt::AlignCenter);
+    FPlaceholder->setWordWrap(true);
+    FPlaceholder->setEnabled(false); // drawn in the palette's muted text colour
+    FStack->addWidget(FPlaceholder);
 }
 
 void TCardView::Navigate(const QString& Url)
@@ -20,6 +27,18 @@ void TCardView::Navigate(const QString& Url)
 WebHtmlView* TCardView::View() const
 {
     return FView;
+}
+
+void TCardView::SetPlaceholderText(const QString& Text)
+{
+    FPlaceholderText = Text;
+    if (ShowsPlaceholder() && FView)
+        FPlaceholder->setText(Text);
+}
+
+bool TCardView::ShowsPlaceholder() const
+{
+    return FStack->currentWidget() == FPlaceholder;
 }
 
 void TCardView::SetPhotoSize(const QString& Width, const QString& Height)
@@ -42,7 +61,9 @@ void TCardView::Load()
     if (!FView) {
         FView = new WebHtmlView(this);
         FView->SetSilent(true);
-        layout()->addWidget(FView);
+        connect(FView, &QWebEngineView::loadFinished, this, &TCardView::OnLoadFinished);
+        FStack->addWidget(FView);
+        FStack->setCurrentWidget(FView);
     }
     if (FLoaded == FUrl)
         return;
@@ -56,4 +77,11 @@ void TCardView::Load()
         FView->SetElementWidth(QStringLiteral("exp"), FPhotoWidth);
         FView->SetElementHeight(QStringLiteral("exp"), FPhotoHeight);
     }
+}
+
+void TCardView::OnLoadFinished(bool Ok)
+{
+    if (!Ok)
+        FPlaceholder->setText(FPlaceholderText);
+    FStack->setCurrentWidget(Ok ? static_cast<QWidget*>(FView.data()) : FPlaceholder);
 }

@@ -53,6 +53,7 @@ TContactTreeView::TContactTreeView(TContactTreeModel& Model, QWidget* Parent)
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     TreeUserList = new QTreeWidget(this);
     TreeUserList->setObjectName(QStringLiteral("TreeUserList"));
+    TreeUserList->setAccessibleName(QStringLiteral("联系人列表"));
     TreeUserList->setHeaderHidden(true);
     TreeUserList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeUserList->setSelectionBehavior(QAbstractItemView::SelectRows);

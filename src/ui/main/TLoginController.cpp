@@ -98,6 +98,14 @@ void TLoginController::SetTryTimes(int Value)
 
 void TLoginController::OnTick()
 {
+    // A refused link (a certificate that fails its check) does not get better by waiting, and
+    // its reason is in a box already: the form is free again at once, without a time-out.
+    if (const QString Refusal = FActions.LinkRefusal ? FActions.LinkRefusal() : QString();
+        !Refusal.isEmpty()) {
+        EnableControl(true);
+        Q_EMIT StateInfoChanged(Refusal);
+        return;
+    }
     if (++FCounter < FTimeSeconds)
         return;
     FActions.SetTimeOut(true);

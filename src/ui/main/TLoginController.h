@@ -20,7 +20,8 @@ public:
         std::function<void(const QString& User, const QString& Pwd)> Login;
         std::function<void()> DisConnect;
         std::function<void(bool)> SetTimeOut;
-        std::function<void()> StartUpdater; // the updater with "Forceupdate"
+        std::function<void()> StartUpdater;   // the updater with "Forceupdate"
+        std::function<QString()> LinkRefusal; // why the link was refused; empty when it was not
     };
 
     enum class TInputError

@@ -31,7 +31,8 @@ TfrmLogin::TfrmLogin(TVekAppClient& Client, const TPathInfo& Paths, TSecretStore
                        [this] {
                            StartExternalProgram(FService.UpdaterCommand,
                                                 {QStringLiteral("Forceupdate")}, FBoxes, this);
-                       }},
+                       },
+                   .LinkRefusal = [this] { return FClient.LinkRefusal(); }},
                   Boxes, this)
 {
     BuildForm();

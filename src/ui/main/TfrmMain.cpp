@@ -221,6 +221,7 @@ void TfrmMain::BuildWindow()
     FContactView = new TContactTreeView(FContactModel, Left);
     FDeptNotice = new RichHtmlView(Left);
     FDeptNotice->setObjectName(QStringLiteral("WebDeptNotice"));
+    FDeptNotice->setAccessibleName(QStringLiteral("重要公告"));
     FDeptNotice->setMaximumHeight(160);
     LeftLayout->addWidget(FContactView, 1);
     LeftLayout->addWidget(new QLabel(QStringLiteral("重要公告"), Left));
@@ -231,6 +232,7 @@ void TfrmMain::BuildWindow()
     RightLayout->setSpacing(0);
     FPages = new QTabWidget(Right);
     FPages->setObjectName(QStringLiteral("MainPageControl"));
+    FPages->setAccessibleName(QStringLiteral("功能页面"));
     FPages->setTabPosition(QTabWidget::South);
     FPages->setTabsClosable(true);
     FSysNotice = new TCardView(Right);
@@ -774,7 +776,7 @@ void TfrmMain::ApplyLoginInfo()
     const QDate EndDate = QDate::fromString(Me.Vipedate.left(10), QStringLiteral("yyyy-MM-dd"));
     if (Me.IBTeach && EndDate.isValid())
         StatusPanel(5)->setText(QStringLiteral("VIP截止日期： ") +
-                                QLocale().toString(EndDate, QLocale::LongFormat));
+                                QLocale(QLocale::Chinese).toString(EndDate, QLocale::LongFormat));
     if (Me.UserType == UT_Customer)
         if (QMenu* Weibo = FMenus->TopMenu(QStringLiteral("微博")))
             Weibo->menuAction()->setVisible(false);

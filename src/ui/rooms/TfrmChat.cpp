@@ -144,6 +144,8 @@ QWidget* TfrmChat::BuildLeft()
     FWebAlone = new RichHtmlView;
     FGbPublic = Group(QStringLiteral("公共学习区"), FWebPublic);
     FGbAlone = Group(QStringLiteral("私聊区域"), FWebAlone);
+    FWebPublic->setAccessibleName(QStringLiteral("公共学习区"));
+    FWebAlone->setAccessibleName(QStringLiteral("私聊区域"));
     upperLayout->addWidget(FGbPublic, 1);
     upperLayout->addWidget(FGbAlone, 1);
     FLeftSplitter->addWidget(upper);
@@ -198,6 +200,7 @@ QWidget* TfrmChat::BuildComposer()
     layout->addLayout(tools);
 
     FMmoMesContent = new QPlainTextEdit;
+    FMmoMesContent->setAccessibleName(QStringLiteral("输入发言"));
     LimitLength(FMmoMesContent, MesMaxLength);
     layout->addWidget(FMmoMesContent, 1);
 
@@ -246,6 +249,7 @@ QWidget* TfrmChat::BuildRight()
     boxLayout->setContentsMargins(0, 0, 0, 0);
     FWebZhilin = new RichHtmlView;
     FWebZhilin->SetHint(QStringLiteral("webzhilin"));
+    FWebZhilin->setAccessibleName(QStringLiteral("专家百宝箱"));
     boxLayout->addWidget(FWebZhilin, 1);
     FXHint = new QLabel(QStringLiteral("免责声明：专家百宝箱为专家个人交易备忘录，仅供学习参考，"
                                        "不构成投资建议。"));
@@ -258,6 +262,7 @@ QWidget* TfrmChat::BuildRight()
     composer->setContentsMargins(0, 0, 0, 0);
     FMmoZhiLin = new QPlainTextEdit;
     FMmoZhiLin->setMaximumHeight(60);
+    FMmoZhiLin->setAccessibleName(QStringLiteral("输入百宝箱内容"));
     LimitLength(FMmoZhiLin, ZhiLinMaxLength);
     composer->addWidget(FMmoZhiLin);
     auto* zhilinButtons = new QHBoxLayout;
@@ -284,6 +289,7 @@ QWidget* TfrmChat::BuildRight()
     auto* users = new QVBoxLayout;
     FListViewUser = new QListWidget;
     FListViewUser->setContextMenuPolicy(Qt::CustomContextMenu);
+    FListViewUser->setAccessibleName(QStringLiteral("在线人员列表"));
     // One line and one head picture per member: rows of one size spare the view measuring
     // thousands of them after every join.
     FListViewUser->setUniformItemSizes(true);
@@ -301,6 +307,7 @@ QWidget* TfrmChat::BuildRight()
     editorLayout->setContentsMargins(0, 0, 0, 0);
     FMmRoomNotice = new QPlainTextEdit;
     LimitLength(FMmRoomNotice, NoticeMaxLength);
+    FMmRoomNotice->setAccessibleName(QStringLiteral("编写课堂公告"));
     editorLayout->addWidget(FMmRoomNotice, 1);
     auto* noticeButtons = new QHBoxLayout;
     noticeButtons->addStretch(1);
@@ -313,6 +320,7 @@ QWidget* TfrmChat::BuildRight()
     notices->addWidget(FGbNoticeEdit, 1);
     FWebNotice = new RichHtmlView;
     FGbNotice = Group(QStringLiteral(" 课堂最新公告"), FWebNotice);
+    FWebNotice->setAccessibleName(QStringLiteral("课堂最新公告"));
     notices->addWidget(FGbNotice, 1);
     lower->addLayout(notices, 1);
     FRightSplitter->addWidget(FLowerRight);

@@ -70,10 +70,12 @@ void TfrmTalk::BuildUi()
     FSplitter = new QSplitter(Qt::Vertical, this);
     FWebIMmes = new RichHtmlView;
     FWebIMmes->setObjectName(QStringLiteral("WebIMmes"));
+    FWebIMmes->setAccessibleName(QStringLiteral("交谈记录"));
     FWebIMmes->SetSilent(true);
     FWebIMmes->SetMaxEntries(FHost.ContentLimits().MaxViewEntries);
     FMmoMes = new QPlainTextEdit;
     FMmoMes->setObjectName(QStringLiteral("MmoMes"));
+    FMmoMes->setAccessibleName(QStringLiteral("输入消息"));
     QObject::connect(FMmoMes, &QPlainTextEdit::textChanged, FMmoMes, [this] {
         const QString Text = FMmoMes->toPlainText();
         if (Text.size() <= MesMaxLength)

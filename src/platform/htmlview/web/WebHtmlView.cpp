@@ -61,6 +61,9 @@ WebHtmlView::WebHtmlView(QWidget* Parent) : QWebEngineView(Parent)
 
 void WebHtmlView::Navigate(const QString& Url)
 {
+    // The engine reports the start of the load later; a script sent before then would run on
+    // the page being left and be lost with it.
+    FLoading = true;
     load(ToUrl(Url));
 }
 
