@@ -1,20 +1,20 @@
 #include "MainWindowFixture.h"
 #include "ui/files/TfrmFileShare.h"
 
+#include "core/TIniFile.h"
 #include "format/ChatHtml.h"
+#include "format/InlineTokens.h"
 #include "history/TDataManage.h"
 #include "net/ProtocolData.h"
 #include "net/TVekAppClient.h"
-#include "core/TIniFile.h"
+#include "platform/htmlview/RichHtmlView.h"
 #include "ui/main/TContactTreeView.h"
 #include "ui/main/TMainMenus.h"
-#include "format/InlineTokens.h"
-#include "platform/htmlview/RichHtmlView.h"
-#include "ui/talk/TfrmTalk.h"
-#include "ui/main/TReconnectSupervisor.h"
 #include "ui/main/TfrmDisConnectUser.h"
 #include "ui/main/TfrmLoginPage.h"
+#include "ui/main/logic/TReconnectSupervisor.h"
 #include "ui/rooms/TfrmChatMain.h"
+#include "ui/talk/TfrmTalk.h"
 
 #include <QAbstractButton>
 #include <QAction>

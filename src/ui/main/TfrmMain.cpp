@@ -29,16 +29,10 @@
 #include "ui/files/TfrmFileShare.h"
 #include "ui/files/logic/TFileShareSession.h"
 #include "ui/main/BackOfficePassword.h"
-#include "ui/main/BackOfficeSecrets.h"
 #include "ui/main/ExternalPrograms.h"
-#include "ui/main/ImMessageContent.h"
-#include "ui/main/ShareText.h"
 #include "ui/main/TContactTreeView.h"
 #include "ui/main/TMainMenus.h"
 #include "ui/main/TPlaceholderWindow.h"
-#include "ui/main/TReconnectSupervisor.h"
-#include "ui/main/TSecretStore.h"
-#include "ui/main/TTipsStore.h"
 #include "ui/main/TTrayNotifier.h"
 #include "ui/main/TfrmAbout.h"
 #include "ui/main/TfrmAdv.h"
@@ -46,6 +40,12 @@
 #include "ui/main/TfrmInputNotice.h"
 #include "ui/main/TfrmLogin.h"
 #include "ui/main/TfrmLoginPage.h"
+#include "ui/main/logic/BackOfficeSecrets.h"
+#include "ui/main/logic/ImMessageContent.h"
+#include "ui/main/logic/ShareText.h"
+#include "ui/main/logic/TReconnectSupervisor.h"
+#include "ui/main/logic/TSecretStore.h"
+#include "ui/main/logic/TTipsStore.h"
 #include "ui/rooms/TfrmChat.h"
 #include "ui/rooms/TfrmChatMain.h"
 #include "ui/sms/TPhoneMesWindows.h"
@@ -153,7 +153,7 @@ TfrmMain::TfrmMain(TDeps Deps)
         new TReconnectSupervisor({.Login = [this] { FClient->Login(); },
                                   .DisConnect = [this] { FClient->DisConnect(); },
                                   .LoginFormExists = [this] { return !FLoginForm.isNull(); }},
-                                 this);
+                                 TimerIntervals().TryConnect, this);
     connect(FSupervisor, &TReconnectSupervisor::Changed, this, &TfrmMain::SyncReconnectPanel);
     BuildWindow();
     FTray = new TTrayNotifier(*this, std::move(Deps.DesktopNotify));

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "net/TVekAppClient.h"
-#include "ui/main/NoticeRules.h"
-#include "ui/main/TContactTreeModel.h"
-#include "ui/main/TLoginInfo.h"
-#include "ui/main/TLoginSettings.h"
-#include "ui/main/TPictureUploads.h"
-#include "ui/main/TUserSettings.h"
-#include "ui/main/TWindowRegistry.h"
 #include "music/TMusicPlay.h"
-#include "weibo/TWeibo.h"
+#include "net/TVekAppClient.h"
+#include "tools/TInfoPages.h"
+#include "ui/main/TWindowRegistry.h"
+#include "ui/main/logic/NoticeRules.h"
+#include "ui/main/logic/TContactTreeModel.h"
+#include "ui/main/logic/TLoginInfo.h"
+#include "ui/main/logic/TLoginSettings.h"
+#include "ui/main/logic/TPictureUploads.h"
+#include "ui/main/logic/TUserSettings.h"
 #include "ui/rooms/IRoomHost.h"
 #include "ui/rooms/logic/TCourseSettings.h"
 #include "ui/talk/ITalkHost.h"
-#include "tools/TInfoPages.h"
 #include "ui/tools/TfrmTrade.h"
+#include "weibo/TWeibo.h"
 
 #include <QDateTime>
 #include <QMainWindow>
