@@ -55,7 +55,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -256,38 +255,38 @@ QLabel* TfrmMain::StatusPanel(int Index) const
 
 void TfrmMain::BuildReconnectPanel()
 {
-    PlTryConnectWait = new QFrame(this);
-    PlTryConnectWait->setObjectName(QStringLiteral("PlTryConnectWait"));
-    PlTryConnectWait->setFrameShape(QFrame::Box);
-    PlTryConnectWait->setAutoFillBackground(true);
-    lbTryConnectHint = new QLabel(TReconnectSupervisor::InitialHint, PlTryConnectWait);
-    lbTryConnectHint->setStyleSheet(QStringLiteral("color:red;font-size:14px"));
-    BtnConnect = new QPushButton(QStringLiteral("重新连接"), PlTryConnectWait);
-    BtnConnect->hide();
-    auto* Layout = new QVBoxLayout(PlTryConnectWait);
-    Layout->addWidget(lbTryConnectHint);
-    Layout->addWidget(BtnConnect, 0, Qt::AlignCenter);
-    PlTryConnectWait->resize(420, 90);
-    PlTryConnectWait->hide();
-    connect(BtnConnect, &QPushButton::clicked, &FSession->Supervisor(),
+    FPlTryConnectWait = new QFrame(this);
+    FPlTryConnectWait->setObjectName(QStringLiteral("PlTryConnectWait"));
+    FPlTryConnectWait->setFrameShape(QFrame::Box);
+    FPlTryConnectWait->setAutoFillBackground(true);
+    FLbTryConnectHint = new QLabel(TReconnectSupervisor::InitialHint, FPlTryConnectWait);
+    FLbTryConnectHint->setStyleSheet(QStringLiteral("color:red;font-size:14px"));
+    FBtnConnect = new QPushButton(QStringLiteral("重新连接"), FPlTryConnectWait);
+    FBtnConnect->hide();
+    auto* Layout = new QVBoxLayout(FPlTryConnectWait);
+    Layout->addWidget(FLbTryConnectHint);
+    Layout->addWidget(FBtnConnect, 0, Qt::AlignCenter);
+    FPlTryConnectWait->resize(420, 90);
+    FPlTryConnectWait->hide();
+    connect(FBtnConnect, &QPushButton::clicked, &FSession->Supervisor(),
             &TReconnectSupervisor::ManualReconnect);
 }
 
 void TfrmMain::CentreReconnectPanel()
 {
-    PlTryConnectWait->move((width() - PlTryConnectWait->width()) / 2,
-                           (height() - PlTryConnectWait->height()) / 2);
+    FPlTryConnectWait->move((width() - FPlTryConnectWait->width()) / 2,
+                            (height() - FPlTryConnectWait->height()) / 2);
 }
 
 void TfrmMain::SyncReconnectPanel()
 {
     StatusPanel(0)->setText(FSession->Supervisor().StatusText());
-    lbTryConnectHint->setText(FSession->Supervisor().HintText());
-    BtnConnect->setVisible(FSession->Supervisor().ButtonVisible());
-    PlTryConnectWait->setVisible(FSession->Supervisor().PanelVisible());
+    FLbTryConnectHint->setText(FSession->Supervisor().HintText());
+    FBtnConnect->setVisible(FSession->Supervisor().ButtonVisible());
+    FPlTryConnectWait->setVisible(FSession->Supervisor().PanelVisible());
     if (FSession->Supervisor().PanelVisible()) {
         CentreReconnectPanel();
-        PlTryConnectWait->raise();
+        FPlTryConnectWait->raise();
     }
 }
 
@@ -779,16 +778,15 @@ void TfrmMain::LinkLost()
 void TfrmMain::ForcedOffline(const QString& Reason)
 {
     hide();
-    QPointer<QWidget> Notice =
+    QWidget* Notice =
         ShowNotice(QStringLiteral("您被强制下线了"),
                    FormatAlertLine(QStringLiteral("原因是：") + Reason.toHtmlEscaped()),
                    TimerIntervals().NoticeClose);
-    if (Notice) {
-        QEventLoop Loop;
-        connect(Notice, &QObject::destroyed, &Loop, &QEventLoop::quit);
-        Loop.exec();
-    }
-    FExitProcess();
+    // The process ends once the reminder has had its time on screen.
+    if (Notice)
+        connect(Notice, &QObject::destroyed, this, [this] { FExitProcess(); });
+    else
+        FExitProcess();
 }
 
 TReceivedHtmlPolicy TfrmMain::ReceivedPolicy() const

@@ -104,9 +104,10 @@ public:
     TPhoneMesWindows& PhoneMes() const { return *FPhoneMes; }
     QTabWidget* MainPageControl() const { return FPages; }
     QLabel* StatusPanel(int Index) const;
-    QFrame* PlTryConnectWait = nullptr;
-    QLabel* lbTryConnectHint = nullptr;
-    QPushButton* BtnConnect = nullptr;
+    // The wait panel of a lost link.
+    QFrame* PlTryConnectWait() const { return FPlTryConnectWait; }
+    QLabel* lbTryConnectHint() const { return FLbTryConnectHint; }
+    QPushButton* BtnConnect() const { return FBtnConnect; }
 
     // Steps of the login.
     void AfterLogin();
@@ -226,6 +227,9 @@ private:
     TTrayNotifier* FTray = nullptr;
     TScreenCapture* FScreenCapture = nullptr;
     QMenu* FMenuImUser = nullptr;
+    QFrame* FPlTryConnectWait = nullptr;
+    QLabel* FLbTryConnectHint = nullptr;
+    QPushButton* FBtnConnect = nullptr;
     QList<QLabel*> FStatusPanels;
     QPointer<TfrmLogin> FLoginForm;
     QPointer<TfrmChatMain> FRoomHall;
