@@ -12,8 +12,8 @@
 #include "platform/htmlview/WebPortMap.h"
 #include "platform/htmlview/web/WebEngineSetup.h"
 #include "ui/main/TKeychainSecretStore.h"
-#include "ui/main/TLoginInfo.h"
 #include "ui/main/TfrmMain.h"
+#include "ui/main/logic/TLoginInfo.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -5,7 +5,7 @@
 #include "core/TIniFile.h"
 #include "format/FontDescriptor.h"
 #include "history/view/HistoryPageEntries.h"
-#include "ui/main/NoticeRules.h"
+#include "ui/main/logic/NoticeRules.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>

@@ -18,10 +18,10 @@
 #include "core/UserType.h"
 #include "net/TFriendList.h"
 #include "net/TVekAppClient.h"
-#include "ui/main/TContactTreeModel.h"
 #include "ui/main/TContactTreeView.h"
-#include "ui/rooms/IRoomHost.h"
+#include "ui/main/logic/TContactTreeModel.h"
 #include "ui/rooms/TfrmChat.h"
+#include "ui/rooms/logic/IRoomHost.h"
 #include "ui/rooms/logic/RoomRoles.h"
 #include "ui/rooms/logic/TRoomMemberList.h"
 

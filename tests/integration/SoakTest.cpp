@@ -159,7 +159,7 @@ TEST_F(SoakTest, ServerKilledAndRestartedTwentyTimesClientRecoversEveryTimeWithF
 
         // The client logs in again by itself and rebuilds its contact tree.
         ASSERT_TRUE(
-            QTest::qWaitFor([this] { return !Main->PlTryConnectWait->isVisible(); }, WaitMs));
+            QTest::qWaitFor([this] { return !Main->PlTryConnectWait()->isVisible(); }, WaitMs));
         EXPECT_EQ(Main->StatusPanel(0)->text(), QStringLiteral("当前状态：连接"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return TreeTexts(Tree) == Contacts; }, WaitMs));
         ASSERT_TRUE(PartnerLogsIn());

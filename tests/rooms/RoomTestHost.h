@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/rooms/IRoomHost.h"
+#include "ui/rooms/logic/IRoomHost.h"
 
 #include <QList>
 #include <QString>

@@ -17,7 +17,7 @@
 #include "ui/common/TScreenCapture.h"
 #include "ui/common/TRecordingMessageBoxService.h"
 #include "ui/common/TSendKeys.h"
-#include "ui/talk/ITalkHost.h"
+#include "ui/talk/logic/ITalkHost.h"
 
 #include <QDir>
 #include <QGroupBox>

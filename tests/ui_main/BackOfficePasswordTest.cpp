@@ -2,8 +2,8 @@
 #include "FakeSecretStore.h"
 #include "core/TIniFile.h"
 #include "support/TempDir.h"
-#include "ui/main/BackOfficeSecrets.h"
-#include "ui/main/TLoginSettings.h"
+#include "ui/main/logic/BackOfficeSecrets.h"
+#include "ui/main/logic/TLoginSettings.h"
 
 #include <gtest/gtest.h>
 

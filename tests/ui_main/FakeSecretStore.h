@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/TSecretStore.h"
+#include "ui/main/logic/TSecretStore.h"
 
 #include <QMap>
 

@@ -8,8 +8,8 @@
 #include "platform/htmlview/RichHtmlView.h"
 #include "platform/htmlview/RichTextDocument.h"
 #include "support/HostilePayloads.h"
-#include "ui/main/TContactTreeModel.h"
 #include "ui/main/TPlaceholderWindow.h"
+#include "ui/main/logic/TContactTreeModel.h"
 #include "ui/talk/TfrmHintNotice.h"
 #include "ui/talk/TfrmTalk.h"
 

@@ -1,4 +1,4 @@
-#include "ui/main/ImMessageContent.h"
+#include "ui/main/logic/ImMessageContent.h"
 #include "format/ChatHtml.h"
 #include "format/InlineTokens.h"
 #include "format/ReceivedHtml.h"

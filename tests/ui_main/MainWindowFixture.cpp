@@ -23,6 +23,8 @@ void MainWindowFixture::SetUp()
 void MainWindowFixture::TearDown()
 {
     Main.reset();
+    for (const QPointer<QWidget>& Window : NoticeWindows)
+        delete Window;
     Server.reset();
     TimerIntervals() = FSavedIntervals;
 }
@@ -74,8 +76,12 @@ TfrmMain& MainWindowFixture::CreateMain()
     Deps.Boxes = &Boxes;
     Deps.ShowHintNotice = [this](const QString& Title, const QString& Html, int) -> QWidget* {
         // The greeting comes with every login; kept apart so tests count what they cause.
-        (Title == QStringLiteral("温馨问候") ? Greetings : Notices).append({Title, Html});
-        return nullptr;
+        const bool Greeting = Title == QStringLiteral("温馨问候");
+        (Greeting ? Greetings : Notices).append({Title, Html});
+        if (!LastingNotices || Greeting)
+            return nullptr;
+        NoticeWindows << new QWidget;
+        return NoticeWindows.last();
     };
     Deps.Clock = [this] { return Clock; };
     Deps.PlaySound = [this](const QString& File) { Sounds.append(File); };

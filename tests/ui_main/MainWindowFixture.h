@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -59,6 +60,10 @@ protected:
     FakeSecretStore Secrets;
     std::unique_ptr<TPathInfo> Paths;
     QList<Notice> Notices;
+    // With this set, every reminder but the greeting is a window that stays until a test
+    // deletes it.
+    bool LastingNotices = false;
+    QList<QPointer<QWidget>> NoticeWindows;
     QList<Notice> Greetings;
     QStringList Sounds;
     QStringList DesktopNotices; // "title: text"

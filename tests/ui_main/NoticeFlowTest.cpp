@@ -7,8 +7,8 @@
 #include "platform/htmlview/RichHtmlView.h"
 #include "support/RecordingHttpServer.h"
 #include "ui/common/TCardView.h"
-#include "ui/main/NoticeRules.h"
 #include "ui/main/TfrmInputNotice.h"
+#include "ui/main/logic/NoticeRules.h"
 #include "ui/rooms/TfrmChat.h"
 
 #include <QPlainTextEdit>

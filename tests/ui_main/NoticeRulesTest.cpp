@@ -1,8 +1,8 @@
 // Box-message masking, who gets which box pop-up, the timed tips' clock and the tips file.
-#include "ui/main/NoticeRules.h"
+#include "ui/main/logic/NoticeRules.h"
 #include "core/UserType.h"
 #include "support/TempDir.h"
-#include "ui/main/TTipsStore.h"
+#include "ui/main/logic/TTipsStore.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "ui/main/PasswordScramble.h"
+#include "ui/main/logic/PasswordScramble.h"
 
 #include <gtest/gtest.h>
 

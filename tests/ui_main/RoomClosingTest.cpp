@@ -83,7 +83,7 @@ TEST_P(RoomClosingTest, LostLinkWhileTheRoomWindowShowsADialogClosesItSafely)
     EXPECT_EQ(Hall->FindRoomForm(2), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Guard.isNull(); }, WaitMs));
     // The client logs back in and the room can be entered again.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Main->PlTryConnectWait->isVisible(); }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Main->PlTryConnectWait()->isVisible(); }, WaitMs));
     EXPECT_NE(EnterRoom(2), nullptr);
 }
 

@@ -1,4 +1,4 @@
-#include "ui/main/TContactTreeModel.h"
+#include "ui/main/logic/TContactTreeModel.h"
 #include "net/TFriendList.h"
 
 #include <QJsonArray>

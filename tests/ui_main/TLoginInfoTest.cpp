@@ -1,4 +1,4 @@
-#include "ui/main/TLoginInfo.h"
+#include "ui/main/logic/TLoginInfo.h"
 
 #include <gtest/gtest.h>
 

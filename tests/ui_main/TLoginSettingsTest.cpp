@@ -1,9 +1,9 @@
-#include "ui/main/TLoginSettings.h"
+#include "ui/main/logic/TLoginSettings.h"
 #include "FakeSecretStore.h"
 #include "core/TIniFile.h"
 #include "core/TPathInfo.h"
 #include "support/TempDir.h"
-#include "ui/main/PasswordScramble.h"
+#include "ui/main/logic/PasswordScramble.h"
 
 #include <gtest/gtest.h>
 

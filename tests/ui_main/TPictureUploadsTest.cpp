@@ -120,8 +120,8 @@ TEST_F(PictureUploadTest, TalkPictureIsAnnouncedToThePartner)
     ASSERT_TRUE(LoginAs(QStringLiteral("zhuanjia01")));
 
     const QString Picture = MakePicture(QStringLiteral("talk.png"));
-    Main->CreateSendImgThread(int(TUploadType::UT_ImImg), 0, QStringLiteral("kehu01"), StoredName,
-                              Picture);
+    Main->Session().CreateSendImgThread(int(TUploadType::UT_ImImg), 0, QStringLiteral("kehu01"),
+                                        StoredName, Picture);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Announced.isEmpty(); }, WaitMs));
     EXPECT_TRUE(QFile::exists(StoredPath()));
@@ -178,7 +178,8 @@ TEST_F(PictureUploadTest, ClosingAbandonsUploadsSoNothingIsAnnouncedAfterwards)
     ASSERT_TRUE(LoginAs(QStringLiteral("zhuanjia01")));
 
     const QString Picture = MakePicture(QStringLiteral("late.png"));
-    Main->CreateSendImgThread(int(TUploadType::UT_RoomImg), ChatRoom, {}, StoredName, Picture);
+    Main->Session().CreateSendImgThread(int(TUploadType::UT_RoomImg), ChatRoom, {}, StoredName,
+                                        Picture);
     const QList<QPointer<TFtpClientThread>> Running = Main->PictureUploads().Running();
     ASSERT_EQ(Running.size(), 1);
     // Stored, and now giving the web side its time before the announcement.

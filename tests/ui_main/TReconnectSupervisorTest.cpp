@@ -1,5 +1,4 @@
-#include "ui/main/TReconnectSupervisor.h"
-#include "ui/common/TTimerIntervals.h"
+#include "ui/main/logic/TReconnectSupervisor.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -11,24 +10,22 @@ struct ReconnectSupervisorTest : ::testing::Test
     int Logins = 0;
     int DisConnects = 0;
     bool LoginForm = false;
-    TTimerIntervals Saved = TimerIntervals();
     std::unique_ptr<TReconnectSupervisor> Supervisor;
     QStringList Hints;
 
     ReconnectSupervisorTest()
     {
-        TimerIntervals().TryConnect = 20;
         Supervisor = std::make_unique<TReconnectSupervisor>(
             TReconnectSupervisor::TActions{.Login = [this] { ++Logins; },
                                            .DisConnect = [this] { ++DisConnects; },
-                                           .LoginFormExists = [this] { return LoginForm; }});
+                                           .LoginFormExists = [this] { return LoginForm; }},
+            20);
         QObject::connect(Supervisor.get(), &TReconnectSupervisor::Changed, [this] {
             if (Hints.isEmpty() || Hints.last() != Supervisor->HintText())
                 Hints << Supervisor->HintText();
         });
         Supervisor->LoginCompleted();
     }
-    ~ReconnectSupervisorTest() override { TimerIntervals() = Saved; }
 };
 
 } // namespace

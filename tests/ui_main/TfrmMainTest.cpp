@@ -1,20 +1,20 @@
 #include "MainWindowFixture.h"
 #include "ui/files/TfrmFileShare.h"
 
+#include "core/TIniFile.h"
 #include "format/ChatHtml.h"
+#include "format/InlineTokens.h"
 #include "history/TDataManage.h"
 #include "net/ProtocolData.h"
 #include "net/TVekAppClient.h"
-#include "core/TIniFile.h"
+#include "platform/htmlview/RichHtmlView.h"
 #include "ui/main/TContactTreeView.h"
 #include "ui/main/TMainMenus.h"
-#include "format/InlineTokens.h"
-#include "platform/htmlview/RichHtmlView.h"
-#include "ui/talk/TfrmTalk.h"
-#include "ui/main/TReconnectSupervisor.h"
 #include "ui/main/TfrmDisConnectUser.h"
 #include "ui/main/TfrmLoginPage.h"
+#include "ui/main/logic/TReconnectSupervisor.h"
 #include "ui/rooms/TfrmChatMain.h"
+#include "ui/talk/TfrmTalk.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -226,12 +226,12 @@ TEST_F(MainWindowTest, LostLinkRetriesThreeTimesThenOffersTheButton)
     Main->show();
     QStringList Hints;
     QObject::connect(&Main->Supervisor(), &TReconnectSupervisor::Changed, [&] {
-        if (Hints.isEmpty() || Hints.last() != Main->lbTryConnectHint->text())
-            Hints << Main->lbTryConnectHint->text();
+        if (Hints.isEmpty() || Hints.last() != Main->lbTryConnectHint()->text())
+            Hints << Main->lbTryConnectHint()->text();
     });
     ASSERT_TRUE(Server->Command(QStringLiteral("silent on")).startsWith(QStringLiteral("ok")));
     ASSERT_TRUE(Server->Command(QStringLiteral("drop kefu01")).startsWith(QStringLiteral("ok")));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Main->BtnConnect->isVisible(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Main->BtnConnect()->isVisible(); }, 30000));
     EXPECT_EQ(Main->StatusPanel(0)->text(), QStringLiteral("当前状态：断开"));
     EXPECT_EQ(Hints, (QStringList{QStringLiteral("掉线了！正在准备重新连接到服务器！请稍后......"),
                                   QStringLiteral("正常尝试第1次连接,请稍后！"),
@@ -241,9 +241,9 @@ TEST_F(MainWindowTest, LostLinkRetriesThreeTimesThenOffersTheButton)
     SaveScreenshot(*Main, QStringLiteral("main-window-reconnect"));
 
     ASSERT_TRUE(Server->Command(QStringLiteral("silent off")).startsWith(QStringLiteral("ok")));
-    Main->BtnConnect->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Main->PlTryConnectWait->isVisible(); }, 30000));
-    EXPECT_FALSE(Main->BtnConnect->isVisible());
+    Main->BtnConnect()->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Main->PlTryConnectWait()->isVisible(); }, 30000));
+    EXPECT_FALSE(Main->BtnConnect()->isVisible());
     EXPECT_EQ(Main->StatusPanel(0)->text(), QStringLiteral("当前状态：连接"));
     EXPECT_GT(Main->ContactView()->TreeUserList->topLevelItemCount(), 0);
     // The hall emptied its list with the link and gets it back once the user is announced again.
@@ -253,8 +253,8 @@ TEST_F(MainWindowTest, LostLinkRetriesThreeTimesThenOffersTheButton)
     // The next drop starts the timed attempts again, and with the server answering the first
     // attempt brings the user back.
     ASSERT_TRUE(Server->Command(QStringLiteral("drop kefu01")).startsWith(QStringLiteral("ok")));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Main->PlTryConnectWait->isVisible(); }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Main->PlTryConnectWait->isVisible(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Main->PlTryConnectWait()->isVisible(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Main->PlTryConnectWait()->isVisible(); }, 30000));
     EXPECT_EQ(Main->Supervisor().TryConnectTimes(), 0);
 }
 
@@ -270,6 +270,23 @@ TEST_F(MainWindowTest, ForcedOfflineShowsTheReasonAndEndsTheProcess)
     EXPECT_EQ(Notices[0].Title, QStringLiteral("您被强制下线了"));
     EXPECT_EQ(Notices[0].Html, FormatAlertLine(QStringLiteral("原因是：重复登录")));
     EXPECT_FALSE(Main->isVisible());
+}
+
+// The client's handler returns at once; the end waits for the reminder, not for a nested loop.
+TEST_F(MainWindowTest, ForcedOfflineEndsTheProcessOnlyWhenTheReminderGoes)
+{
+    ASSERT_TRUE(StartServer());
+    LastingNotices = true;
+    ASSERT_TRUE(LoginAs(QStringLiteral("kehu02")));
+    Main->show();
+    ASSERT_TRUE(
+        Server->Command(QStringLiteral("force kehu02 重复登录")).startsWith(QStringLiteral("ok")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !NoticeWindows.isEmpty(); }, 20000));
+    EXPECT_FALSE(Main->isVisible());
+    QTest::qWait(100);
+    EXPECT_EQ(Exits, 0) << "the reminder is still on screen";
+    delete NoticeWindows.first();
+    EXPECT_EQ(Exits, 1);
 }
 
 TEST_F(MainWindowTest, StaffForceAnotherUserOfflineOnlyWithAReason)

@@ -1,6 +1,6 @@
 #include "ui/main/BackOfficePassword.h"
 
-#include "ui/main/TSecretStore.h"
+#include "ui/main/logic/TSecretStore.h"
 
 #include <QCheckBox>
 #include <QDialog>

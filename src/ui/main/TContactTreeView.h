@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/TContactTreeModel.h"
+#include "ui/main/logic/TContactTreeModel.h"
 
 #include <QGroupBox>
 #include <QIcon>

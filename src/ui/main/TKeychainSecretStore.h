@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/TSecretStore.h"
+#include "ui/main/logic/TSecretStore.h"
 
 // The desktop's secret service through qtkeychain. Each call waits for its job in a local event
 // loop; jobs end within the service's own time limits.

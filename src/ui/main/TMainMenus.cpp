@@ -1,6 +1,6 @@
 #include "ui/main/TMainMenus.h"
 
-#include "ui/main/TLoginInfo.h"
+#include "ui/main/logic/TLoginInfo.h"
 
 #include <QAction>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "ui/main/TTrayNotifier.h"
 
-#include "ui/main/TLoginInfo.h"
+#include "ui/main/logic/TLoginInfo.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/main/TLoginController.h"
-#include "ui/main/TLoginSettings.h"
+#include "ui/main/logic/TLoginSettings.h"
 
 #include <QDialog>
 

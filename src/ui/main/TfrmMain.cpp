@@ -1,19 +1,15 @@
 #include "ui/main/TfrmMain.h"
 
-#include "core/DebugOutput.h"
 #include "core/FileFunctions.h"
 #include "core/ProcessFunctions.h"
 #include "core/TIniFile.h"
 #include "core/TMessageItem.h"
 #include "core/TPathInfo.h"
 #include "core/UserType.h"
-#include "core/WavePlayer.h"
 #include "format/ChatHtml.h"
 #include "format/ReceivedHtml.h"
 #include "history/TDataManage.h"
 #include "history/view/TfrmViewHistory.h"
-#include "music/RoomMusic.h"
-#include "music/TQtMusicBackend.h"
 #include "music/view/TfrmHeadsetTest.h"
 #include "net/TVekAppClient.h"
 #include "platform/htmlview/HtmlViewFunctions.h"
@@ -29,16 +25,10 @@
 #include "ui/files/TfrmFileShare.h"
 #include "ui/files/logic/TFileShareSession.h"
 #include "ui/main/BackOfficePassword.h"
-#include "ui/main/BackOfficeSecrets.h"
 #include "ui/main/ExternalPrograms.h"
-#include "ui/main/ImMessageContent.h"
-#include "ui/main/ShareText.h"
 #include "ui/main/TContactTreeView.h"
 #include "ui/main/TMainMenus.h"
 #include "ui/main/TPlaceholderWindow.h"
-#include "ui/main/TReconnectSupervisor.h"
-#include "ui/main/TSecretStore.h"
-#include "ui/main/TTipsStore.h"
 #include "ui/main/TTrayNotifier.h"
 #include "ui/main/TfrmAbout.h"
 #include "ui/main/TfrmAdv.h"
@@ -46,16 +36,18 @@
 #include "ui/main/TfrmInputNotice.h"
 #include "ui/main/TfrmLogin.h"
 #include "ui/main/TfrmLoginPage.h"
+#include "ui/main/logic/BackOfficeSecrets.h"
+#include "ui/main/logic/ShareText.h"
+#include "ui/main/logic/TReconnectSupervisor.h"
+#include "ui/main/logic/TSecretStore.h"
+#include "ui/main/logic/TTipsStore.h"
 #include "ui/rooms/TfrmChat.h"
 #include "ui/rooms/TfrmChatMain.h"
 #include "ui/sms/TPhoneMesWindows.h"
 #include "ui/talk/TfrmHintNotice.h"
 #include "ui/talk/TfrmTalk.h"
-#include "ui/talk/logic/TalkRules.h"
 #include "ui/tools/TfrmInfoPage.h"
 #include "ui/tools/TfrmTrade.h"
-#include "weibo/TOAuthMicroblogPort.h"
-#include "weibo/TWeiboSettings.h"
 #include "weibo/view/TfrmSendWeibo.h"
 
 #include <QAction>
@@ -63,7 +55,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -99,21 +90,19 @@ TfrmMain::TfrmMain(TDeps Deps)
     : FPaths(Deps.Paths ? *Deps.Paths : PathInfo()), FSecrets(*Deps.Secrets),
       FBoxes(Deps.Boxes ? *Deps.Boxes : MessageBoxes()),
       FShowHintNotice(std::move(Deps.ShowHintNotice)), FExitProcess(std::move(Deps.ExitProcess)),
-      FClock(std::move(Deps.Clock)), FPlaySound(std::move(Deps.PlaySound)),
-      FOpenUrl(std::move(Deps.OpenUrl)),
-      FClient(Deps.Client ? std::move(Deps.Client)
-                          : std::make_unique<TVekAppClient>(nullptr, FPaths.ConfigFile())),
-      FDataManage(std::make_unique<TDataManage>(FPaths)), FMusicPlay(std::move(Deps.MusicPlay)),
-      FContactModel(FClient->FriendList()),
-      FPictureUploads(std::make_unique<TPictureUploads>(*FClient))
+      FClock(std::move(Deps.Clock)), FOpenUrl(std::move(Deps.OpenUrl)),
+      FSession(std::make_unique<TAppSession>(
+          TAppSession::TDeps{.Paths = &FPaths,
+                             .Client = std::move(Deps.Client),
+                             .MusicPlay = std::move(Deps.MusicPlay),
+                             .MicroblogPort = std::move(Deps.MicroblogPort),
+                             .PlaySound = std::move(Deps.PlaySound),
+                             .ReconnectMs = TimerIntervals().TryConnect},
+          *this))
 {
     if (!FExitProcess)
         FExitProcess = [] { QCoreApplication::exit(0); };
-    // Lower layers reach the two process-wide objects through these registrations.
-    SetAppClient(FClient.get());
-    SetDataManage(FDataManage.get());
-    FDataManage->SetOnNotice([this](const QString& Text) { FBoxes.Warning(Text, this); });
-    FService = TServiceSettings::Load(FPaths);
+    DataManage()->SetOnNotice([this](const QString& Text) { FBoxes.Warning(Text, this); });
     FBackOffice = std::make_unique<TBackOfficeLauncher>(
         FPaths.ConfigFile(),
         [this](const TBackOfficeSettings& Settings, bool AfterRefusal) {
@@ -127,34 +116,18 @@ TfrmMain::TfrmMain(TDeps Deps)
         [this](TBackOfficeSettings& Settings) {
             LoadResetPassword(Settings, FPaths.ConfigFile(), FSecrets);
         });
-    FCourse = TCourseSettings::Load(TIniFile(FPaths.LocalConfigFile()), FPaths.BinPath());
-    SetImageHost(FService.ImageHost);
-    SetPictureMemoryBudget(FService.Limits.PictureMemoryBytes);
-    FClient->SetMusicStateProvider([this] { return MusicStateOf(FMusicPlay.get()); });
-    FWeibo = std::make_unique<TWeibo>(
-        Deps.MicroblogPort ? std::move(Deps.MicroblogPort)
-                           : std::make_unique<TOAuthMicroblogPort>(
-                                 TWeiboSettings::Load(TIniFile(FPaths.ConfigFile())),
-                                 [](const QUrl& Url) { return QDesktopServices::openUrl(Url); }));
-    FWeibo->SetShowMessage([this](bool IsError, const QString& Text) {
+    SetPictureMemoryBudget(FSession->Service().Limits.PictureMemoryBytes);
+    FSession->Weibo()->SetShowMessage([this](bool IsError, const QString& Text) {
         if (IsError)
             FBoxes.Error(Text, this, MsgCaption::Hint);
         else
             FBoxes.Information(Text, this);
     });
-    // A new personal pair is kept by the server, never in a file here.
-    FWeibo->SetOnAuthorized([this](const QString& Token, const QString& Secret) {
-        FClient->Updateoauth_token(Token, Secret);
-    });
-    FClient->SetMessageBoxHandler(
+    Client().SetMessageBoxHandler(
         [this](const QString& Caption, const QString& Text) { FBoxes.Error(Text, this, Caption); });
-    FPhoneMes = std::make_unique<TPhoneMesWindows>(*FClient, FBoxes);
-    FSupervisor =
-        new TReconnectSupervisor({.Login = [this] { FClient->Login(); },
-                                  .DisConnect = [this] { FClient->DisConnect(); },
-                                  .LoginFormExists = [this] { return !FLoginForm.isNull(); }},
-                                 this);
-    connect(FSupervisor, &TReconnectSupervisor::Changed, this, &TfrmMain::SyncReconnectPanel);
+    FPhoneMes = std::make_unique<TPhoneMesWindows>(Client(), FBoxes);
+    connect(&FSession->Supervisor(), &TReconnectSupervisor::Changed, this,
+            &TfrmMain::SyncReconnectPanel);
     BuildWindow();
     FTray = new TTrayNotifier(*this, std::move(Deps.DesktopNotify));
     FScreenCapture = new TScreenCapture(
@@ -167,12 +140,9 @@ TfrmMain::TfrmMain(TDeps Deps)
     });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TfrmMain::MarkShownRoomsRead);
     connect(FPages, &QTabWidget::currentChanged, this, &TfrmMain::MarkShownRoomsRead);
-    WireClientEvents();
     connect(&FTmrHour, &QTimer::timeout, this, &TfrmMain::OnMembershipTick);
     if (!FClock)
         FClock = [] { return QDateTime::currentDateTime(); };
-    if (!FPlaySound)
-        FPlaySound = PlayWaveFile;
     if (!FOpenUrl)
         FOpenUrl = [](const QUrl& Url) { return QDesktopServices::openUrl(Url); };
     connect(&FTmrShowTime, &QTimer::timeout, this, &TfrmMain::OnShowTime);
@@ -199,14 +169,8 @@ TfrmMain::~TfrmMain()
         delete Share;
     for (QWidget* Talk : FTalkFormList.Windows())
         delete Talk;
-    if (AppClient() == FClient.get())
-        SetAppClient(nullptr);
-    if (::DataManage() == FDataManage.get())
-        SetDataManage(nullptr);
     SetImageWebRoot(QString());
-    if (FClient)
-        FClient->DisConnect();
-    FContactModel.Clear();
+    FSession->Close();
 }
 
 void TfrmMain::BuildWindow()
@@ -218,7 +182,7 @@ void TfrmMain::BuildWindow()
     auto* Left = new QWidget(Splitter);
     auto* LeftLayout = new QVBoxLayout(Left);
     LeftLayout->setContentsMargins(2, 2, 2, 2);
-    FContactView = new TContactTreeView(FContactModel, Left);
+    FContactView = new TContactTreeView(FSession->ContactModel(), Left);
     FDeptNotice = new RichHtmlView(Left);
     FDeptNotice->setObjectName(QStringLiteral("WebDeptNotice"));
     FDeptNotice->setAccessibleName(QStringLiteral("重要公告"));
@@ -293,37 +257,38 @@ QLabel* TfrmMain::StatusPanel(int Index) const
 
 void TfrmMain::BuildReconnectPanel()
 {
-    PlTryConnectWait = new QFrame(this);
-    PlTryConnectWait->setObjectName(QStringLiteral("PlTryConnectWait"));
-    PlTryConnectWait->setFrameShape(QFrame::Box);
-    PlTryConnectWait->setAutoFillBackground(true);
-    lbTryConnectHint = new QLabel(TReconnectSupervisor::InitialHint, PlTryConnectWait);
-    lbTryConnectHint->setStyleSheet(QStringLiteral("color:red;font-size:14px"));
-    BtnConnect = new QPushButton(QStringLiteral("重新连接"), PlTryConnectWait);
-    BtnConnect->hide();
-    auto* Layout = new QVBoxLayout(PlTryConnectWait);
-    Layout->addWidget(lbTryConnectHint);
-    Layout->addWidget(BtnConnect, 0, Qt::AlignCenter);
-    PlTryConnectWait->resize(420, 90);
-    PlTryConnectWait->hide();
-    connect(BtnConnect, &QPushButton::clicked, FSupervisor, &TReconnectSupervisor::ManualReconnect);
+    FPlTryConnectWait = new QFrame(this);
+    FPlTryConnectWait->setObjectName(QStringLiteral("PlTryConnectWait"));
+    FPlTryConnectWait->setFrameShape(QFrame::Box);
+    FPlTryConnectWait->setAutoFillBackground(true);
+    FLbTryConnectHint = new QLabel(TReconnectSupervisor::InitialHint, FPlTryConnectWait);
+    FLbTryConnectHint->setStyleSheet(QStringLiteral("color:red;font-size:14px"));
+    FBtnConnect = new QPushButton(QStringLiteral("重新连接"), FPlTryConnectWait);
+    FBtnConnect->hide();
+    auto* Layout = new QVBoxLayout(FPlTryConnectWait);
+    Layout->addWidget(FLbTryConnectHint);
+    Layout->addWidget(FBtnConnect, 0, Qt::AlignCenter);
+    FPlTryConnectWait->resize(420, 90);
+    FPlTryConnectWait->hide();
+    connect(FBtnConnect, &QPushButton::clicked, &FSession->Supervisor(),
+            &TReconnectSupervisor::ManualReconnect);
 }
 
 void TfrmMain::CentreReconnectPanel()
 {
-    PlTryConnectWait->move((width() - PlTryConnectWait->width()) / 2,
-                           (height() - PlTryConnectWait->height()) / 2);
+    FPlTryConnectWait->move((width() - FPlTryConnectWait->width()) / 2,
+                            (height() - FPlTryConnectWait->height()) / 2);
 }
 
 void TfrmMain::SyncReconnectPanel()
 {
-    StatusPanel(0)->setText(FSupervisor->StatusText());
-    lbTryConnectHint->setText(FSupervisor->HintText());
-    BtnConnect->setVisible(FSupervisor->ButtonVisible());
-    PlTryConnectWait->setVisible(FSupervisor->PanelVisible());
-    if (FSupervisor->PanelVisible()) {
+    StatusPanel(0)->setText(FSession->Supervisor().StatusText());
+    FLbTryConnectHint->setText(FSession->Supervisor().HintText());
+    FBtnConnect->setVisible(FSession->Supervisor().ButtonVisible());
+    FPlTryConnectWait->setVisible(FSession->Supervisor().PanelVisible());
+    if (FSession->Supervisor().PanelVisible()) {
         CentreReconnectPanel();
-        PlTryConnectWait->raise();
+        FPlTryConnectWait->raise();
     }
 }
 
@@ -333,33 +298,14 @@ void TfrmMain::resizeEvent(QResizeEvent* Event)
     CentreReconnectPanel();
 }
 
-void TfrmMain::SetupWeiboAccounts()
-{
-    const TMeInfo& Me = FClient->MeInfo();
-    FWeibo->SetAppKey(FClient->systemappkey());
-    FWeibo->SetAppSecret(FClient->systemappsecret());
-    FWeibo->ClearUser();
-    FWeibo->AddUser(FClient->systemoauth_token(), FClient->systemoauth_token_secret());
-    if (!Me.oauth_token.trimmed().isEmpty() && !Me.oauth_token_secret.trimmed().isEmpty())
-        FWeibo->AddUser(Me.oauth_token, Me.oauth_token_secret);
-}
-
 TfrmSendWeibo* TfrmMain::OpenSendWeibo()
 {
-    auto* Dialog = new TfrmSendWeibo(*FWeibo, FClient->MeInfo(), FService.PublicWebAddress, this);
+    auto* Dialog = new TfrmSendWeibo(*FSession->Weibo(), Client().MeInfo(),
+                                     FSession->Service().PublicWebAddress, this);
     Dialog->setAttribute(Qt::WA_DeleteOnClose);
     Dialog->setWindowModality(Qt::ApplicationModal);
     Dialog->show();
     return Dialog;
-}
-
-TMusicPlay* TfrmMain::MusicPlay()
-{
-    // Made on first use: opening an audio pipeline costs start-up time most sessions never
-    // need.
-    if (!FMusicPlay)
-        FMusicPlay = std::make_unique<TMusicPlay>(std::make_unique<TQtMusicBackend>());
-    return FMusicPlay.get();
 }
 
 bool TfrmMain::ItemChecked(const QString& Caption) const
@@ -368,9 +314,14 @@ bool TfrmMain::ItemChecked(const QString& Caption) const
     return Item && Item->isChecked();
 }
 
-bool TfrmMain::RoomSoundEnabled() const
+bool TfrmMain::OptionChecked(const QString& Caption) const
 {
-    return ItemChecked(QStringLiteral("开启专家课堂声音提示"));
+    return ItemChecked(Caption);
+}
+
+bool TfrmMain::LoginFormOpen() const
+{
+    return !FLoginForm.isNull();
 }
 
 QWidget* TfrmMain::ShowNotice(const QString& Title, const QString& Html, int CloseAfterMs)
@@ -390,20 +341,22 @@ void TfrmMain::WireMenus()
         if (QAction* Button = FMenus->ToolButton(Caption))
             connect(Button, &QAction::triggered, this, Slot);
     };
-    On(QStringLiteral("重新登录"), [this] { FSupervisor->ManualReconnect(); });
+    On(QStringLiteral("重新登录"), [this] { FSession->Supervisor().ManualReconnect(); });
     On(QStringLiteral("登录界面设置"), [this] { OpenLoginPageSettings(); });
     On(QStringLiteral("退出系统"), [this] { close(); });
     On(QStringLiteral("专家课堂"), [this] { OpenRoomHall(); });
     OnButton(QStringLiteral(" 专家课堂"), [this] { OpenRoomHall(); });
     On(QStringLiteral("升级"),
-       [this] { StartExternalProgram(FService.UpdaterCommand, {}, FBoxes, this); });
-    On(QStringLiteral("计算器"), [this] { StartCalculator(FService.Calculators, FBoxes, this); });
+       [this] { StartExternalProgram(FSession->Service().UpdaterCommand, {}, FBoxes, this); });
+    On(QStringLiteral("计算器"),
+       [this] { StartCalculator(FSession->Service().Calculators, FBoxes, this); });
     On(QStringLiteral("设置我的状态为免打扰"),
-       [this](bool Checked) { FClient->SetNoDisturb(Checked); });
-    On(QStringLiteral("管理我的共享文件"), [this] { ShowFileShareForm(FLogin.LoginUserID); });
+       [this](bool Checked) { Client().SetNoDisturb(Checked); });
+    On(QStringLiteral("管理我的共享文件"),
+       [this] { ShowFileShareForm(FSession->Login().LoginUserID); });
     On(QStringLiteral("发送微博"), [this] { OpenSendWeibo(); });
     On(QStringLiteral("授权微博"), [this] {
-        if (FWeibo->Authorization())
+        if (FSession->Weibo()->Authorization())
             FBoxes.Information(QStringLiteral("恭喜你，授权成功！"), this);
     });
     for (auto [Caption, Type] : {std::pair{u"发送系统公告", 3}, {u"发送系统通知", 99}})
@@ -411,46 +364,58 @@ void TfrmMain::WireMenus()
             TfrmInputNotice Dialog(
                 Type,
                 [this](int Room, int Kind, const QString& Html) {
-                    FClient->SendNotice(Room, Kind, Html);
+                    Client().SendNotice(Room, Kind, Html);
                 },
                 FBoxes, this);
             Dialog.exec();
         });
     On(QStringLiteral("分享"), [this] { OpenShare(); });
     On(QStringLiteral("耳麦测试"), [this] { OpenHeadsetTest(); });
-    On(QStringLiteral("关于"), [this] { TfrmAbout(FLogin.TitlePrefix, this).exec(); });
+    On(QStringLiteral("关于"), [this] { TfrmAbout(FSession->Login().TitlePrefix, this).exec(); });
     On(QStringLiteral("打开日志文件夹"), [this] { OpenLogFolder(); });
     On(QStringLiteral("期货资金管理模型"),
        [this] { OpenTradeModel(TfrmTrade::OpenFromMenu(TradeModelDeps())); });
     On(QStringLiteral("排课管理"), [this] {
-        FBackOffice->OpenRoomSchedule(
-            {FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID}, this);
+        FBackOffice->OpenRoomSchedule({FSession->Login().LoginUserID,
+                                       FSession->Login().LoginUserType,
+                                       FSession->Login().LoginDeptID},
+                                      this);
     });
     On(QStringLiteral("客户管理"), [this] {
-        FBackOffice->OpenCustomers({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
-                                   FLogin.TitlePrefix, this);
+        FBackOffice->OpenCustomers({FSession->Login().LoginUserID, FSession->Login().LoginUserType,
+                                    FSession->Login().LoginDeptID},
+                                   FSession->Login().TitlePrefix, this);
     });
     On(QStringLiteral("部门管理"), [this] {
-        FBackOffice->OpenDepartments({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
+        FBackOffice->OpenDepartments({FSession->Login().LoginUserID,
+                                      FSession->Login().LoginUserType,
+                                      FSession->Login().LoginDeptID},
                                      FMenus->ModuleItems(), this);
     });
     On(QStringLiteral("用户管理"), [this] {
-        FBackOffice->OpenAccounts({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
+        FBackOffice->OpenAccounts({FSession->Login().LoginUserID, FSession->Login().LoginUserType,
+                                   FSession->Login().LoginDeptID},
                                   FMenus->ModuleItems(), this);
     });
     On(QStringLiteral("修改密码"), [this] {
-        FBackOffice->ChangePassword({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
-                                    FLogin.TitlePrefix, this);
+        FBackOffice->ChangePassword({FSession->Login().LoginUserID, FSession->Login().LoginUserType,
+                                     FSession->Login().LoginDeptID},
+                                    FSession->Login().TitlePrefix, this);
     });
     On(QStringLiteral("专家管理"), [this] {
         FBackOffice->OpenExperts(
-            {FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID}, FLogin.TitlePrefix,
-            {FService.ServerHost, FService.BackOfficeFtpPort, FService.BackOfficeFtpUser,
-             BackOfficeFtpPassword(FService, FPaths.ConfigFile(), FSecrets), QString()},
+            {FSession->Login().LoginUserID, FSession->Login().LoginUserType,
+             FSession->Login().LoginDeptID},
+            FSession->Login().TitlePrefix,
+            {FSession->Service().ServerHost, FSession->Service().BackOfficeFtpPort,
+             FSession->Service().BackOfficeFtpUser,
+             BackOfficeFtpPassword(FSession->Service(), FPaths.ConfigFile(), FSecrets), QString()},
             this);
     });
     On(QStringLiteral("我的订阅"), [this] {
-        FBackOffice->OpenSubscribers({FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID},
+        FBackOffice->OpenSubscribers({FSession->Login().LoginUserID,
+                                      FSession->Login().LoginUserType,
+                                      FSession->Login().LoginDeptID},
                                      this);
     });
     for (const QString& Caption :
@@ -480,7 +445,8 @@ void TfrmMain::OpenInfoPage(const QString& Caption)
 
 TInfoViewer TfrmMain::InfoViewer() const
 {
-    return {FLogin.LoginDeptID, FLogin.LoginUserType, FClient->MeInfo().IBTeach};
+    return {FSession->Login().LoginDeptID, FSession->Login().LoginUserType,
+            Client().MeInfo().IBTeach};
 }
 
 void TfrmMain::BuildContactMenu()
@@ -499,8 +465,8 @@ void TfrmMain::BuildContactMenu()
     });
     Add(QStringLiteral("查看聊天记录"), [this] {
         if (const auto Contact = FContactView->SelectedContact())
-            TfrmViewHistory::ShowTalkHistory(FLogin.LoginUserID, Contact->UserId, HT_ImMes, this,
-                                             ReceivedPolicy());
+            TfrmViewHistory::ShowTalkHistory(FSession->Login().LoginUserID, Contact->UserId,
+                                             HT_ImMes, this, ReceivedPolicy());
     });
     Add(QStringLiteral("强制对方下线"), [this] {
         if (const auto Contact = FContactView->SelectedContact())
@@ -508,15 +474,17 @@ void TfrmMain::BuildContactMenu()
     });
     Add(QStringLiteral("查看上线记录"), [this] {
         if (const auto Contact = FContactView->SelectedContact())
-            FBackOffice->OpenLoginLog(
-                {FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID}, Contact->UserId,
-                this);
+            FBackOffice->OpenLoginLog({FSession->Login().LoginUserID,
+                                       FSession->Login().LoginUserType,
+                                       FSession->Login().LoginDeptID},
+                                      Contact->UserId, this);
     });
     Add(QStringLiteral("所属财富顾问"), [this] {
         if (const auto Contact = FContactView->SelectedContact())
-            FBackOffice->ShowCustomerAdvisor(
-                {FLogin.LoginUserID, FLogin.LoginUserType, FLogin.LoginDeptID}, Contact->UserId,
-                this);
+            FBackOffice->ShowCustomerAdvisor({FSession->Login().LoginUserID,
+                                              FSession->Login().LoginUserType,
+                                              FSession->Login().LoginDeptID},
+                                             Contact->UserId, this);
     });
     connect(FMenuImUser, &QMenu::aboutToShow, this, &TfrmMain::UpdateContactMenu);
 }
@@ -524,8 +492,9 @@ void TfrmMain::BuildContactMenu()
 void TfrmMain::UpdateContactMenu()
 {
     const auto Contact = FContactView->SelectedContact();
-    const TContactMenuState S = ContactMenuState(FLogin.LoginUserType, FContactView->SelectedKind(),
-                                                 Contact ? Contact->UserType : 0);
+    const TContactMenuState S =
+        ContactMenuState(FSession->Login().LoginUserType, FContactView->SelectedKind(),
+                         Contact ? Contact->UserType : 0);
     const QList<std::pair<QString, bool>> Items = {{QStringLiteral("发送即时消息"), S.SendMessage},
                                                    {QStringLiteral("发送手机短信"), S.SendSms},
                                                    {QStringLiteral("查看共享文件"), S.ViewShared},
@@ -544,7 +513,7 @@ void TfrmMain::SendImMessageToSelected()
     const auto Contact = FContactView->SelectedContact();
     if (!Contact)
         return;
-    if (Contact->UserType == UT_Customer && FLogin.LoginUserType == UT_Expert) {
+    if (Contact->UserType == UT_Customer && FSession->Login().LoginUserType == UT_Expert) {
         FBoxes.Error(QStringLiteral("请进入专家课堂与客户直接交流！"), this, MsgCaption::Hint);
         return;
     }
@@ -555,7 +524,7 @@ void TfrmMain::SendSmsToSelected()
 {
     if (FContactView->SelectedKind() == TContactNodeKind::None)
         return;
-    if (!ModuleListContains(FLogin.ModuleList, 88)) {
+    if (!ModuleListContains(FSession->Login().ModuleList, 88)) {
         FBoxes.Error(QStringLiteral("您没有权限使用短信功能！"), this, MsgCaption::Hint);
         return;
     }
@@ -564,9 +533,10 @@ void TfrmMain::SendSmsToSelected()
         return;
     }
     QList<TMeInfo> Group;
-    if (const TContactGroup* Node = FContactModel.FindGroup(FContactView->SelectedGroup()))
+    if (const TContactGroup* Node =
+            FSession->ContactModel().FindGroup(FContactView->SelectedGroup()))
         for (const QString& UserID : Node->Contacts)
-            if (const TMeInfo* Contact = FContactModel.Find(UserID))
+            if (const TMeInfo* Contact = FSession->ContactModel().Find(UserID))
                 Group << *Contact;
     FPhoneMes->OpenForGroup(Group);
 }
@@ -585,10 +555,10 @@ TfrmLoginPage* TfrmMain::OpenLoginPageSettings()
 
 TfrmAdv* TfrmMain::OpenShare()
 {
-    const TMeInfo& Me = FClient->MeInfo();
-    auto* Dialog =
-        new TfrmAdv(ShareTextLines(Me.UserType, Me.UserId, Me.IBOperID, FService.DownloadAddress),
-                    FBoxes, this);
+    const TMeInfo& Me = Client().MeInfo();
+    auto* Dialog = new TfrmAdv(
+        ShareTextLines(Me.UserType, Me.UserId, Me.IBOperID, FSession->Service().DownloadAddress),
+        FBoxes, this);
     Dialog->setAttribute(Qt::WA_DeleteOnClose);
     Dialog->setWindowModality(Qt::ApplicationModal);
     Dialog->show();
@@ -621,55 +591,20 @@ QWidget* TfrmMain::OpenHeadsetTest()
 void TfrmMain::ForceUserOffline(const QString& UserID, const QString& ShowName)
 {
     auto* Dialog = new TfrmDisConnectUser(
-        [this](const QString& Id, const QString& Reason) { FClient->DisConnectUser(Id, Reason); },
+        [this](const QString& Id, const QString& Reason) { Client().DisConnectUser(Id, Reason); },
         FBoxes, this);
     Dialog->SetUserID(UserID);
     Dialog->SetShowName(ShowName);
     Dialog->open();
 }
 
-void TfrmMain::WireClientEvents()
-{
-    TVekAppClient& C = *FClient;
-    C.SetOnLogin([this](int ErrorId) { OnLogin(ErrorId); });
-    C.SetOnImFriendList([this](const QString& List) { OnImFriendList(List); });
-    C.SetOnAddUserToImUserList([this](TMeInfo& User) { OnAddUserToImUserList(User); });
-    C.SetOnUserState([this](int Type, const QString& Id, const QString& Nick, bool Online) {
-        OnUserState(Type, Id, Nick, Online);
-    });
-    C.SetOnDisConnect([this] { OnConnectionLost(); });
-    C.SetOnHeartbeat([this](bool IsConnect) {
-        if (IsConnect)
-            FSupervisor->HeartbeatOk();
-        else
-            OnConnectionLost();
-    });
-    C.SetOnDisConnectUser([this](const QString& Reason) { OnDisConnectUser(Reason); });
-    C.SetOnRecNotice([this](int RoomID, int Type, const QString& Content) {
-        OnRecNotice(RoomID, Type, Content);
-    });
-    C.SetOnDecreaseCmsCount([this] {
-        ApplyLoginInfo();
-        FPhoneMes->BalanceChanged();
-    });
-    C.SetOnRecImSendMes([this](TMessageItem& Item) { OnRecImSendMes(Item); });
-    C.SetOnIMImageUploadEnd([this](const QString& From, const QString& To, const QString& Md5) {
-        OnIMImageUploadEnd(From, To, Md5);
-    });
-    C.SetOnRecPhoneMes([this](TPhoneMesItem& Item) { OnRecPhoneMes(Item); });
-    C.SetOnPhoneSendMes([this](TPhoneMesItem& Item) { OnPhoneSendMes(Item); });
-    C.SetOnCreateRoom([this](std::unique_ptr<TRoomItem> Room, const QString& Error) {
-        OnCreateRoom(std::move(Room), Error);
-    });
-}
-
 TfrmLogin* TfrmMain::OpenLoginForm()
 {
-    FLoginForm = new TfrmLogin(*FClient, FPaths, FSecrets, FBoxes);
+    FLoginForm = new TfrmLogin(Client(), FPaths, FSecrets, FBoxes);
     FLoginForm->setAttribute(Qt::WA_DeleteOnClose);
     FPartnerName = FLoginForm->Settings().PartnerName;
     FStartTab = FLoginForm->Settings().StartTab;
-    FService = FLoginForm->ServiceSettings();
+    FSession->SetService(FLoginForm->ServiceSettings());
     connect(FLoginForm, &QDialog::rejected, this, &TfrmMain::LoginAbandoned);
     FLoginForm->show();
     return FLoginForm;
@@ -689,50 +624,50 @@ bool TfrmMain::ExecLogin()
     return Accepted && FLoggedIn;
 }
 
-void TfrmMain::OnLogin(int ErrorId)
+void TfrmMain::LoginReplied(int ErrorId)
 {
     if (FLoginForm)
         FLoginForm->HandleLogin(ErrorId);
 }
 
-void TfrmMain::OnImFriendList(const QString& FriendList)
+void TfrmMain::ContactListArrived(const QString& FriendList)
 {
     if (FLoginForm)
         FLoginForm->HandleContactList();
     AfterLogin();
-    FContactModel.Build(FClient->MeInfo().UserType, FClient->MeInfo().UserId, FriendList,
-                        FService.MaxListEntries);
+    FSession->ContactModel().Build(Client().MeInfo().UserType, Client().MeInfo().UserId, FriendList,
+                                   FSession->Service().MaxListEntries);
     FContactView->Render();
     if (FLoggedIn)
         return;
     FLoggedIn = true;
     LoadUserSettings();
-    if (FLogin.LoginUserType != UT_SuperAdmin)
-        FMenus->ApplyModuleRights(FLogin.ModuleList);
-    setWindowTitle(MainWindowCaption(FLogin.TitlePrefix));
+    if (FSession->Login().LoginUserType != UT_SuperAdmin)
+        FMenus->ApplyModuleRights(FSession->Login().ModuleList);
+    setWindowTitle(MainWindowCaption(FSession->Login().TitlePrefix));
 }
 
 void TfrmMain::AfterLogin()
 {
     if (FLoginForm)
         FLoginForm->FinishLogin();
-    FSupervisor->LoginCompleted();
+    FSession->Supervisor().LoginCompleted();
     ApplyLoginInfo();
-    SetupWeiboAccounts();
-    ApplyUserTypeMenus(FClient->MeInfo().UserType);
-    PrepareUserHistory();
+    FSession->SetupWeiboAccounts();
+    ApplyUserTypeMenus(Client().MeInfo().UserType);
+    FSession->PrepareUserHistory();
     // Pictures may come from the image web root of this login from now on.
-    SetImageWebRoot(FClient->ImageWebRoot());
-    ShowDeptNotice(CleanReceived(FClient->deptnotice()));
+    SetImageWebRoot(Client().ImageWebRoot());
+    ShowDeptNotice(CleanReceived(Client().deptnotice()));
     ShowTip(QStringLiteral("温馨问候"), 0);
     ArmMembershipReminder();
     if (FRoomHall)
-        FClient->Connect();
+        Client().Connect();
 }
 
 void TfrmMain::ArmMembershipReminder()
 {
-    if (FTmrHour.isActive() || !NeedsMembershipReminder(FClient->MeInfo(), QDate::currentDate()))
+    if (FTmrHour.isActive() || !NeedsMembershipReminder(Client().MeInfo(), QDate::currentDate()))
         return;
     FTmrHour.start(TimerIntervals().MembershipReminder);
 }
@@ -745,7 +680,7 @@ void TfrmMain::ShowTip(const QString& Title, int Kind)
 
 void TfrmMain::OnShowTime()
 {
-    if (!FLoggedIn || FClient->MeInfo().UserType == UT_Expert)
+    if (!FLoggedIn || Client().MeInfo().UserType == UT_Expert)
         return;
     const QDateTime Now = FClock();
     if (const auto Tip = FTips.Tick(Now.date(), Now.time()))
@@ -754,21 +689,21 @@ void TfrmMain::OnShowTime()
 
 void TfrmMain::OnMembershipTick()
 {
-    const auto Days = MembershipDaysLeft(FClient->MeInfo().Vipedate, QDate::currentDate());
+    const auto Days = MembershipDaysLeft(Client().MeInfo().Vipedate, QDate::currentDate());
     ShowNotice(QStringLiteral("温馨提醒"), MembershipReminderHtml(Days.value_or(0)),
                TimerIntervals().NoticeClose);
 }
 
 void TfrmMain::ApplyLoginInfo()
 {
-    const TMeInfo& Me = FClient->MeInfo();
-    FLogin = TLoginContext::From(Me, FPartnerName);
+    const TMeInfo& Me = Client().MeInfo();
+    FSession->SetLogin(TLoginContext::From(Me, FPartnerName));
     // The service's one-line notice page; without a web host there is no bar.
-    FSysNotice->setVisible(!FService.WebHost.isEmpty());
-    if (!FService.WebHost.isEmpty())
-        FSysNotice->Navigate(QStringLiteral("http://") + FService.WebHost +
+    FSysNotice->setVisible(!FSession->Service().WebHost.isEmpty());
+    if (!FSession->Service().WebHost.isEmpty())
+        FSysNotice->Navigate(QStringLiteral("http://") + FSession->Service().WebHost +
                              QStringLiteral("/talvero/notice.htm"));
-    StatusPanel(0)->setText(FSupervisor->StatusText());
+    StatusPanel(0)->setText(FSession->Supervisor().StatusText());
     StatusPanel(1)->setText(AccountPanelText(Me));
     StatusPanel(2)->setText(NickNamePanelText(Me));
     StatusPanel(3)->setText(UserTypePanelText(Me));
@@ -787,21 +722,18 @@ void TfrmMain::ApplyUserTypeMenus(int UserType)
     FMenus->ApplyUserTypeMenus(UserType);
 }
 
-void TfrmMain::PrepareUserHistory()
-{
-    if (!FDataManage->OpenUserDatabase(FLogin.LoginUserID))
-        LogWarning(
-            lcHistory(),
-            QStringLiteral("history database for %1 could not be opened").arg(FLogin.LoginUserID));
-}
-
 void TfrmMain::LoadUserSettings()
 {
-    FUserSettings = TUserSettings::Load(FPaths.GetUserConfigFile(FLogin.LoginUserID));
-    FMenus->Item(QStringLiteral("开启上下线提示"))->setChecked(FUserSettings.IsOpenMessage);
-    FMenus->Item(QStringLiteral("开启专家课堂声音提示"))->setChecked(FUserSettings.IsOpenRoomSound);
-    FMenus->Item(QStringLiteral("开启一对一交流声音提示"))->setChecked(FUserSettings.IsOpenImSound);
-    FMenus->Item(QStringLiteral("关闭时最小化到托盘"))->setChecked(FUserSettings.CloseToTray);
+    FSession->UserSettings() =
+        TUserSettings::Load(FPaths.GetUserConfigFile(FSession->Login().LoginUserID));
+    FMenus->Item(QStringLiteral("开启上下线提示"))
+        ->setChecked(FSession->UserSettings().IsOpenMessage);
+    FMenus->Item(QStringLiteral("开启专家课堂声音提示"))
+        ->setChecked(FSession->UserSettings().IsOpenRoomSound);
+    FMenus->Item(QStringLiteral("开启一对一交流声音提示"))
+        ->setChecked(FSession->UserSettings().IsOpenImSound);
+    FMenus->Item(QStringLiteral("关闭时最小化到托盘"))
+        ->setChecked(FSession->UserSettings().CloseToTray);
     OpenRoomHall();
     const QString StartCaption = StartTabCaption(FStartTab);
     if (!StartCaption.isEmpty())
@@ -810,68 +742,58 @@ void TfrmMain::LoadUserSettings()
 
 void TfrmMain::SaveUserSettings()
 {
-    if (FLogin.LoginUserID.isEmpty())
+    if (FSession->Login().LoginUserID.isEmpty())
         return;
-    FUserSettings.IsOpenMessage = ItemChecked(QStringLiteral("开启上下线提示"));
-    FUserSettings.IsOpenRoomSound = ItemChecked(QStringLiteral("开启专家课堂声音提示"));
-    FUserSettings.IsOpenImSound = ItemChecked(QStringLiteral("开启一对一交流声音提示"));
-    FUserSettings.CloseToTray = ItemChecked(QStringLiteral("关闭时最小化到托盘"));
+    FSession->UserSettings().IsOpenMessage = ItemChecked(QStringLiteral("开启上下线提示"));
+    FSession->UserSettings().IsOpenRoomSound = ItemChecked(QStringLiteral("开启专家课堂声音提示"));
+    FSession->UserSettings().IsOpenImSound = ItemChecked(QStringLiteral("开启一对一交流声音提示"));
+    FSession->UserSettings().CloseToTray = ItemChecked(QStringLiteral("关闭时最小化到托盘"));
     QString Error;
-    if (!FUserSettings.Save(FPaths.GetUserConfigFile(FLogin.LoginUserID), &Error))
+    if (!FSession->UserSettings().Save(FPaths.GetUserConfigFile(FSession->Login().LoginUserID),
+                                       &Error))
         FBoxes.Warning(QStringLiteral("设置保存失败！") + Error, this);
 }
 
-void TfrmMain::OnAddUserToImUserList(TMeInfo& UserInfo)
+void TfrmMain::ContactMoved(const QString& UserID, const TContactMove& Move)
 {
-    const QString UserID = UserInfo.UserId;
-    FContactView->ApplyMove(UserID, FContactModel.AddContact(UserID));
+    FContactView->ApplyMove(UserID, Move);
 }
 
-void TfrmMain::OnUserState(int UserType, const QString& UserID, const QString& NickName,
-                           bool IsOnline)
+void TfrmMain::PresenceChanged(const QString& UserID)
 {
-    if (!FClient->FindFriendInfoByID(UserID))
-        return;
-    FContactView->ApplyMove(UserID, FContactModel.SetOnline(UserID, IsOnline));
-    FContactModel.RefreshCaptions();
     FContactView->RefreshCaptions();
     if (auto* Talk = qobject_cast<TfrmTalk*>(FindTalkForm(UserID)))
         Talk->UpdateUserHead();
-    const bool Self = UserID.compare(FLogin.LoginUserID, Qt::CaseInsensitive) == 0;
-    if (Self || !ItemChecked(QStringLiteral("开启上下线提示")) ||
-        !ShouldAnnouncePresence(FLogin.LoginUserType, UserType, IsOnline))
-        return;
-    ShowNotice(PresenceReminderTitle(IsOnline),
-               PresenceReminderHtml(UserType, UserID, NickName, IsOnline),
-               TimerIntervals().HintNoticeClose);
 }
 
-void TfrmMain::OnConnectionLost()
+void TfrmMain::ShowPresenceNotice(const QString& Title, const QString& Html)
+{
+    ShowNotice(Title, Html, TimerIntervals().HintNoticeClose);
+}
+
+void TfrmMain::LinkLost()
 {
     if (FRoomHall)
         FRoomHall->DoEventOnDisConnect();
-    FSupervisor->ConnectionLost();
 }
 
-void TfrmMain::OnDisConnectUser(const QString& Reason)
+void TfrmMain::ForcedOffline(const QString& Reason)
 {
-    FClient->DisConnect();
     hide();
-    QPointer<QWidget> Notice =
+    QWidget* Notice =
         ShowNotice(QStringLiteral("您被强制下线了"),
                    FormatAlertLine(QStringLiteral("原因是：") + Reason.toHtmlEscaped()),
                    TimerIntervals().NoticeClose);
-    if (Notice) {
-        QEventLoop Loop;
-        connect(Notice, &QObject::destroyed, &Loop, &QEventLoop::quit);
-        Loop.exec();
-    }
-    FExitProcess();
+    // The process ends once the reminder has had its time on screen.
+    if (Notice)
+        connect(Notice, &QObject::destroyed, this, [this] { FExitProcess(); });
+    else
+        FExitProcess();
 }
 
 TReceivedHtmlPolicy TfrmMain::ReceivedPolicy() const
 {
-    return MakeReceivedHtmlPolicy(FClient->ImageWebRoot(), FService.Limits);
+    return MakeReceivedHtmlPolicy(Client().ImageWebRoot(), FSession->Service().Limits);
 }
 
 QString TfrmMain::CleanReceived(const QString& Html) const
@@ -881,13 +803,13 @@ QString TfrmMain::CleanReceived(const QString& Html) const
 
 void TfrmMain::ShowDeptNotice(const QString& Html)
 {
-    if (ShowHtmlFile(*FDeptNotice, NK_Dept, Html, FLogin.LoginUserID))
+    if (ShowHtmlFile(*FDeptNotice, NK_Dept, Html, FSession->Login().LoginUserID))
         return;
     FDeptNotice->Clear();
     WriteHtmlToWeb(*FDeptNotice, Html, false, true);
 }
 
-void TfrmMain::OnRecNotice(int RoomID, int NoticeType, const QString& Received)
+void TfrmMain::NoticeReceived(int RoomID, int NoticeType, const QString& Received)
 {
     const QString Content = CleanReceived(Received);
     switch (NoticeType) {
@@ -922,46 +844,40 @@ void TfrmMain::OnRecNotice(int RoomID, int NoticeType, const QString& Received)
 
 void TfrmMain::OnBoxMessage(int RoomID, const QString& Received)
 {
-    if (RoomSoundEnabled())
-        FPlaySound(FPaths.CmdSoundFile());
+    if (FSession->RoomSoundEnabled())
+        FSession->PlaySound(FPaths.CmdSoundFile());
     const TfrmChat* Room = FRoomHall->FindRoomForm(RoomID);
     const TBoxMessagePlan Plan =
-        PlanBoxMessage(FLogin.LoginUserType, Room != nullptr, Room && Room->InBox());
+        PlanBoxMessage(FSession->Login().LoginUserType, Room != nullptr, Room && Room->InBox());
     if (Plan.Popup)
         ShowNotice(QStringLiteral("Talvero专家百宝箱"),
                    CleanReceived(Plan.Mask ? MaskBoxMessage(Received) : Received),
                    TimerIntervals().NoticeClose);
 }
 
-void TfrmMain::OnRecImSendMes(TMessageItem& Item)
+void TfrmMain::AccountChanged()
 {
-    const TImMessageContent Content =
-        PrepareImMessageContent(Item.Content, Item.ImgData, FPaths.WaitImgFile(),
-                                FClient->ImageWebRoot(), FService.Limits);
-    Item.Content = Content.Shown;
-    Item.FontString = ReadableFontString(Item.FontString);
-    const bool FromMe = Item.FromUser.compare(FLogin.LoginUserID, Qt::CaseInsensitive) == 0;
-    if (!FromMe && ItemChecked(QStringLiteral("开启一对一交流声音提示")))
-        FPlaySound(FPaths.IMMessageSoundFile());
+    ApplyLoginInfo();
+    FPhoneMes->BalanceChanged();
+}
+
+void TfrmMain::TalkMessageArrived(const TMessageItem& Item, bool FromMe)
+{
     if (!FromMe)
         FTray->TalkMessage(Item.FromNickName.isEmpty() ? Item.FromUser : Item.FromNickName,
-                           Content.Shown, Item.IsHistory, QApplication::activeWindow() != nullptr);
+                           Item.Content, Item.IsHistory, QApplication::activeWindow() != nullptr);
     if (auto* Talk =
             qobject_cast<TfrmTalk*>(ShowTalkForm(FromMe ? Item.ToUser : Item.FromUser, false)))
         Talk->AddMessage(Item);
-    Item.Content = Content.Stored;
-    FDataManage->SaveIMMessage(Item);
 }
 
-void TfrmMain::OnIMImageUploadEnd(const QString& FromUserID, const QString& ToUserID,
-                                  const QString& MD5FileName)
+void TfrmMain::TalkPictureStored(const QString& UserID, const QString& MD5FileName)
 {
-    for (const QString& Id : {ToUserID, FromUserID})
-        if (auto* Talk = qobject_cast<TfrmTalk*>(FindTalkForm(Id)))
-            Talk->LoadCustomImage(MD5FileName);
+    if (auto* Talk = qobject_cast<TfrmTalk*>(FindTalkForm(UserID)))
+        Talk->LoadCustomImage(MD5FileName);
 }
 
-void TfrmMain::OnRecPhoneMes(TPhoneMesItem& Item)
+void TfrmMain::PhoneMessageResult(const TPhoneMesItem& Item)
 {
     FPhoneMes->BalanceChanged();
     if (Item.IsSendOk) {
@@ -975,14 +891,12 @@ void TfrmMain::OnRecPhoneMes(TPhoneMesItem& Item)
     }
 }
 
-void TfrmMain::OnPhoneSendMes(TPhoneMesItem& Item)
+void TfrmMain::PhoneReplyArrived(const TPhoneMesItem& Item)
 {
-    if (ItemChecked(QStringLiteral("开启一对一交流声音提示")))
-        FPlaySound(FPaths.IMMessageSoundFile());
     FPhoneMes->ShowReply(Item, QDateTime::currentDateTime());
 }
 
-void TfrmMain::OnCreateRoom(std::unique_ptr<TRoomItem> RoomItem, const QString& ErrorInfo)
+void TfrmMain::RoomCreated(std::unique_ptr<TRoomItem> RoomItem, const QString& ErrorInfo)
 {
     if (FRoomHall) {
         FRoomHall->CreateRoomResult(std::move(RoomItem), ErrorInfo);
@@ -992,7 +906,8 @@ void TfrmMain::OnCreateRoom(std::unique_ptr<TRoomItem> RoomItem, const QString& 
         FBoxes.Error(ErrorInfo, this, MsgCaption::Error);
         return;
     }
-    const bool Mine = RoomItem->WorkUser.compare(FLogin.LoginUserID, Qt::CaseInsensitive) == 0;
+    const bool Mine =
+        RoomItem->WorkUser.compare(FSession->Login().LoginUserID, Qt::CaseInsensitive) == 0;
     const QString RoomName = RoomItem->RoomName;
     if (FRoomHall)
         FRoomHall->DoAddRoomItem(std::move(RoomItem));
@@ -1009,7 +924,7 @@ QWidget* TfrmMain::ShowTalkForm(const QString& UserID, bool IsUserDo)
 {
     QWidget* Talk = FindTalkForm(UserID);
     if (!Talk) {
-        auto* Form = new TfrmTalk(*FClient, *this);
+        auto* Form = new TfrmTalk(Client(), *FSession);
         Form->SetToUserID(UserID);
         FTalkFormList.Add(UserID, Form);
         Talk = Form;
@@ -1033,20 +948,10 @@ void TfrmMain::RemoveTalkForm(QWidget* TalkForm)
     FTalkFormList.Remove(TalkForm);
 }
 
-TChatFont TfrmMain::TalkFont() const
-{
-    return TChatFont::FromQFont(FUserSettings.IMMessageFont, FUserSettings.IMMessageColor);
-}
-
-void TfrmMain::SetTalkFont(const TChatFont& Font)
-{
-    FUserSettings.IMMessageFont = Font.ToQFont();
-    FUserSettings.IMMessageColor = Font.ToQColor();
-}
-
 void TfrmMain::ShowTalkHistory(const QString& UserID)
 {
-    TfrmViewHistory::ShowTalkHistory(FLogin.LoginUserID, UserID, HT_ImMes, this, ReceivedPolicy());
+    TfrmViewHistory::ShowTalkHistory(FSession->Login().LoginUserID, UserID, HT_ImMes, this,
+                                     ReceivedPolicy());
 }
 
 QWidget* TfrmMain::FindFileShareForm(const QString& UserID) const
@@ -1058,8 +963,8 @@ QWidget* TfrmMain::ShowFileShareForm(const QString& UserID)
 {
     QWidget* Share = FindFileShareForm(UserID);
     if (!Share) {
-        auto* Form = new TfrmFileShare(*FClient);
-        Form->Session().SetDownloadCap(FService.Limits.MaxDownloadBytes);
+        auto* Form = new TfrmFileShare(Client());
+        Form->Session().SetDownloadCap(FSession->Service().Limits.MaxDownloadBytes);
         FFileShareFormList.Add(UserID, Form);
         Form->SetToUserID(UserID);
         Share = Form;
@@ -1099,8 +1004,8 @@ void TfrmMain::OpenRoomHall()
         return;
     // The hall announces the user to the room service itself.
     ShowChildForm(RoomHallCaption, [this] {
-        FRoomHall = new TfrmChatMain(*FClient, *this);
-        FRoomHall->SetMaxMembers(FService.MaxListEntries);
+        FRoomHall = new TfrmChatMain(Client(), *FSession);
+        FRoomHall->SetMaxMembers(FSession->Service().MaxListEntries);
         connect(FRoomHall->PageControlChat(), &QTabWidget::currentChanged, this,
                 &TfrmMain::MarkShownRoomsRead);
         return FRoomHall.data();
@@ -1110,12 +1015,6 @@ void TfrmMain::OpenRoomHall()
 TfrmChatMain* TfrmMain::RoomHall() const
 {
     return FRoomHall;
-}
-
-void TfrmMain::CreateSendImgThread(int AUploadType, int ARoomID, const QString& AUserID,
-                                   const QString& ASaveName, const QString& AFileName)
-{
-    FPictureUploads->Start(TUploadType(AUploadType), ARoomID, AUserID, ASaveName, AFileName);
 }
 
 void TfrmMain::FlashMainWindow()
@@ -1149,11 +1048,9 @@ void TfrmMain::MarkShownRoomsRead()
             FTray->RoomRead(Room->RoomID());
 }
 
-void TfrmMain::RoomMessageShown(const TMessageItem& Item, bool RoomActive)
+void TfrmMain::RoomMessageUnread(int RoomID, bool IsHistory, bool RoomActive)
 {
-    // What the user wrote comes back from the server; it was read as it was written.
-    if (!SameUserId(Item.FromUser, FLogin.LoginUserID))
-        FTray->RoomMessage(Item.RoomID, Item.IsHistory, RoomActive);
+    FTray->RoomMessage(RoomID, IsHistory, RoomActive);
 }
 
 void TfrmMain::ShowRoomPage(TInfoPage Page, int RoomID, const QString& Caption)
@@ -1175,7 +1072,7 @@ TfrmTrade::TDeps TfrmMain::TradeModelDeps()
     // No window port here: terminals whose windows can be filled exist on Windows only.
     return {FPaths.DictDataFile(),
             FPaths.LocalConfigFile(),
-            FLogin.ModuleList,
+            FSession->Login().ModuleList,
             &FBoxes,
             nullptr,
             FClock};
@@ -1206,12 +1103,12 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
     }
     FClosing = true;
     QApplication::setQuitOnLastWindowClosed(true);
-    FPictureUploads->InterruptAll();
+    FSession->PictureUploads().InterruptAll();
     if (FRoomHall)
         FRoomHall->DoEventOnFree();
     // One leave request per room waits in the paced queue; the link closes when the window
     // goes, so let them all reach the server first (bounded, so a dead link cannot hold us).
-    FClient->FlushSendQueue();
+    Client().FlushSendQueue();
     QCoreApplication::processEvents();
     hide();
     KillProcessByName(QStringLiteral("RIDederoVid.exe"));

@@ -1,20 +1,15 @@
 #pragma once
 
-#include "net/TVekAppClient.h"
-#include "ui/main/NoticeRules.h"
-#include "ui/main/TContactTreeModel.h"
-#include "ui/main/TLoginInfo.h"
-#include "ui/main/TLoginSettings.h"
-#include "ui/main/TPictureUploads.h"
-#include "ui/main/TUserSettings.h"
-#include "ui/main/TWindowRegistry.h"
 #include "music/TMusicPlay.h"
-#include "weibo/TWeibo.h"
-#include "ui/rooms/IRoomHost.h"
-#include "ui/rooms/logic/TCourseSettings.h"
-#include "ui/talk/ITalkHost.h"
+#include "net/TVekAppClient.h"
 #include "tools/TInfoPages.h"
+#include "ui/main/TWindowRegistry.h"
+#include "ui/main/logic/IMainView.h"
+#include "ui/main/logic/NoticeRules.h"
+#include "ui/main/logic/TAppSession.h"
+#include "ui/main/logic/TPictureUploads.h"
 #include "ui/tools/TfrmTrade.h"
+#include "weibo/TWeibo.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -52,10 +47,11 @@ struct TMessageItem;
 struct TPhoneMesItem;
 struct TRoomItem;
 
-// The main window: it owns the service client and the history store, runs the login, shows
-// the contact tree and the status bar, supervises the link, keeps the talk and shared-files
-// registries and hosts the room hall and the information windows as tabs.
-class TfrmMain : public QMainWindow, public IRoomHost, public ITalkHost
+// The main window, the view of the session (which owns the client, the history store and the
+// other services): it runs the login, shows the contact tree, the status bar and the link's
+// wait panel, keeps the talk and shared-files registries and hosts the room hall and the
+// information windows as tabs.
+class TfrmMain : public QMainWindow, public IMainView
 {
     Q_OBJECT
 
@@ -96,29 +92,29 @@ public:
     TfrmLogin* LoginForm() const;
     bool LoggedIn() const { return FLoggedIn; }
 
-    TVekAppClient& Client() { return *FClient; }
-    const TLoginContext& LoginContext() const { return FLogin; }
-    TContactTreeModel& ContactModel() { return FContactModel; }
+    TAppSession& Session() const { return *FSession; }
+    TVekAppClient& Client() const { return FSession->Client(); }
+    TDataManage* DataManage() const { return FSession->DataManage(); }
+    const TLoginContext& LoginContext() const { return FSession->Login(); }
+    TContactTreeModel& ContactModel() const { return FSession->ContactModel(); }
     TContactTreeView* ContactView() const { return FContactView; }
     TMainMenus& Menus() const { return *FMenus; }
-    TReconnectSupervisor& Supervisor() const { return *FSupervisor; }
-    TPictureUploads& PictureUploads() const { return *FPictureUploads; }
+    TReconnectSupervisor& Supervisor() const { return FSession->Supervisor(); }
+    TPictureUploads& PictureUploads() const { return FSession->PictureUploads(); }
     TPhoneMesWindows& PhoneMes() const { return *FPhoneMes; }
     QTabWidget* MainPageControl() const { return FPages; }
     QLabel* StatusPanel(int Index) const;
-    QFrame* PlTryConnectWait = nullptr;
-    QLabel* lbTryConnectHint = nullptr;
-    QPushButton* BtnConnect = nullptr;
+    // The wait panel of a lost link.
+    QFrame* PlTryConnectWait() const { return FPlTryConnectWait; }
+    QLabel* lbTryConnectHint() const { return FLbTryConnectHint; }
+    QPushButton* BtnConnect() const { return FBtnConnect; }
 
     // Steps of the login.
     void AfterLogin();
     void ApplyLoginInfo();
     void ApplyUserTypeMenus(int UserType);
-    void PrepareUserHistory();
     void LoadUserSettings();
     void SaveUserSettings();
-    // The official account and, when the user has authorised one, the personal one.
-    void SetupWeiboAccounts();
     // "发送微博": the send dialog, modal, freed when closed.
     TfrmSendWeibo* OpenSendWeibo();
 
@@ -127,6 +123,7 @@ public:
     int TalkFormCount() const { return FTalkFormList.Count(); }
     QWidget* ShowTalkForm(const QString& UserID, bool IsUserDo);
     void RemoveTalkForm(QWidget* TalkForm) override;
+    void ShowTalkForm(const QString& UserID) override { ShowTalkForm(UserID, true); }
     QWidget* FindFileShareForm(const QString& UserID) const;
     QWidget* ShowFileShareForm(const QString& UserID) override;
     bool FindPage(const QString& Caption);
@@ -141,36 +138,22 @@ public:
     // "打开日志文件夹": the log folder in the desktop's file manager.
     void OpenLogFolder();
 
-    // IRoomHost
+    // IMainView: the window side of the room and talk hosts.
     void ShowChildForm(const QString& Caption, const std::function<QWidget*()>& Create) override;
-    void CreateSendImgThread(int AUploadType, int ARoomID, const QString& AUserID,
-                             const QString& ASaveName, const QString& AFileName) override;
     void FlashMainWindow() override;
-    TDataManage* DataManage() override { return FDataManage.get(); }
-    bool RoomSoundEnabled() const override;
-    QString ModuleList() const override { return FLogin.ModuleList; }
-    void ShowTalkForm(const QString& UserID) override { ShowTalkForm(UserID, true); }
     void ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom) override;
     void ShowRoomHistory(const QString& DeptID, int RoomID, const QString& FromUser,
                          THistoryType HistoryType) override;
     void ShowRoomPage(TInfoPage Page, int RoomID, const QString& Caption) override;
     void ShowHintNotice(const QString& Title, const QString& Html) override;
     TScreenCapture* ScreenCapture() override { return FScreenCapture; }
-    void RoomMessageShown(const TMessageItem& Item, bool RoomActive) override;
+    void RoomMessageUnread(int RoomID, bool IsHistory, bool RoomActive) override;
     void MarkShownRoomsRead();
-    QString CoursePluginPath() const override { return FCourse.PluginPath; }
-    TContentLimits ContentLimits() const override { return FService.Limits; }
-    TMusicPlay* MusicPlay() override;
-    TWeibo* Weibo() override { return FWeibo.get(); }
-    QString PublicWebAddress() const override { return FService.PublicWebAddress; }
+    void ShowTalkHistory(const QString& UserID) override;
+    bool OptionChecked(const QString& Caption) const override;
+    bool LoginFormOpen() const override;
 
     TTrayNotifier* Tray() const { return FTray; }
-
-    // ITalkHost (the rest is shared with IRoomHost above)
-    TChatFont TalkFont() const override;
-    void SetTalkFont(const TChatFont& Font) override;
-    void ShowTalkHistory(const QString& UserID) override;
-    QString ServiceWebHost() const override { return FService.WebHost; }
 
 Q_SIGNALS:
     void LoginAbandoned();
@@ -185,7 +168,6 @@ private:
     void BuildReconnectPanel();
     void BuildContactMenu();
     void WireMenus();
-    void WireClientEvents();
     void SyncReconnectPanel();
     void CentreReconnectPanel();
     QWidget* ShowNotice(const QString& Title, const QString& Html, int CloseAfterMs);
@@ -203,20 +185,21 @@ private:
     TInfoViewer InfoViewer() const;
     void OpenTradeModel(TfrmTrade* Window);
 
-    // Service-client events.
-    void OnLogin(int ErrorId);
-    void OnImFriendList(const QString& FriendList);
-    void OnUserState(int UserType, const QString& UserID, const QString& NickName, bool IsOnline);
-    void OnAddUserToImUserList(TMeInfo& UserInfo);
-    void OnConnectionLost();
-    void OnDisConnectUser(const QString& Reason);
-    void OnRecNotice(int RoomID, int NoticeType, const QString& Content);
-    void OnRecImSendMes(TMessageItem& Item);
-    void OnIMImageUploadEnd(const QString& FromUserID, const QString& ToUserID,
-                            const QString& MD5FileName);
-    void OnRecPhoneMes(TPhoneMesItem& Item);
-    void OnPhoneSendMes(TPhoneMesItem& Item);
-    void OnCreateRoom(std::unique_ptr<TRoomItem> RoomItem, const QString& ErrorInfo);
+    // IMainView: the client's events.
+    void LoginReplied(int ErrorId) override;
+    void ContactListArrived(const QString& FriendList) override;
+    void ContactMoved(const QString& UserID, const TContactMove& Move) override;
+    void PresenceChanged(const QString& UserID) override;
+    void ShowPresenceNotice(const QString& Title, const QString& Html) override;
+    void LinkLost() override;
+    void ForcedOffline(const QString& Reason) override;
+    void NoticeReceived(int RoomID, int NoticeType, const QString& Received) override;
+    void AccountChanged() override;
+    void TalkMessageArrived(const TMessageItem& Item, bool FromMe) override;
+    void TalkPictureStored(const QString& UserID, const QString& MD5FileName) override;
+    void PhoneMessageResult(const TPhoneMesItem& Item) override;
+    void PhoneReplyArrived(const TPhoneMesItem& Item) override;
+    void RoomCreated(std::unique_ptr<TRoomItem> RoomItem, const QString& ErrorInfo) override;
 
     // Context menu of the tree.
     void UpdateContactMenu();
@@ -229,23 +212,14 @@ private:
     std::function<QWidget*(const QString&, const QString&, int)> FShowHintNotice;
     std::function<void()> FExitProcess;
     std::function<QDateTime()> FClock;
-    std::function<void(const QString&)> FPlaySound;
     std::function<bool(const QUrl&)> FOpenUrl;
-    std::unique_ptr<TVekAppClient> FClient;
-    std::unique_ptr<TDataManage> FDataManage;
-    std::unique_ptr<TMusicPlay> FMusicPlay;
-    std::unique_ptr<TWeibo> FWeibo;
-    TServiceSettings FService;
-    TCourseSettings FCourse;
+    // Declared before the windows' pointers, so it goes after everything that uses it.
+    std::unique_ptr<TAppSession> FSession;
     QString FPartnerName;
     int FStartTab = 1;
-    TLoginContext FLogin;
-    TUserSettings FUserSettings;
-    TContactTreeModel FContactModel;
     TWindowRegistry FTalkFormList;
     TWindowRegistry FFileShareFormList;
     TMainMenus* FMenus = nullptr;
-    TReconnectSupervisor* FSupervisor = nullptr;
     TContactTreeView* FContactView = nullptr;
     QTabWidget* FPages = nullptr;
     RichHtmlView* FDeptNotice = nullptr;
@@ -253,11 +227,12 @@ private:
     TTrayNotifier* FTray = nullptr;
     TScreenCapture* FScreenCapture = nullptr;
     QMenu* FMenuImUser = nullptr;
+    QFrame* FPlTryConnectWait = nullptr;
+    QLabel* FLbTryConnectHint = nullptr;
+    QPushButton* FBtnConnect = nullptr;
     QList<QLabel*> FStatusPanels;
     QPointer<TfrmLogin> FLoginForm;
     QPointer<TfrmChatMain> FRoomHall;
-    // After the client, so uploads stop reporting before the client goes.
-    std::unique_ptr<TPictureUploads> FPictureUploads;
     std::unique_ptr<TBackOfficeLauncher> FBackOffice;
     std::unique_ptr<TPhoneMesWindows> FPhoneMes;
     QPointer<QWidget> FHeadsetTest;

@@ -17,7 +17,7 @@
 #include "ui/common/TCardView.h"
 #include "ui/common/TMessageBoxService.h"
 #include "ui/common/TSendKeys.h"
-#include "ui/rooms/IRoomHost.h"
+#include "ui/rooms/logic/IRoomHost.h"
 #include "ui/common/TfrmFace.h"
 #include "ui/rooms/TRoomMusic.h"
 #include "ui/rooms/TfrmCreateZhiLin.h"

@@ -10,7 +10,7 @@
 #include "history/TDataManage.h"
 #include "net/TVekAppClient.h"
 #include "ui/common/TMessageBoxService.h"
-#include "ui/rooms/IRoomHost.h"
+#include "ui/rooms/logic/IRoomHost.h"
 #include "music/TMusicPlay.h"
 #include "ui/rooms/TRoomMusic.h"
 #include "ui/rooms/TfrmChat.h"

@@ -18,7 +18,7 @@
 #include "ui/common/TMessageBoxService.h"
 #include "ui/common/TSendKeys.h"
 #include "ui/common/TfrmFace.h"
-#include "ui/talk/ITalkHost.h"
+#include "ui/talk/logic/ITalkHost.h"
 #include "ui/talk/logic/TalkRules.h"
 
 #include <QCloseEvent>

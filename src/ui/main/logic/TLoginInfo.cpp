@@ -1,7 +1,7 @@
-#include "ui/main/TLoginInfo.h"
+#include "ui/main/logic/TLoginInfo.h"
 
 #include "core/UserType.h"
-#include "ui/main/NoticeRules.h"
+#include "ui/main/logic/NoticeRules.h"
 
 #include <QStringList>
 #include <cmath>

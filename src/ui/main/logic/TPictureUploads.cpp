@@ -1,4 +1,4 @@
-#include "ui/main/TPictureUploads.h"
+#include "ui/main/logic/TPictureUploads.h"
 
 #include "net/TVekAppClient.h"
 #include "transfer/TFtpClientThread.h"

@@ -1,4 +1,4 @@
-#include "ui/main/TUserSettings.h"
+#include "ui/main/logic/TUserSettings.h"
 
 #include "core/TIniFile.h"
 

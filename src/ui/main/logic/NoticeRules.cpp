@@ -1,4 +1,4 @@
-#include "ui/main/NoticeRules.h"
+#include "ui/main/logic/NoticeRules.h"
 
 #include "core/UserType.h"
 

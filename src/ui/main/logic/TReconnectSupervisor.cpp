@@ -1,6 +1,4 @@
-#include "ui/main/TReconnectSupervisor.h"
-
-#include "ui/common/TTimerIntervals.h"
+#include "ui/main/logic/TReconnectSupervisor.h"
 
 const QString TReconnectSupervisor::InitialHint =
     QStringLiteral("掉线了！正在准备重新连接到服务器！请稍后......");
@@ -9,8 +7,8 @@ namespace {
 const int MaxAttempts = 3;
 }
 
-TReconnectSupervisor::TReconnectSupervisor(TActions Actions, QObject* Parent)
-    : QObject(Parent), FActions(std::move(Actions))
+TReconnectSupervisor::TReconnectSupervisor(TActions Actions, int RetryMs, QObject* Parent)
+    : QObject(Parent), FActions(std::move(Actions)), FRetryMs(RetryMs)
 {
     connect(&FTimer, &QTimer::timeout, this, &TReconnectSupervisor::OnTick);
 }
@@ -27,7 +25,7 @@ void TReconnectSupervisor::ConnectionLost()
                             (FActions.LoginFormExists && FActions.LoginFormExists());
     if (!Recovering) {
         FPanelVisible = true;
-        FTimer.start(TimerIntervals().TryConnect);
+        FTimer.start(FRetryMs);
     }
     Q_EMIT Changed();
 }

@@ -1,4 +1,4 @@
-#include "ui/main/ImMessageContent.h"
+#include "ui/main/logic/ImMessageContent.h"
 
 #include "format/ReceivedContent.h"
 

@@ -20,7 +20,8 @@ public:
         std::function<bool()> LoginFormExists;
     };
 
-    explicit TReconnectSupervisor(TActions Actions, QObject* Parent = nullptr);
+    // RetryMs: the pause before each automatic attempt.
+    TReconnectSupervisor(TActions Actions, int RetryMs, QObject* Parent = nullptr);
 
     // OnDisConnect, or a heartbeat reporting the link lost.
     void ConnectionLost();
@@ -47,6 +48,7 @@ private:
     void OnTick();
 
     TActions FActions;
+    int FRetryMs;
     QTimer FTimer;
     int FTryConnectTimes = 99; // no login yet
     bool FConnected = false;

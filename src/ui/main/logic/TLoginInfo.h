@@ -42,4 +42,3 @@ QString LevelPanelText(double OnlineTimeHours);
 std::optional<int> MembershipDaysLeft(const QString& Vipedate, const QDate& Today);
 bool NeedsMembershipReminder(const TMeInfo& Me, const QDate& Today);
 QString MembershipReminderHtml(int DaysLeft);
-

@@ -1,4 +1,4 @@
-#include "ui/main/ShareText.h"
+#include "ui/main/logic/ShareText.h"
 
 #include "core/UserType.h"
 

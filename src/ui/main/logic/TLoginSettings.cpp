@@ -1,10 +1,10 @@
-#include "ui/main/TLoginSettings.h"
+#include "ui/main/logic/TLoginSettings.h"
 
 #include "core/TIniFile.h"
 #include "core/TPathInfo.h"
 #include "core/TServerSettings.h"
-#include "ui/main/PasswordScramble.h"
-#include "ui/main/TSecretStore.h"
+#include "ui/main/logic/PasswordScramble.h"
+#include "ui/main/logic/TSecretStore.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "ui/main/BackOfficeSecrets.h"
+#include "ui/main/logic/BackOfficeSecrets.h"
 
 #include "backoffice/TBackOfficeSettings.h"
 #include "core/TIniFile.h"
-#include "ui/main/TLoginSettings.h"
-#include "ui/main/TSecretStore.h"
+#include "ui/main/logic/TLoginSettings.h"
+#include "ui/main/logic/TSecretStore.h"
 
 QString MoveSecretOutOfIni(const QString& IniFile, const QString& Section, const QString& Key,
                            TSecretStore& Secrets, const QString& Name)

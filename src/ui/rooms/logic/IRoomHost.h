@@ -14,8 +14,8 @@ class TMusicPlay;
 class TScreenCapture;
 class TWeibo;
 
-// What the room hall and its room windows need from the window that hosts them. The main
-// window implements it; tests use a fake. Every call is made on the GUI thread.
+// What the room hall and its room windows need from the program that hosts them. The session
+// implements it; tests use a fake. Every call is made on the GUI thread.
 class IRoomHost
 {
 public:

@@ -1,4 +1,4 @@
-#include "ui/main/TTipsStore.h"
+#include "ui/main/logic/TTipsStore.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>

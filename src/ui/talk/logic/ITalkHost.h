@@ -8,8 +8,8 @@
 class QWidget;
 class TScreenCapture;
 
-// What a talk window needs from the window that keeps the talks (the main window; tests use
-// a fake). Every call is made on the GUI thread.
+// What a talk window needs from the program that keeps the talks (the session; tests use a
+// fake). Every call is made on the GUI thread.
 class ITalkHost
 {
 public:
