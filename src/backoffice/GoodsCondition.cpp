@@ -1,6 +1,7 @@
 #include "backoffice/GoodsCondition.h"
 
 #include "backoffice/CommaList.h"
+#include "backoffice/TSqlDialect.h"
 
 QString GoodsArray(const QString& Column)
 {
@@ -21,9 +22,8 @@ TSqlStatement GoodsCondition(TBackOfficeEngine Engine, const QString& Column, co
                      Codes.join(QLatin1Char(',')));
     S.Add(QStringLiteral(" AND ("));
     for (qsizetype I = 0; I < Codes.size(); ++I)
-        S.Add(QStringLiteral("%1instr(',' || lower(replace(COALESCE(%2, ''), ' ', ',')) "
-                             "|| ',', ',' || lower(?) || ',') > 0")
-                  .arg(I ? QStringLiteral(" OR ") : QString(), Column),
+        S.Add((I ? QStringLiteral(" OR ") : QString()) +
+                  TSqlDialect::Of(Engine).ListHoldsCode.arg(Column),
               Codes[I]);
     return S.Add(QStringLiteral(")"));
 }

@@ -36,6 +36,23 @@ QString OdbcValue(const QString& Value)
     return QLatin1Char('{') + V + QLatin1Char('}');
 }
 
+// A value of a libpq connection string, quoted so blanks and quotes in a path stay in it.
+QString ConnInfoValue(const QString& Value)
+{
+    QString V = Value;
+    V.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    V.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + V + QLatin1Char('\'');
+}
+
+QString SslOptions(const TBackOfficeSettings& S)
+{
+    QString Options = QStringLiteral("sslmode=") + S.SslModeName();
+    if (!S.SslRootCert.isEmpty())
+        Options += QStringLiteral(";sslrootcert=") + ConnInfoValue(S.SslRootCert);
+    return Options;
+}
+
 void Configure(QSqlDatabase& Db, const TBackOfficeSettings& S, const QString& Password,
                bool CreateFile)
 {
@@ -59,9 +76,10 @@ void Configure(QSqlDatabase& Db, const TBackOfficeSettings& S, const QString& Pa
         // A wait for a lock gives up a little before the statement's limit, so its message
         // names the real reason: another connection holds the rows.
         Db.setConnectOptions(QStringLiteral("connect_timeout=10;client_encoding=UTF8;options='-c "
-                                            "statement_timeout=%1 -c lock_timeout=%2'")
+                                            "statement_timeout=%1 -c lock_timeout=%2';%3")
                                  .arg(LimitMs)
-                                 .arg(LimitMs * 9 / 10));
+                                 .arg(LimitMs * 9 / 10)
+                                 .arg(SslOptions(S)));
         return;
     case TBackOfficeEngine::SqlServer:
         Db.setDatabaseName(QStringLiteral("DRIVER={FreeTDS};SERVER=%1;PORT=%2;DATABASE=%3;"
@@ -111,6 +129,38 @@ bool IsAuthenticationFailure(const QString& Error)
         if (Error.contains(QString::fromUtf16(P), Qt::CaseInsensitive))
             return true;
     return false;
+}
+
+namespace {
+
+bool IsCertificateFailure(const QString& Error)
+{
+    static const char* const Phrases[] = {"certificate verify failed",
+                                          "does not match host name",
+                                          "root certificate file",
+                                          "server does not support SSL",
+                                          "SSL error",
+                                          "certificate present, but not private key",
+                                          "could not read root certificate",
+                                          "SSL SYSCALL error"};
+    for (const char* P : Phrases)
+        if (Error.contains(QLatin1String(P), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString OpenFailureText(const QString& Error)
+{
+    if (IsAuthenticationFailure(Error))
+        return QStringLiteral("后台数据库的用户名或密码不正确！");
+    if (IsCertificateFailure(Error))
+        return QStringLiteral("无法与后台数据库建立安全连接：服务器的证书未通过验证，或服务器不"
+                              "支持加密连接。请检查 TVOption.ini 中 [BackOffice] 的 SslMode 与 "
+                              "SslRootCert 设置。（原因：") +
+               Error.trimmed() + QStringLiteral("）");
+    return QStringLiteral("请检查网络是否连接正常！");
 }
 
 TBackOfficeDatabase::TBackOfficeDatabase() : FName(NextConnectionName()) {}

@@ -12,6 +12,10 @@ TBackOfficeEngine EngineOf(const QSqlDatabase& Db);
 // that it could not be reached), in the wording of the engines we speak, English or Chinese.
 bool IsAuthenticationFailure(const QString& Error);
 
+// What a user is told when the connection does not open: a refused password, a server whose
+// certificate fails the check (with libpq's reason), or else the network.
+QString OpenFailureText(const QString& Error);
+
 // The one connection of the back office, usable only on the thread that opened it. SQLite
 // files are opened in write-ahead mode with a busy wait, because the message server writes
 // login periods into the same file the staff are reading.

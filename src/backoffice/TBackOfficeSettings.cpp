@@ -33,7 +33,37 @@ std::optional<TBackOfficeEngine> EngineFromName(const QString& Name)
     return std::nullopt;
 }
 
+struct TSslModeName
+{
+    TBackOfficeSslMode Mode;
+    const char* Name;
+};
+
+constexpr TSslModeName SslModeNames[] = {{TBackOfficeSslMode::Disable, "disable"},
+                                         {TBackOfficeSslMode::Prefer, "prefer"},
+                                         {TBackOfficeSslMode::Require, "require"},
+                                         {TBackOfficeSslMode::VerifyFull, "verify-full"}};
+
+TBackOfficeSslMode SslModeFromName(const QString& Name)
+{
+    const QString N = Name.trimmed().toLower();
+    if (N.isEmpty())
+        return TBackOfficeSslMode::Prefer;
+    for (const TSslModeName& M : SslModeNames)
+        if (N == QLatin1String(M.Name))
+            return M.Mode;
+    return TBackOfficeSslMode::VerifyFull;
+}
+
 } // namespace
+
+QString TBackOfficeSettings::SslModeName() const
+{
+    for (const TSslModeName& M : SslModeNames)
+        if (M.Mode == SslMode)
+            return QLatin1String(M.Name);
+    return QStringLiteral("verify-full");
+}
 
 int TBackOfficeSettings::EffectivePort() const
 {
@@ -75,6 +105,8 @@ TBackOfficeSettings TBackOfficeSettings::Load(const TIniFile& Ini)
     S.TimeoutSeconds = qMax(0, Ini.ReadInteger(Section, QStringLiteral("Timeout"), 15));
     S.Database = Ini.ReadString(Section, QStringLiteral("Database")).trimmed();
     S.User = Ini.ReadString(Section, QStringLiteral("User")).trimmed();
+    S.SslMode = SslModeFromName(Ini.ReadString(Section, QStringLiteral("SslMode")));
+    S.SslRootCert = Ini.ReadString(Section, QStringLiteral("SslRootCert")).trimmed();
     // ResetPassword is a secret like the password: the secret store's reader fills it in.
     S.ServiceSiteHost = Ini.ReadString(Section, QStringLiteral("ServiceSiteHost")).trimmed();
     return S;
@@ -88,6 +120,8 @@ void TBackOfficeSettings::Save(TIniFile& Ini) const
     Ini.WriteInteger(Section, QStringLiteral("Timeout"), TimeoutSeconds);
     Ini.WriteString(Section, QStringLiteral("Database"), Database);
     Ini.WriteString(Section, QStringLiteral("User"), User);
+    Ini.WriteString(Section, QStringLiteral("SslMode"), SslModeName());
+    Ini.WriteString(Section, QStringLiteral("SslRootCert"), SslRootCert);
 }
 
 std::optional<TBackOfficeUrl> TBackOfficeUrl::Parse(const QString& Text, QString* Error)

@@ -61,18 +61,33 @@ TCustomerListModel::TCustomerListModel(QSqlDatabase Db, TCustomerQuery Query, QO
     FViewerType = FQuery.Viewer().UserType;
 }
 
-TCustomerListModel::TSnapshot TCustomerListModel::Load(QSqlDatabase Db, const TCustomerQuery& Query)
+TCustomerListModel::TSnapshot TCustomerListModel::Load(QSqlDatabase Db, const TCustomerQuery& Query,
+                                                       int Select)
 {
     TSnapshot S;
     QSqlQuery Stats;
     if (!Query.Statistics().Exec(Db, Stats, &S.Error) || !Stats.next())
         return S;
-    auto Page = ReadPage(Db, Query, 0, &S.Error);
+    int Count = PageSize;
+    if (Select) {
+        bool Ok = false;
+        const QVariant Position = Query.PositionOf(Select).Scalar(Db, &S.Error, &Ok);
+        if (!Ok)
+            return S;
+        if (!Position.isNull()) {
+            S.SelectedRow = Position.toInt();
+            Count = (S.SelectedRow / PageSize + 1) * PageSize;
+        }
+    }
+    auto Page = ReadPage(Db, Query, 0, &S.Error, Count);
     if (!Page)
         return S;
     S.Total = Stats.value(0).toInt();
     S.Capital = Stats.value(1);
     S.Rows = std::move(*Page);
+    if (S.SelectedRow >= S.Rows.size() ||
+        (S.SelectedRow >= 0 && S.Rows[S.SelectedRow].value(QStringLiteral("No")).toInt() != Select))
+        S.SelectedRow = -1;
     S.Ok = true;
     return S;
 }
@@ -81,6 +96,8 @@ void TCustomerListModel::Apply(TSnapshot Snapshot)
 {
     beginResetModel();
     FLoading = false;
+    FFetching = false;
+    ++FGeneration;
     if (Snapshot.Ok) {
         FRows = std::move(Snapshot.Rows);
         FTotal = Snapshot.Total;
@@ -229,15 +246,38 @@ bool TCustomerListModel::setHeaderData(int Section, Qt::Orientation Orientation,
 
 bool TCustomerListModel::canFetchMore(const QModelIndex& Parent) const
 {
-    return !Parent.isValid() && !FLoading && FRows.size() < FTotal;
+    return !Parent.isValid() && !FLoading && !FFetching && FRows.size() < FTotal;
 }
 
 void TCustomerListModel::fetchMore(const QModelIndex& Parent)
 {
-    if (Parent.isValid())
+    if (Parent.isValid() || FFetching)
         return;
-    QString Error;
-    const auto Page = ReadPage(FDb, FQuery, int(FRows.size()), &Error);
+    const int From = int(FRows.size());
+    if (!FWorker) {
+        QString Error;
+        AddPage(ReadPage(FDb, FQuery, From, &Error), Error);
+        return;
+    }
+    using TPage = std::pair<std::optional<QList<QSqlRecord>>, QString>;
+    FFetching = true;
+    FWorker().Run(
+        this,
+        [Query = FQuery, From](QSqlDatabase Db) {
+            TPage P;
+            P.first = ReadPage(Db, Query, From, &P.second);
+            return P;
+        },
+        [this, Generation = FGeneration](const TPage& P) {
+            if (Generation != FGeneration)
+                return;
+            FFetching = false;
+            AddPage(P.first, P.second);
+        });
+}
+
+void TCustomerListModel::AddPage(const std::optional<QList<QSqlRecord>>& Page, const QString& Error)
+{
     if (!Page || Page->isEmpty()) {
         // Rows deleted by others since the count: stop asking for pages that never come.
         FTotal = int(FRows.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backoffice/TBackOfficeWorker.h"
 #include "backoffice/TCodeTable.h"
 #include "backoffice/TCustomerQuery.h"
 
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlRecord>
+#include <functional>
 #include <optional>
 
 // The customer grid's rows, read a page at a time as the view scrolls; the count and the
@@ -37,17 +39,23 @@ public:
         int Total = 0;
         QVariant Capital;
         QList<QSqlRecord> Rows;
+        // Where the record asked for is among Rows; -1 when it is not listed.
+        int SelectedRow = -1;
     };
 
     TCustomerListModel(QSqlDatabase Db, TCustomerQuery Query, QObject* Parent = nullptr);
 
-    // Reads a snapshot of Query over Db; safe on any thread that owns Db.
-    static TSnapshot Load(QSqlDatabase Db, const TCustomerQuery& Query);
+    // Reads a snapshot of Query over Db; safe on any thread that owns Db. With Select, the
+    // rows read reach down to that record's page, so it can be shown at once.
+    static TSnapshot Load(QSqlDatabase Db, const TCustomerQuery& Query, int Select = 0);
     // Shows a snapshot read elsewhere; a failed one empties the list.
     void Apply(TSnapshot Snapshot);
     // While a snapshot is being read elsewhere the rows shown belong to the previous query, so
     // no further page of them is read.
     void SetLoading(bool Loading) { FLoading = Loading; }
+    // Further pages are then read on the worker Worker() gives at the time, and arrive a
+    // moment after the view asks.
+    void SetWorker(std::function<TBackOfficeWorker&()> Worker) { FWorker = std::move(Worker); }
 
     TCustomerQuery& Query() { return FQuery; }
     const TCustomerQuery& Query() const { return FQuery; }
@@ -84,6 +92,7 @@ Q_SIGNALS:
     void LoadFailed(const QString& Error);
 
 private:
+    void AddPage(const std::optional<QList<QSqlRecord>>& Page, const QString& Error);
     static std::optional<QList<QSqlRecord>> ReadPage(QSqlDatabase Db, const TCustomerQuery& Query,
                                                      int From, QString* Error,
                                                      int Count = PageSize);
@@ -96,4 +105,8 @@ private:
     QVariant FCapital;
     QHash<int, QString> FTitles;
     bool FLoading = false;
+    std::function<TBackOfficeWorker&()> FWorker;
+    bool FFetching = false;
+    // Counts the snapshots shown, so a page of an earlier one is dropped.
+    quint64 FGeneration = 0;
 };

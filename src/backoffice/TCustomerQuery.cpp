@@ -2,24 +2,30 @@
 
 #include "backoffice/GoodsCondition.h"
 #include "backoffice/SqlValues.h"
+#include "backoffice/TSqlDialect.h"
 
 #include <QHash>
 
 namespace {
 
-const QString Columns = QStringLiteral(
-    "c.No, c.OperID, c.BOperID, c.Property, c.CustName, c.Sex, c.Trait, c.IdCard, c.Phone1, "
-    "c.Phone2, c.Mobile1, c.Mobile2, c.Birthday, c.Age, c.Place, c.Addr, c.PNotes, c.Corp, "
-    "c.CorpCustName, c.CorpConName, c.CorpAddr, c.CorpPhone1, c.CorpPhone2, c.CorpMobile1, "
-    "c.CNotes, c.TradeGoods, c.Moneys, c.TradeNotes, c.RegDate, c.OpenDate, c.IfTrade, "
-    "c.IfTalvero, c.TradeMethod, c.Mo, c.IfCapiManage, c.IfStock, c.MarketType, c.qq, "
-    "(SELECT COUNT(*) FROM t_custtrace t WHERE t.CustNo = c.No) AS tracenum, "
-    "CASE WHEN c.IfTalvero THEN 1 ELSE 0 END AS state_talvero, "
-    "CASE WHEN COALESCE(a.qq, '') = COALESCE(c.qq, '') THEN 1 ELSE 0 END AS state_qq, "
-    "CASE WHEN a.Mobile1 = c.Mobile1 THEN 1 ELSE 0 END AS state_mobile1, "
-    "o.DeptID AS deptid, o.OperName AS bopername, a.logintimes AS logintimes, "
-    "a.LoginDate AS logindate, a.IBTeach AS ibteach, a.VipSDate AS vipsdate, "
-    "a.VipEDate AS vipedate");
+QString Columns(TBackOfficeEngine Engine)
+{
+    return QStringLiteral(
+               "c.No, c.OperID, c.BOperID, c.Property, c.CustName, c.Sex, c.Trait, c.IdCard, "
+               "c.Phone1, c.Phone2, c.Mobile1, c.Mobile2, c.Birthday, c.Age, c.Place, c.Addr, "
+               "c.PNotes, c.Corp, c.CorpCustName, c.CorpConName, c.CorpAddr, c.CorpPhone1, "
+               "c.CorpPhone2, c.CorpMobile1, c.CNotes, c.TradeGoods, c.Moneys, c.TradeNotes, "
+               "c.RegDate, c.OpenDate, c.IfTrade, c.IfTalvero, c.TradeMethod, c.Mo, "
+               "c.IfCapiManage, c.IfStock, c.MarketType, c.qq, "
+               "(SELECT COUNT(*) FROM t_custtrace t WHERE t.CustNo = c.No) AS tracenum, "
+               "%1 AS state_talvero, "
+               "CASE WHEN COALESCE(a.qq, '') = COALESCE(c.qq, '') THEN 1 ELSE 0 END AS state_qq, "
+               "CASE WHEN a.Mobile1 = c.Mobile1 THEN 1 ELSE 0 END AS state_mobile1, "
+               "o.DeptID AS deptid, o.OperName AS bopername, a.logintimes AS logintimes, "
+               "a.LoginDate AS logindate, a.IBTeach AS ibteach, a.VipSDate AS vipsdate, "
+               "a.VipEDate AS vipedate")
+        .arg(TSqlDialect::Of(Engine).FlagAsNumber.arg(QStringLiteral("c.IfTalvero")));
+}
 
 // Grid field → the expression it sorts by. Only these names reach the statement text.
 const QHash<QString, QString>& SortExpressions()
@@ -246,7 +252,7 @@ QString TCustomerQuery::OrderBy() const
 
 TSqlStatement TCustomerQuery::Page(int Offset, int Limit) const
 {
-    TSqlStatement S(QStringLiteral("SELECT ") + Columns);
+    TSqlStatement S(QStringLiteral("SELECT ") + Columns(FEngine));
     S.Append(From()).Add(OrderBy());
     if (FEngine == TBackOfficeEngine::SqlServer)
         return S.Add(QStringLiteral(" OFFSET ? ROWS"), Offset)
@@ -262,7 +268,7 @@ TSqlStatement TCustomerQuery::Statistics() const
 
 TSqlStatement TCustomerQuery::Record(int No) const
 {
-    TSqlStatement S(QStringLiteral("SELECT ") + Columns);
+    TSqlStatement S(QStringLiteral("SELECT ") + Columns(FEngine));
     return S.Append(From()).Add(QStringLiteral(" AND c.No = ?"), No);
 }
 

@@ -1,6 +1,7 @@
 #include "backoffice/TLoginLogStore.h"
 
 #include "backoffice/SqlValues.h"
+#include "backoffice/TSqlDialect.h"
 #include "backoffice/TSqlStatement.h"
 
 namespace {
@@ -46,13 +47,11 @@ int TLoginLogStore::Count(const QString& OperID, const std::optional<QDate>& Sta
     return S.Append(Period(OperID, Start, End)).Scalar(FDb, Error).toInt();
 }
 
-QList<TDayCount> TLoginLogStore::CustomersPerDay(const TBackOfficeViewer& Viewer,
-                                                 const QString& Owner, const QDate& Start,
-                                                 const QDate& End, QString* Error) const
+TSqlStatement TLoginLogStore::CustomersPerDayStatement(const TBackOfficeViewer& Viewer,
+                                                       const QString& Owner, const QDate& Start,
+                                                       const QDate& End) const
 {
-    const QString Day = FEngine == TBackOfficeEngine::PostgreSQL
-                            ? QStringLiteral("CAST(l.UpLoginDate AS date)")
-                            : QStringLiteral("substr(l.UpLoginDate, 1, 10)");
+    const QString Day = TSqlDialect::Of(FEngine).DayOf.arg(QStringLiteral("l.UpLoginDate"));
     TSqlStatement S(QStringLiteral("SELECT d, COUNT(DISTINCT operid) FROM (SELECT %1 AS d, "
                                    "l.operid AS operid FROM t_login_log l "
                                    "WHERE l.UpLoginDate >= ?")
@@ -65,6 +64,14 @@ QList<TDayCount> TLoginLogStore::CustomersPerDay(const TBackOfficeViewer& Viewer
     else if (Viewer.UserType == 4)
         S.Add(QStringLiteral(" AND c.BOperID = ?"), Viewer.UserID);
     S.Add(QStringLiteral(")) x GROUP BY d ORDER BY d"));
+    return S;
+}
+
+QList<TDayCount> TLoginLogStore::CustomersPerDay(const TBackOfficeViewer& Viewer,
+                                                 const QString& Owner, const QDate& Start,
+                                                 const QDate& End, QString* Error) const
+{
+    const TSqlStatement S = CustomersPerDayStatement(Viewer, Owner, Start, End);
     QList<TDayCount> R;
     QSqlQuery Query;
     if (!S.Exec(FDb, Query, Error))

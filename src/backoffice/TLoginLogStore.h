@@ -2,6 +2,7 @@
 
 #include "backoffice/TBackOfficeSettings.h"
 #include "backoffice/TBackOfficeViewer.h"
+#include "backoffice/TSqlStatement.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -41,6 +42,8 @@ public:
     // set, else a wealth advisor's own, else all. Days without logins have no entry.
     QList<TDayCount> CustomersPerDay(const TBackOfficeViewer& Viewer, const QString& Owner,
                                      const QDate& Start, const QDate& End, QString* Error) const;
+    TSqlStatement CustomersPerDayStatement(const TBackOfficeViewer& Viewer, const QString& Owner,
+                                           const QDate& Start, const QDate& End) const;
 
 private:
     QSqlDatabase FDb;

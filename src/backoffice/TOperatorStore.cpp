@@ -31,14 +31,14 @@ QVariant Stored(const QString& Column, const QVariant& Value)
 const QStringList& TOperatorStore::ListColumns()
 {
     static const QStringList Columns = {
-        QStringLiteral("OperID"),     QStringLiteral("OperName"),  QStringLiteral("RegDate"),
-        QStringLiteral("UseFlag"),    QStringLiteral("IBTeach"),   QStringLiteral("SmsNum"),
-        QStringLiteral("logintimes"), QStringLiteral("LoginDate"), QStringLiteral("OperSex"),
-        QStringLiteral("Mobile1"),    QStringLiteral("UpOperID"),  QStringLiteral("IBOperID"),
-        QStringLiteral("typename"),   QStringLiteral("deptname"),  QStringLiteral("Notes"),
-        QStringLiteral("custname"),   QStringLiteral("Type"),      QStringLiteral("DeptID"),
-        QStringLiteral("VipSDate"),   QStringLiteral("VipEDate"),  QStringLiteral("BID"),
-        QStringLiteral("BIDAdd"),     QStringLiteral("EnumModule")};
+        QStringLiteral("OperID"),     QStringLiteral("OperName"),   QStringLiteral("RegDate"),
+        QStringLiteral("UseFlag"),    QStringLiteral("IBTeach"),    QStringLiteral("SmsNum"),
+        QStringLiteral("logintimes"), QStringLiteral("LoginDate"),  QStringLiteral("OperSex"),
+        QStringLiteral("Mobile1"),    QStringLiteral("UpOperID"),   QStringLiteral("IBOperID"),
+        QStringLiteral("typename"),   QStringLiteral("deptname"),   QStringLiteral("Notes"),
+        QStringLiteral("custname"),   QStringLiteral("Type"),       QStringLiteral("DeptID"),
+        QStringLiteral("VipSDate"),   QStringLiteral("VipEDate"),   QStringLiteral("BID"),
+        QStringLiteral("BIDAdd"),     QStringLiteral("EnumModule"), QStringLiteral("deptsmsnum")};
     return Columns;
 }
 
@@ -64,6 +64,8 @@ QList<QVariantMap> TOperatorStore::List(const TBackOfficeViewer& Viewer,
             Select << QStringLiteral("COALESCE(d.DeptName, '')");
         else if (C == u"custname")
             Select << QStringLiteral("c.CustName");
+        else if (C == u"deptsmsnum")
+            Select << QStringLiteral("COALESCE(d.SmsNum, 0)");
         else
             Select << QStringLiteral("o.") + C;
     }
@@ -222,13 +224,6 @@ QString TOperatorStore::DepartmentModules(const QString& DeptID, QString* Error)
                          {DeptID})
         .Scalar(FDb, Error)
         .toString();
-}
-
-int TOperatorStore::DepartmentSmsNum(const QString& DeptID, QString* Error) const
-{
-    return TSqlStatement(QStringLiteral("SELECT SmsNum FROM T_Dept WHERE DeptID = ?"), {DeptID})
-        .Scalar(FDb, Error)
-        .toInt();
 }
 
 QVariantMap TOperatorStore::WritableBy(const TBackOfficeViewer& Viewer, bool Adding,

@@ -25,7 +25,8 @@ public:
     explicit TOperatorStore(QSqlDatabase Db) : FDb(Db) {}
 
     // The grid's and the input panel's columns, named as in the table, plus "typename",
-    // "deptname" and "custname".
+    // "deptname", "custname" and "deptsmsnum" (the department's quota, shown beside the row
+    // without asking the database again on every move).
     static const QStringList& ListColumns();
     // The columns the input panel writes.
     static const QStringList& EditableColumns();
@@ -54,9 +55,8 @@ public:
     QList<std::pair<QString, QString>> Types(bool WithAdministrator, QString* Error) const;
     QList<std::pair<QString, QString>> Belongs(QString* Error) const;
     QList<std::pair<QString, QString>> Departments(QString* Error) const;
-    // The modules a department may grant and its quota.
+    // The modules a department may grant.
     QString DepartmentModules(const QString& DeptID, QString* Error) const;
-    int DepartmentSmsNum(const QString& DeptID, QString* Error) const;
 
 private:
     QList<std::pair<QString, QString>> Pairs(const QString& Sql, QString* Error) const;

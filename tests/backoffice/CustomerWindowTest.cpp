@@ -191,6 +191,11 @@ TEST_P(CustomerWindowTest, NewCustomerNeedsANameOrCompanyAndBelongsToTheAdvisor)
     Dialog.Fields().SetValue(QStringLiteral("PNotes"), QString(600, QChar(u'注')));
     Boxes.Answers = {true};
     Dialog.Save();
+    // Saving on the worker: the dialog cannot be closed under it.
+    EXPECT_TRUE(Dialog.IsBusy());
+    Dialog.reject();
+    EXPECT_TRUE(Dialog.isVisible());
+    ASSERT_TRUE(Settled(Dialog));
     ASSERT_EQ(Dialog.result(), QDialog::Accepted)
         << Boxes.Texts().join(QLatin1Char('|')).toStdString();
     TCustomerStore Store(Db(), Engine());

@@ -113,6 +113,44 @@ TEST_P(CustomerWindowWorkerTest, ADeleteWaitingForALockLeavesTheWindowResponsive
     EXPECT_EQ(Boxes.Texts().size(), 1) << Boxes.Texts().join(QLatin1Char('|')).toStdString();
 }
 
+TEST_P(CustomerWindowWorkerTest, FurtherPagesAreReadOnTheWorkerWhileTheWindowResponds)
+{
+    for (int I = 0; I < 250; ++I) {
+        const QString Id = QStringLiteral("p%1").arg(I, 3, 10, QLatin1Char('0'));
+        Exec(QStringLiteral("INSERT INTO t_operator (OperID, OperName, Type, DeptID) "
+                            "VALUES (?, ?, 1, 'D01')"),
+             {Id, Id});
+        Exec(QStringLiteral("INSERT INTO t_customer (OperID, BOperID, CustName) "
+                            "VALUES (?, 'guwen01', ?)"),
+             {Id, Id});
+    }
+    auto S = Session(Admin());
+    TfrmCustomer W(*S, QString());
+    W.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(Settled(W));
+    ASSERT_EQ(W.Model()->rowCount(), TCustomerListModel::PageSize);
+    ASSERT_TRUE(W.Model()->canFetchMore({}));
+
+    HoldCustomers();
+    int Ticks = 0;
+    QTimer Ticker;
+    QObject::connect(&Ticker, &QTimer::timeout, [&] { ++Ticks; });
+    Ticker.start(10);
+    W.Model()->fetchMore({});
+    W.Model()->fetchMore({}); // the view asks again while the page is on its way
+    EXPECT_EQ(W.Model()->rowCount(), TCustomerListModel::PageSize);
+    EXPECT_FALSE(W.Model()->canFetchMore({}));
+    QTest::qWait(300);
+    EXPECT_GE(Ticks, 3) << "the event loop stopped while the page was read";
+
+    ReleaseCustomers();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W.Model()->rowCount() == 254; }, WaitMs));
+    QTest::qWait(100);
+    EXPECT_EQ(W.Model()->rowCount(), 254) << "a page was added twice";
+    EXPECT_FALSE(W.Model()->canFetchMore({}));
+    EXPECT_TRUE(Boxes.Texts().isEmpty()) << Boxes.Texts().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_P(CustomerWindowWorkerTest, OnlyTheNewestSearchReachesTheGrid)
 {
     auto S = Session(Admin());
@@ -249,7 +287,8 @@ TEST_P(CustomerWindowWorkerTest, TheContactMenusAdvisorBoxReadsTheCustomerAndLet
     TBackOfficeLauncher Launcher(OptionsFile(Dir), nullptr);
     Launcher.ShowCustomerAdvisor(Admin(), QStringLiteral("ca"), nullptr);
     EXPECT_EQ(Boxes.Texts(),
-              QStringList{QStringLiteral("市场类型：【大鱼】  财富顾问：顾问一【guwen01】  资金量【100】")});
+              QStringList{QStringLiteral(
+                  "市场类型：【大鱼】  财富顾问：顾问一【guwen01】  资金量【100】")});
     ASSERT_NE(Launcher.Session(), nullptr);
     EXPECT_FALSE(Launcher.Session()->Database().IsOpen());
 }

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace quillon::test {
 namespace {
@@ -65,8 +66,10 @@ TEST_P(DeptWindowTest, AddingADepartmentChecksInputsAndWritesTheTickedModules)
 {
     auto S = Session(99, "");
     QStringList Offered;
-    TfrmDept W(*S, TickingEditor({QStringLiteral("用户管理"), QStringLiteral("客户管理")}, &Offered));
+    TfrmDept W(*S,
+               TickingEditor({QStringLiteral("用户管理"), QStringLiteral("客户管理")}, &Offered));
     W.show();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：1"));
     EXPECT_FALSE(W.Button(QStringLiteral("保存"))->isEnabled());
     EXPECT_FALSE(W.Button(QStringLiteral("权限"))->isEnabled());
@@ -77,6 +80,7 @@ TEST_P(DeptWindowTest, AddingADepartmentChecksInputsAndWritesTheTickedModules)
     EXPECT_FALSE(W.Button(QStringLiteral("编辑"))->isEnabled());
     Type(W.Fields(), "DeptID", QStringLiteral("D02"));
     W.Button(QStringLiteral("保存"))->click();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("部门名称不能为空！")});
     EXPECT_TRUE(W.Bar()->InInput());
 
@@ -87,6 +91,7 @@ TEST_P(DeptWindowTest, AddingADepartmentChecksInputsAndWritesTheTickedModules)
     EXPECT_EQ(Offered, (QStringList{QStringLiteral("用户管理"), QStringLiteral("部门管理"),
                                     QStringLiteral("客户管理")}));
     W.Button(QStringLiteral("保存"))->click();
+    ASSERT_TRUE(Settled(W));
     EXPECT_FALSE(W.Bar()->InInput());
     EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：2"));
     EXPECT_EQ(W.CurrentDeptID(), QStringLiteral("D02"));
@@ -104,6 +109,7 @@ TEST_P(DeptWindowTest, AddingADepartmentChecksInputsAndWritesTheTickedModules)
     Type(W.Fields(), "DeptID", QStringLiteral("D02"));
     Type(W.Fields(), "DeptName", QStringLiteral("重复"));
     W.Save();
+    ASSERT_TRUE(Settled(W));
     ASSERT_EQ(Boxes.Entries().size(), 1);
     EXPECT_EQ(Boxes.Entries()[0].Kind, TMessageKind::Error);
     EXPECT_TRUE(W.Bar()->InInput());
@@ -116,12 +122,15 @@ TEST_P(DeptWindowTest, DeletingTheLastDepartmentLeavesOnlyAddingAndKeepsItsAccou
 {
     auto S = Session(99, "");
     TfrmDept W(*S, nullptr);
+    ASSERT_TRUE(Settled(W));
     Boxes.Answers = {false};
     W.Delete();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：1"));
     EXPECT_EQ(Boxes.Entries().value(0).Caption, QStringLiteral("删除"));
     EXPECT_EQ(Boxes.Entries().value(0).Text, QStringLiteral("您正在删除一条记录!"));
     W.Delete();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：0"));
     EXPECT_FALSE(W.Grid()->isEnabled());
     EXPECT_FALSE(W.Button(QStringLiteral("编辑"))->isEnabled());
@@ -134,6 +143,7 @@ TEST_P(DeptWindowTest, DeletingTheLastDepartmentLeavesOnlyAddingAndKeepsItsAccou
     Type(W.Fields(), "DeptID", QStringLiteral("D09"));
     Type(W.Fields(), "DeptName", QStringLiteral("新部门"));
     W.Save();
+    ASSERT_TRUE(Settled(W));
     EXPECT_TRUE(W.Grid()->isEnabled());
     EXPECT_TRUE(W.Button(QStringLiteral("编辑"))->isEnabled());
 }
@@ -144,15 +154,19 @@ TEST_P(DeptWindowTest, TopUpsRaiseTheQuotaAndAllocationsAreRefusedPastIt)
     {
         TfrmSmsCharge TopUp(*S, TfrmSmsCharge::TKind::Department, QStringLiteral("D01"));
         TopUp.show();
+        ASSERT_TRUE(Settled(TopUp));
         EXPECT_EQ(TopUp.windowTitle(), QStringLiteral("部门短信充值"));
         TopUp.Add();
         TopUp.Save();
+        ASSERT_TRUE(Settled(TopUp));
         EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("请输入充值数量！")});
         TopUp.Quantity()->setText(QStringLiteral("100"));
         TopUp.Save();
+        ASSERT_TRUE(Settled(TopUp));
         TopUp.Edit();
         TopUp.Quantity()->setText(QStringLiteral("150"));
         TopUp.Save();
+        ASSERT_TRUE(Settled(TopUp));
         EXPECT_EQ(TopUp.Model()->rowCount(), 1);
         Shot(TopUp, QStringLiteral("backoffice-department-topup.png"));
     }
@@ -163,16 +177,19 @@ TEST_P(DeptWindowTest, TopUpsRaiseTheQuotaAndAllocationsAreRefusedPastIt)
     auto Staff = Session(3, "D01");
     TfrmSmsCharge Allocation(*Staff, TfrmSmsCharge::TKind::Account, QStringLiteral("kefu01"));
     Allocation.show();
+    ASSERT_TRUE(Settled(Allocation));
     EXPECT_FALSE(Allocation.Button(QStringLiteral("编辑"))->isEnabled());
     EXPECT_FALSE(Allocation.Button(QStringLiteral("删除"))->isEnabled());
     Boxes.Clear();
     Allocation.Add();
     Allocation.Quantity()->setText(QStringLiteral("451"));
     Allocation.Save();
+    ASSERT_TRUE(Settled(Allocation));
     EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("可用余额不足，请尽快充值！")});
     EXPECT_TRUE(Allocation.Button(QStringLiteral("保存"))->isEnabled());
     Allocation.Quantity()->setText(QStringLiteral("450"));
     Allocation.Save();
+    ASSERT_TRUE(Settled(Allocation));
     EXPECT_EQ(Allocation.Model()->rowCount(), 1);
     EXPECT_FALSE(Allocation.Button(QStringLiteral("编辑"))->isEnabled());
     EXPECT_EQ(Stored(QStringLiteral("SELECT SmsNum FROM t_operator WHERE OperID = 'kefu01'")),
@@ -183,6 +200,52 @@ TEST_P(DeptWindowTest, TopUpsRaiseTheQuotaAndAllocationsAreRefusedPastIt)
     ASSERT_EQ(Log.Model()->rowCount(), 2);
     EXPECT_EQ(Log.Model()->index(0, 1).data().toString(), QStringLiteral("kefu01"));
     EXPECT_EQ(Log.Model()->index(1, 2).data().toString(), QStringLiteral("800"));
+}
+
+// Another member of staff is allocating from the same department and holds its row (on
+// SQLite: the database's write lock). The allocation gives up after the time limit with the
+// reason while the window keeps handling events, and goes through once the row is free.
+TEST_P(DeptWindowTest, AnAllocationWaitingForAHeldDepartmentGivesUpWhileTheWindowResponds)
+{
+    TBackOfficeSettings Limited = Settings();
+    Limited.TimeoutSeconds = 1;
+    TBackOfficeSession S(Limited, nullptr,
+                         TBackOfficeViewer{QStringLiteral("kefu01"), 3, QStringLiteral("D01")});
+    ASSERT_TRUE(S.EnsureConnected(nullptr));
+    TfrmSmsCharge Allocation(S, TfrmSmsCharge::TKind::Account, QStringLiteral("kefu01"));
+    Allocation.show();
+    ASSERT_TRUE(Settled(Allocation));
+    if (Engine() == TBackOfficeEngine::SQLite) {
+        Exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        Exec(QStringLiteral("BEGIN"));
+        Exec(QStringLiteral("SELECT * FROM T_Dept WHERE DeptID = 'D01' FOR UPDATE"));
+    }
+    int Ticks = 0;
+    QTimer Tick;
+    QObject::connect(&Tick, &QTimer::timeout, [&Ticks] { ++Ticks; });
+    Tick.start(20);
+    Allocation.Add();
+    Allocation.Quantity()->setText(QStringLiteral("100"));
+    Allocation.Save();
+    EXPECT_TRUE(Allocation.IsBusy());
+    Allocation.Save(); // a second press while the first waits writes nothing more
+    ASSERT_TRUE(Settled(Allocation));
+    EXPECT_GE(Ticks, 10) << "the GUI thread waited for the database";
+    ASSERT_EQ(Boxes.Texts().size(), 1);
+    EXPECT_TRUE(Boxes.Texts()[0].startsWith(
+        QStringLiteral("要读写的数据正被其他用户占用，等待超时，操作已取消，请稍后重试。（原因：")))
+        << Boxes.Texts()[0].toStdString();
+    EXPECT_TRUE(Allocation.Button(QStringLiteral("保存"))->isEnabled());
+
+    Exec(QStringLiteral("ROLLBACK"));
+    Boxes.Clear();
+    Allocation.Save();
+    ASSERT_TRUE(Settled(Allocation));
+    EXPECT_TRUE(Boxes.Texts().isEmpty());
+    EXPECT_EQ(Allocation.Model()->rowCount(), 1);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT SmsNum FROM t_operator WHERE OperID = 'kefu01'")),
+              QStringLiteral("100"));
 }
 
 QUILLON_BACKOFFICE_ENGINES(DeptWindowTest);

@@ -24,8 +24,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 namespace quillon::test {
 namespace {
@@ -114,7 +118,9 @@ TEST_P(ExpertWindowTest, APhotoUploadedFromTheDialogIsStoredAndShownAsAPicture)
     Chosen = Picture(QStringLiteral("face.png"), 204800);
     static_cast<QLineEdit*>(D.Fields().Widget(QStringLiteral("ExpName")))
         ->setText(QStringLiteral("王老师"));
+    QSignalSpy Finished(&D, &TfrmExpertEdit::UploadFinished);
     D.UploadPhoto();
+    ASSERT_TRUE(Finished.wait(WaitMs));
     EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("专家图片更新完毕！")});
     const QString Name = QString::number(No("e1")) + QStringLiteral(".png");
     EXPECT_EQ(Stored(QStringLiteral("SELECT Photo FROM t_expert WHERE operid = 'e1'")), Name);
@@ -126,6 +132,57 @@ TEST_P(ExpertWindowTest, APhotoUploadedFromTheDialogIsStoredAndShownAsAPicture)
     EXPECT_TRUE(QTest::qWaitFor([&] { return D.Photo()->HasPicture(); }, WaitMs));
     EXPECT_TRUE(D.Photo()->Url().endsWith(QStringLiteral("/expert/") + Name));
     Shot(D, QStringLiteral("backoffice-expert-dialog.png"));
+}
+
+TEST_P(ExpertWindowTest, TheDialogStaysUsableButCannotBeClosedOrSavedWhileAPhotoUploads)
+{
+    // A file server that takes the connection and never says a word holds the upload open.
+    QTcpServer Silent;
+    ASSERT_TRUE(Silent.listen(QHostAddress::LocalHost, 0));
+    TExpertFileServer Mute = Files();
+    Mute.Port = Silent.serverPort();
+    TfrmExpertEdit D(*Session, Mute, No("e1"));
+    D.show();
+    const QString Chosen = Picture(QStringLiteral("face.png"));
+    D.SetChooseFile([&Chosen](QWidget*) { return Chosen; });
+    QSignalSpy Finished(&D, &TfrmExpertEdit::UploadFinished);
+    D.UploadPhoto();
+    ASSERT_TRUE(D.Uploading());
+    EXPECT_FALSE(D.PhotoButton()->isEnabled());
+    int Ticks = 0;
+    QTimer Tick;
+    QObject::connect(&Tick, &QTimer::timeout, [&Ticks] { ++Ticks; });
+    Tick.start(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Silent.hasPendingConnections(); }, WaitMs));
+    const std::pair<const char*, std::function<void()>> Closers[] = {
+        {"确定", [&] { D.Confirm(); }},
+        {"Esc", [&] { QTest::keyClick(&D, Qt::Key_Escape); }},
+        {"window close", [&] { D.close(); }},
+        {"accept", [&] { D.accept(); }}};
+    for (const auto& [Name, Close] : Closers) {
+        SCOPED_TRACE(Name);
+        Boxes.Clear();
+        Close();
+        EXPECT_TRUE(D.isVisible());
+        EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("正在上传专家照片，请等待上传结束。")});
+    }
+    QTest::qWait(200);
+    EXPECT_GT(Ticks, 5) << "the GUI thread waited for the upload";
+    EXPECT_EQ(Finished.count(), 0);
+
+    // The server hangs up: the upload ends with an error, once, and the dialog closes again.
+    Boxes.Clear();
+    std::unique_ptr<QTcpSocket> Peer(Silent.nextPendingConnection());
+    Peer->abort();
+    Silent.close();
+    ASSERT_TRUE(Finished.wait(WaitMs));
+    QTest::qWait(50);
+    EXPECT_EQ(Finished.count(), 1);
+    EXPECT_FALSE(D.Uploading());
+    EXPECT_EQ(Boxes.Texts().size(), 1);
+    EXPECT_TRUE(D.PhotoButton()->isEnabled());
+    D.reject();
+    EXPECT_FALSE(D.isVisible());
 }
 
 TEST_P(ExpertWindowTest, NewRecordsNeedANameAndARegistrationDayAndHaveNoPhotoButton)
@@ -147,6 +204,7 @@ TEST_P(ExpertWindowTest, NewRecordsNeedANameAndARegistrationDayAndHaveNoPhotoBut
     Account->setCurrentIndex(0);
     Boxes.Answers = {true};
     D.Confirm();
+    ASSERT_TRUE(Settled(D));
     EXPECT_EQ(D.result(), QDialog::Accepted);
     EXPECT_EQ(Stored(QStringLiteral("SELECT operid || '/' || DeptID FROM t_expert "
                                     "WHERE ExpName = '新专家'")),

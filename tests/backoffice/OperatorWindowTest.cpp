@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 namespace quillon::test {
 namespace {
@@ -87,6 +89,7 @@ TEST_P(OperatorWindowTest, CustomerServiceAddsAnAccountOfItsDepartmentWithItsMod
     QStringList Offered;
     TfrmOperator W(*S, TickingEditor({QStringLiteral("客户管理")}, &Offered));
     W.show();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(W.windowTitle(), QStringLiteral("用户管理"));
     EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：3"));
     auto* Types = static_cast<QComboBox*>(W.Fields().Widget(QStringLiteral("Type")));
@@ -108,6 +111,7 @@ TEST_P(OperatorWindowTest, CustomerServiceAddsAnAccountOfItsDepartmentWithItsMod
     Choose(W.Fields(), "Type", QStringLiteral("4"));
     Choose(W.Fields(), "BID", QStringLiteral("0101"));
     W.Save();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(Boxes.Texts(),
               QStringList{QStringLiteral("该用户账号已被注册过，请重新设置一个新的用户账号！")});
     EXPECT_TRUE(W.Bar()->InInput());
@@ -118,6 +122,7 @@ TEST_P(OperatorWindowTest, CustomerServiceAddsAnAccountOfItsDepartmentWithItsMod
     W.Button(QStringLiteral("权限"))->click();
     EXPECT_EQ(Offered, (QStringList{QStringLiteral("用户管理"), QStringLiteral("客户管理")}));
     W.Save();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("用户手机号码有重复！")});
     EXPECT_FALSE(W.Bar()->InInput());
     EXPECT_EQ(W.CurrentOperID(), QStringLiteral("guwen.09"));
@@ -134,6 +139,7 @@ TEST_P(OperatorWindowTest, CustomerServiceAddsAnAccountOfItsDepartmentWithItsMod
     EXPECT_FALSE(W.Button(QStringLiteral("关联用户"))->isEnabled());
     Type(W.Fields(), "OperName", QStringLiteral("顾问九"));
     W.Save();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(Column(QStringLiteral("SELECT OperName FROM t_operator WHERE OperID = 'guwen.09'")),
               QStringLiteral("顾问九"));
 
@@ -156,6 +162,7 @@ TEST_P(OperatorWindowTest, EditingAfterAnotherRowWritesNothingItDidNotShow)
     auto S = Session("kefu01", 3, "D01");
     TfrmOperator W(*S, TickingEditor({}, nullptr));
     W.show();
+    ASSERT_TRUE(Settled(W));
     W.SelectAccount(QStringLiteral("kehu01"));
     EXPECT_EQ(W.Fields().Value(QStringLiteral("OperSex")), QVariant(true));
     W.SelectAccount(QStringLiteral("kehu02"));
@@ -164,6 +171,7 @@ TEST_P(OperatorWindowTest, EditingAfterAnotherRowWritesNothingItDidNotShow)
     W.Edit();
     EXPECT_TRUE(W.Button(QStringLiteral("关联专家"))->isEnabled());
     W.Save();
+    ASSERT_TRUE(Settled(W));
     EXPECT_FALSE(W.Bar()->InInput());
     EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM t_operator WHERE OperID = 'kehu02' "
                                     "AND OperSex IS NULL")),
@@ -182,10 +190,13 @@ TEST_P(OperatorWindowTest, RowCommandsRestrictLoginSwitchVipAndResetToTheSetting
 {
     auto S = Session("admin", 99, "", QStringLiteral("Init#2026"));
     TfrmOperator W(*S, nullptr);
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：4"));
     W.SelectAccount(QStringLiteral("kehu02"));
     W.SetLoginAllowed(false);
+    ASSERT_TRUE(Settled(W));
     W.SetVip(true);
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(Column(QStringLiteral("SELECT UseFlag FROM t_operator WHERE OperID = 'kehu02'")),
               Engine() == TBackOfficeEngine::SQLite ? QStringLiteral("0")
                                                     : QStringLiteral("false"));
@@ -194,10 +205,13 @@ TEST_P(OperatorWindowTest, RowCommandsRestrictLoginSwitchVipAndResetToTheSetting
     EXPECT_EQ(W.Model()->index(Row, 4).data().toString(), QStringLiteral("True"));
     EXPECT_EQ(W.CurrentOperID(), QStringLiteral("kehu02"));
     W.SetLoginAllowed(true);
+    ASSERT_TRUE(Settled(W));
     W.SetVip(false);
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(W.Model()->index(Row, 3).data().toString(), QStringLiteral("True"));
     EXPECT_EQ(W.Model()->index(Row, 4).data().toString(), QStringLiteral("False"));
     W.ResetPassword();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(
         Boxes.Texts(),
         (QStringList{QStringLiteral("该账户已被限制登录！"),
@@ -209,8 +223,10 @@ TEST_P(OperatorWindowTest, RowCommandsRestrictLoginSwitchVipAndResetToTheSetting
     // Without the setting nothing is reset.
     auto Unset = Session("admin", 99, "");
     TfrmOperator Other(*Unset, nullptr);
+    ASSERT_TRUE(Settled(Other));
     Other.SelectAccount(QStringLiteral("kehu01"));
     Other.ResetPassword();
+    ASSERT_TRUE(Settled(Other));
     EXPECT_TRUE(Column(QStringLiteral("SELECT password FROM t_operator WHERE OperID = 'kehu01'"))
                     .isEmpty());
 
@@ -220,13 +236,73 @@ TEST_P(OperatorWindowTest, RowCommandsRestrictLoginSwitchVipAndResetToTheSetting
     Type(W.Fields(), "OperID", QStringLiteral("kehu22"));
     Choose(W.Fields(), "DeptID", QStringLiteral("D02"));
     W.Save();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(Column(QStringLiteral("SELECT DeptID FROM t_operator WHERE OperID = 'kehu22'")),
               QStringLiteral("D02"));
     EXPECT_EQ(W.SmsText(), QStringLiteral("短信余额 50 条"));
 
     Boxes.Answers = {true};
     W.Delete();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：3"));
+}
+
+// Another member of staff holds the account's row (on SQLite: the database's write lock). Each
+// change of the window gives up after the time limit with the reason, and meanwhile the window
+// keeps handling events; once the lock is gone the same change goes through.
+TEST_P(OperatorWindowTest, ChangesToARowHeldElsewhereGiveUpWhileTheWindowKeepsResponding)
+{
+    TBackOfficeSettings Limited = Settings();
+    Limited.TimeoutSeconds = 1;
+    Limited.ResetPassword = QStringLiteral("Init#2026");
+    TBackOfficeSession S(Limited, nullptr, TBackOfficeViewer{QStringLiteral("admin"), 99, {}});
+    ASSERT_TRUE(S.EnsureConnected(nullptr));
+    TfrmOperator W(S, nullptr);
+    W.show();
+    ASSERT_TRUE(Settled(W));
+    W.SelectAccount(QStringLiteral("kehu02"));
+    if (Engine() == TBackOfficeEngine::SQLite) {
+        Exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        Exec(QStringLiteral("BEGIN"));
+        Exec(QStringLiteral("SELECT * FROM t_operator WHERE OperID = 'kehu02' FOR UPDATE"));
+    }
+    int Ticks = 0;
+    QTimer Tick;
+    QObject::connect(&Tick, &QTimer::timeout, [&Ticks] { ++Ticks; });
+    Tick.start(20);
+    const std::pair<const char*, std::function<void()>> Changes[] = {
+        {"设为VIP", [&] { W.SetVip(true); }},
+        {"限制登录", [&] { W.SetLoginAllowed(false); }},
+        {"重置密码", [&] { W.ResetPassword(); }},
+        {"保存", [&] {
+             W.Edit();
+             Type(W.Fields(), "OperName", QStringLiteral("改名"));
+             W.Save();
+         }}};
+    for (const auto& [Name, Change] : Changes) {
+        SCOPED_TRACE(Name);
+        Boxes.Clear();
+        Ticks = 0;
+        Change();
+        EXPECT_TRUE(W.IsBusy());
+        ASSERT_TRUE(Settled(W));
+        EXPECT_GE(Ticks, 10) << "the GUI thread waited for the database";
+        ASSERT_EQ(Boxes.Texts().size(), 1);
+        EXPECT_TRUE(Boxes.Texts()[0].startsWith(QStringLiteral(
+            "要读写的数据正被其他用户占用，等待超时，操作已取消，请稍后重试。（原因：")))
+            << Boxes.Texts()[0].toStdString();
+        EXPECT_EQ(W.CurrentOperID(), QStringLiteral("kehu02"));
+    }
+    // The failed save keeps what was typed, to be saved again.
+    EXPECT_TRUE(W.Bar()->InInput());
+    Exec(QStringLiteral("ROLLBACK"));
+    Boxes.Clear();
+    W.Save();
+    ASSERT_TRUE(Settled(W));
+    EXPECT_TRUE(Boxes.Texts().isEmpty()) << Boxes.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Column(QStringLiteral("SELECT OperName FROM t_operator WHERE OperID = 'kehu02'")),
+              QStringLiteral("改名"));
 }
 
 TEST_P(OperatorWindowTest, OwnPasswordNeedsTwoIdenticalEntriesAndIsStoredTrimmed)

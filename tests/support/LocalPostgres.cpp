@@ -222,6 +222,74 @@ bool LocalPostgres::AddPasswordRole(const QString& Role, const QString& Password
     return false;
 }
 
+bool LocalPostgres::EnableSsl(const QString& CertificateFile, const QString& KeyFile,
+                              QString* Error)
+{
+    // The server refuses a key others may read, and as root it runs as nobody.
+    const QString Cert = FDir + QStringLiteral("/server.crt");
+    const QString Key = FDir + QStringLiteral("/server.key");
+    QFile::remove(Cert);
+    QFile::remove(Key);
+    if (!QFile::copy(CertificateFile, Cert) || !QFile::copy(KeyFile, Key) ||
+        !QFile::setPermissions(Key, QFile::ReadOwner | QFile::WriteOwner)) {
+        if (Error)
+            *Error = QStringLiteral("cannot copy the certificate into the cluster folder");
+        return false;
+    }
+    if (::geteuid() == 0) {
+        const passwd* Nobody = ::getpwnam("nobody");
+        if (!Nobody ||
+            ::chown(QFile::encodeName(Cert).constData(), Nobody->pw_uid, Nobody->pw_gid) != 0 ||
+            ::chown(QFile::encodeName(Key).constData(), Nobody->pw_uid, Nobody->pw_gid) != 0) {
+            if (Error)
+                *Error = QStringLiteral("cannot hand the certificate to the user nobody");
+            return false;
+        }
+    }
+    // The paths are our own temporary folder's, never outside input.
+    return Admin(QStringLiteral("ALTER SYSTEM SET ssl_cert_file = '%1'").arg(Cert), Error) &&
+           Admin(QStringLiteral("ALTER SYSTEM SET ssl_key_file = '%1'").arg(Key), Error) &&
+           Admin(QStringLiteral("ALTER SYSTEM SET ssl = on"), Error) && ReloadUntilSsl(true, Error);
+}
+
+bool LocalPostgres::DisableSsl(QString* Error)
+{
+    return Admin(QStringLiteral("ALTER SYSTEM RESET ssl"), Error) && ReloadUntilSsl(false, Error);
+}
+
+bool LocalPostgres::ReloadUntilSsl(bool On, QString* Error)
+{
+    if (!Admin(QStringLiteral("SELECT pg_reload_conf()"), Error))
+        return false;
+    for (int Wait = 0; Wait < 100; ++Wait) {
+        const QString Connection = QStringLiteral("quillon.test.pgsslprobe");
+        bool Encrypted = false;
+        {
+            QSqlDatabase Db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), Connection);
+            Db.setHostName(QStringLiteral("127.0.0.1"));
+            Db.setPort(FPort);
+            Db.setUserName(User());
+            Db.setDatabaseName(QStringLiteral("postgres"));
+            Db.setConnectOptions(QStringLiteral("sslmode=prefer"));
+            if (Db.open()) {
+                QSqlQuery Query(Db);
+                Encrypted = Query.exec(QStringLiteral(
+                                "SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()")) &&
+                            Query.next() && Query.value(0).toBool();
+            }
+            Db.close();
+        }
+        QSqlDatabase::removeDatabase(Connection);
+        if (Encrypted == On)
+            return true;
+        QThread::msleep(50);
+    }
+    if (Error)
+        *Error =
+            QStringLiteral("the server did not switch encryption; see %1/server.log").arg(FDir);
+    return false;
+}
+
 QString LocalPostgres::CreateDatabase(QString* Error)
 {
     static int Counter = 0;

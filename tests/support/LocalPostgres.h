@@ -29,6 +29,12 @@ public:
     bool AddPasswordRole(const QString& Role, const QString& Password, QString* Error = nullptr);
     // Runs one statement as the superuser in the database "postgres".
     bool Admin(const QString& Sql, QString* Error = nullptr);
+    // Turns encrypted connections on with this certificate and key (copied into the cluster's
+    // folder for the server's owner), or off again; both wait until the server has reread
+    // its settings.
+    bool EnableSsl(const QString& CertificateFile, const QString& KeyFile,
+                   QString* Error = nullptr);
+    bool DisableSsl(QString* Error = nullptr);
     QString DataDirectory() const { return FDir + QStringLiteral("/data"); }
 
     // Stops the server as an administrator would (open transactions are rolled back), and
@@ -39,6 +45,7 @@ public:
 private:
     LocalPostgres();
     bool Start();
+    bool ReloadUntilSsl(bool On, QString* Error);
     bool RunTool(const QString& Program, const QStringList& Args, int TimeoutMs,
                  QString* Error) const;
 

@@ -94,8 +94,10 @@ TEST_F(BackOfficeAccountFlowTest, AnAccountMadeInTheBackOfficeLogsInWithItsModul
         }
         W.Button(QStringLiteral("权限"))->click();
         W.Save();
+        ASSERT_TRUE(QTest::qWaitFor([&W] { return !W.IsBusy(); }, WaitMs));
         ASSERT_EQ(W.CurrentOperID(), QStringLiteral("zhang01"));
         W.ResetPassword();
+        ASSERT_TRUE(QTest::qWaitFor([&W] { return !W.IsBusy(); }, WaitMs));
     }
     EXPECT_EQ(Offered, Expected);
     EXPECT_TRUE(Boxes.Contains(

@@ -29,10 +29,7 @@ bool TBackOfficeSession::EnsureConnected(QWidget* Parent)
         if (Password.isEmpty())
             break;
     }
-    MessageBoxes().Warning(IsAuthenticationFailure(Error)
-                               ? QStringLiteral("后台数据库的用户名或密码不正确！")
-                               : QStringLiteral("请检查网络是否连接正常！"),
-                           Parent);
+    MessageBoxes().Warning(OpenFailureText(Error), Parent);
     return false;
 }
 

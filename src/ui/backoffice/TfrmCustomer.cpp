@@ -39,6 +39,7 @@ TfrmCustomer::TfrmCustomer(TBackOfficeSession& Session, const QString& TitlePref
     FSearch = new TCustomerSearchBar(this);
     FModel = new TCustomerListModel(Session.Database().Database(),
                                     TCustomerQuery(Session.Database().Engine(), Viewer), this);
+    FModel->SetWorker([&Session]() -> TBackOfficeWorker& { return Session.Worker(); });
     connect(FModel, &TCustomerListModel::LoadFailed, this,
             [this](const QString& Error) { MessageBoxes().Error(Error, this); });
     BuildGrid();
@@ -158,20 +159,23 @@ void TfrmCustomer::Reload(int SelectAfter)
     Busy(true);
     FSession.Worker().Run(
         this,
-        [Query = FModel->Query()](QSqlDatabase Db) { return TCustomerListModel::Load(Db, Query); },
+        [Query = FModel->Query(), SelectAfter](QSqlDatabase Db) {
+            return TCustomerListModel::Load(Db, Query, SelectAfter);
+        },
         [this, Ticket, SelectAfter](TCustomerListModel::TSnapshot Snapshot) {
             Busy(false);
             if (Ticket != FLoadTicket)
                 return;
             const QString Error = Snapshot.Ok ? QString() : Snapshot.Error;
+            const int SelectRow = Snapshot.SelectedRow;
             FModel->Apply(std::move(Snapshot));
             for (int C = 0; C < TCustomerListModel::Columns().size(); ++C) {
                 const auto& Col = TCustomerListModel::Columns()[C];
                 FModel->setHeaderData(C, Qt::Horizontal, FSort.Title(Col.Field, Col.Caption));
             }
             ShowStatistics();
-            if (SelectAfter)
-                SelectNo(SelectAfter);
+            if (SelectRow >= 0)
+                ShowRow(SelectRow);
             Q_EMIT ListLoaded();
             if (!Error.isEmpty())
                 MessageBoxes().Error(Error, this);
@@ -221,7 +225,11 @@ QList<int> TfrmCustomer::SelectedNos() const
 
 void TfrmCustomer::SelectNo(int No)
 {
-    const int Row = FModel->RowOfNo(No);
+    ShowRow(FModel->RowOfNo(No));
+}
+
+void TfrmCustomer::ShowRow(int Row)
+{
     if (Row < 0)
         return;
     FGrid->selectRow(Row);

@@ -57,6 +57,7 @@ private:
     // Reads the list on the worker; SelectAfter, when set, is selected once it is shown.
     void Reload(int SelectAfter = 0);
     void Busy(bool On);
+    void ShowRow(int Row);
     void SortBy(int Column);
     void PickGoods();
 

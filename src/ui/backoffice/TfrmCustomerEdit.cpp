@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -229,16 +230,31 @@ void TfrmCustomerEdit::Save()
         FFields.Widget(QStringLiteral("RegDate"))->setFocus();
         return;
     }
-    if (!MessageBoxes().Ask(MsgCaption::Save, QStringLiteral("确认保存？"), this))
+    if (FJobs.IsWriting() ||
+        !MessageBoxes().Ask(MsgCaption::Save, QStringLiteral("确认保存？"), this))
         return;
     Values.insert(QStringLiteral("TradeGoods"), FGoods);
-    TCustomerStore Store(FSession.Database().Database(), FSession.Database().Engine());
-    QString Error;
-    const auto Saved = Store.SaveCustomer(FNo, Values, &Error);
-    if (!Saved) {
-        MessageBoxes().Error(Error, this);
+    // Written by the job before its end is delivered here.
+    const auto Saved = std::make_shared<int>(0);
+    FJobs.Write(
+        [No = FNo, Values, Saved, Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            QString Error;
+            if (const auto Stored = TCustomerStore(Db, Engine).SaveCustomer(No, Values, &Error))
+                *Saved = *Stored;
+            return Error;
+        },
+        [this, Saved](bool Ok) {
+            if (!Ok)
+                return;
+            FNo = *Saved;
+            accept();
+        });
+}
+
+void TfrmCustomerEdit::done(int Result)
+{
+    // The save on its way would otherwise land after the list stopped waiting for it.
+    if (FJobs.IsWriting())
         return;
-    }
-    FNo = *Saved;
-    accept();
+    QDialog::done(Result);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/backoffice/TRecordFields.h"
+#include "ui/backoffice/TWindowJobs.h"
 
 #include <QDialog>
 
@@ -25,8 +26,12 @@ public:
     // The record's No after a save.
     int SavedNo() const { return FNo; }
     bool TracesChanged() const;
+    // "确定": checks, asks, and saves on the worker; accepts the dialog once saved.
     void Save();
     void PickGoods();
+    bool IsBusy() const { return FJobs.IsBusy(); }
+    // Refused while the record is being saved.
+    void done(int Result) override;
 
 private:
     QWidget* BuildBasicPage();
@@ -40,4 +45,5 @@ private:
     TCustomerTracePage* FTracePage = nullptr;
     QLineEdit* FGoodsNames = nullptr;
     QString FGoods;
+    TWindowJobs FJobs{FSession, this};
 };

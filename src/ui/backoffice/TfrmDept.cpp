@@ -41,14 +41,14 @@ TfrmDept::TfrmDept(TBackOfficeSession& Session, TModuleEditor ModuleEditor, QWid
 {
     setObjectName(QStringLiteral("frmDept"));
     setWindowTitle(QStringLiteral("部门管理"));
-    FModel = new TRecordTableModel({{QStringLiteral("DeptID"), QStringLiteral("部门编码")},
-                                    {QStringLiteral("DeptName"), QStringLiteral("部门名称")},
-                                    {QStringLiteral("SmsNum"), QStringLiteral("短信余额")},
-                                    {QStringLiteral("ChatRoomNums"), QStringLiteral("互动区数量")},
-                                    {QStringLiteral("ChatManNums"),
-                                     QStringLiteral("互动区人员数量")},
-                                    {QStringLiteral("Notes"), QStringLiteral("备注")}},
-                                   this);
+    FModel =
+        new TRecordTableModel({{QStringLiteral("DeptID"), QStringLiteral("部门编码")},
+                               {QStringLiteral("DeptName"), QStringLiteral("部门名称")},
+                               {QStringLiteral("SmsNum"), QStringLiteral("短信余额")},
+                               {QStringLiteral("ChatRoomNums"), QStringLiteral("互动区数量")},
+                               {QStringLiteral("ChatManNums"), QStringLiteral("互动区人员数量")},
+                               {QStringLiteral("Notes"), QStringLiteral("备注")}},
+                              this);
     FGrid = MakeRecordGrid(FModel, this);
     FGrid->setObjectName(QStringLiteral("deptGrid"));
     FPanel = BuildPanel();
@@ -100,11 +100,12 @@ QWidget* TfrmDept::BuildPanel()
     Name->setToolTip(QStringLiteral("部门名称"));
     Place(QStringLiteral("部门编码"), Id, 0, 0);
     Place(QStringLiteral("部门名称"), Name, 0, 2);
-    Place(QStringLiteral("互动区数量"), FFields.Add(QStringLiteral("ChatRoomNums"), K::Number, Panel),
-          1, 0);
+    Place(QStringLiteral("互动区数量"),
+          FFields.Add(QStringLiteral("ChatRoomNums"), K::Number, Panel), 1, 0);
     Place(QStringLiteral("互动区人员数量"),
           FFields.Add(QStringLiteral("ChatManNums"), K::Number, Panel), 1, 2);
-    Place(QStringLiteral("备注"), FFields.Add(QStringLiteral("Notes"), K::Memo, Panel, 100), 2, 0, 3);
+    Place(QStringLiteral("备注"), FFields.Add(QStringLiteral("Notes"), K::Memo, Panel, 100), 2, 0,
+          3);
     FFields.Widget(QStringLiteral("Notes"))->setMaximumHeight(60);
     FFields.Add(Modules, K::Text, Panel, 100)->hide();
     return Panel;
@@ -127,21 +128,40 @@ QString TfrmDept::CurrentDeptID() const
                              : QString();
 }
 
-void TfrmDept::Reload()
+void TfrmDept::Reload(const QString& Select)
 {
-    const QString Keep = CurrentDeptID();
-    QString Error;
-    QList<QVariantMap> Rows;
-    for (const TDepartment& D : TDeptStore(FSession.Database().Database()).List(&Error))
-        Rows << ToRow(D);
-    if (!Error.isEmpty())
-        MessageBoxes().Error(Error, this);
-    FModel->SetRows(Rows);
-    FCount->setText(CountText());
-    SelectDept(Keep);
-    if (!FGrid->currentIndex().isValid() && FModel->rowCount() > 0)
-        FGrid->selectRow(0);
-    ShowCurrent();
+    const QString Keep = Select.isEmpty() ? CurrentDeptID() : Select;
+    using TLoaded = std::pair<QList<TDepartment>, QString>;
+    FCount->setText(QStringLiteral("正在查询…"));
+    FJobs.Load(
+        [](QSqlDatabase Db) {
+            TLoaded R;
+            R.first = TDeptStore(Db).List(&R.second);
+            return R;
+        },
+        [this, Keep](const TLoaded& R) {
+            // A list that could not be read leaves the one shown, so the window stays usable.
+            if (R.second.isEmpty()) {
+                QList<QVariantMap> Rows;
+                for (const TDepartment& D : R.first)
+                    Rows << ToRow(D);
+                FModel->SetRows(Rows);
+                SelectDept(Keep);
+                if (!FGrid->currentIndex().isValid() && FModel->rowCount() > 0)
+                    FGrid->selectRow(0);
+                ShowCurrent();
+                // With nothing left to edit, a new department can still be added.
+                const bool Any = FModel->rowCount() > 0;
+                if (!FBar->InInput()) {
+                    FBar->SetGridAllowed(Any);
+                    for (const QString& C : {QStringLiteral("编辑"), QStringLiteral("删除")})
+                        FBar->SetAllowed(C, Any);
+                }
+            }
+            FCount->setText(CountText());
+            if (!R.second.isEmpty())
+                MessageBoxes().Error(R.second, this);
+        });
 }
 
 void TfrmDept::SelectDept(const QString& DeptID)
@@ -184,7 +204,7 @@ void TfrmDept::Cancel()
 
 void TfrmDept::Save()
 {
-    if (!FBar->InInput() || !CheckRequiredInputs(FPanel))
+    if (!FBar->InInput() || FJobs.IsWriting() || !CheckRequiredInputs(FPanel))
         return;
     TDepartment D;
     D.DeptID = FFields.Value(QStringLiteral("DeptID")).toString().trimmed();
@@ -193,36 +213,33 @@ void TfrmDept::Save()
     D.ChatRoomNums = FFields.Value(QStringLiteral("ChatRoomNums"));
     D.ChatManNums = FFields.Value(QStringLiteral("ChatManNums"));
     D.Notes = FFields.Value(QStringLiteral("Notes")).toString();
-    QString Error;
-    if (!TDeptStore(FSession.Database().Database())
-             .Save(FBar->Adding() ? QString() : FEditedId, D, &Error)) {
-        MessageBoxes().Error(Error, this);
-        return;
-    }
-    FBar->LeaveInput();
-    FBar->SetGridAllowed(true);
-    for (const QString& C : {QStringLiteral("编辑"), QStringLiteral("删除")})
-        FBar->SetAllowed(C, true);
-    Reload();
-    SelectDept(D.DeptID);
+    FJobs.Write(
+        [Key = FBar->Adding() ? QString() : FEditedId, D](QSqlDatabase Db) {
+            QString Error;
+            TDeptStore(Db).Save(Key, D, &Error);
+            return Error;
+        },
+        [this, Saved = D.DeptID](bool Ok) {
+            if (!Ok)
+                return;
+            FBar->LeaveInput();
+            Reload(Saved);
+        });
 }
 
 void TfrmDept::Delete()
 {
     const QString Id = CurrentDeptID();
-    if (Id.isEmpty() ||
+    if (Id.isEmpty() || FBar->InInput() || FJobs.IsWriting() ||
         !MessageBoxes().Ask(MsgCaption::Delete, QStringLiteral("您正在删除一条记录!"), this))
         return;
-    QString Error;
-    if (!TDeptStore(FSession.Database().Database()).Delete(Id, &Error))
-        MessageBoxes().Error(Error, this);
-    Reload();
-    if (FModel->rowCount() == 0) {
-        // Nothing is left to edit; a new department can still be added.
-        FBar->SetGridAllowed(false);
-        for (const QString& C : {QStringLiteral("编辑"), QStringLiteral("删除")})
-            FBar->SetAllowed(C, false);
-    }
+    FJobs.Write(
+        [Id](QSqlDatabase Db) {
+            QString Error;
+            TDeptStore(Db).Delete(Id, &Error);
+            return Error;
+        },
+        [this](bool) { Reload(); });
 }
 
 void TfrmDept::EditModules()

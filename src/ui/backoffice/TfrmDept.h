@@ -2,6 +2,7 @@
 
 #include "ui/backoffice/TModuleEditor.h"
 #include "ui/backoffice/TRecordFields.h"
+#include "ui/backoffice/TWindowJobs.h"
 
 #include <QDialog>
 
@@ -29,6 +30,8 @@ public:
     QMenu* RowMenu() const { return FRowMenu; }
     TRecordFields& Fields() { return FFields; }
     QString CountText() const;
+    // While the list loads or a change is written on the worker.
+    bool IsBusy() const { return FJobs.IsBusy(); }
 
     void Add();
     void Edit();
@@ -42,7 +45,8 @@ public:
 
 private:
     QWidget* BuildPanel();
-    void Reload();
+    // Loads the list on the worker, then selects Select (or the row that was current).
+    void Reload(const QString& Select = QString());
     void ShowCurrent();
 
     TBackOfficeSession& FSession;
@@ -55,4 +59,5 @@ private:
     QLabel* FCount = nullptr;
     TRecordFields FFields;
     QString FEditedId;
+    TWindowJobs FJobs{FSession, this};
 };

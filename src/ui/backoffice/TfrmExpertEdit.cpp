@@ -9,9 +9,8 @@
 #include "ui/backoffice/TfrmGoodsPicker.h"
 #include "ui/common/TMessageBoxService.h"
 
-#include <QEventLoop>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,6 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <memory>
 
 TfrmExpertEdit::TfrmExpertEdit(TBackOfficeSession& Session, TExpertFileServer Files, int No,
                                QWidget* Parent)
@@ -48,11 +48,13 @@ TfrmExpertEdit::TfrmExpertEdit(TBackOfficeSession& Session, TExpertFileServer Fi
     Dept->setVisible(Admin);
     ++Row;
     Place(QStringLiteral("姓名"), FFields.Add(QStringLiteral("ExpName"), K::Text, Panel, 60));
-    Place(QStringLiteral("性别"), FFields.Add(QStringLiteral("Sex"), K::Radio, Panel, 0, TCodeTable::Sex), 2);
+    Place(QStringLiteral("性别"),
+          FFields.Add(QStringLiteral("Sex"), K::Radio, Panel, 0, TCodeTable::Sex), 2);
     ++Row;
     Place(QStringLiteral("年龄"), FFields.Add(QStringLiteral("Age"), K::Number, Panel));
     Place(QStringLiteral("交易手法"),
-          FFields.Add(QStringLiteral("TradeMethod"), K::Combo, Panel, 0, TCodeTable::TradeMethod), 2);
+          FFields.Add(QStringLiteral("TradeMethod"), K::Combo, Panel, 0, TCodeTable::TradeMethod),
+          2);
     ++Row;
     FFields.Add(QStringLiteral("TradeGoods"), K::Text, Panel, 300)->hide();
     FGoodsNames = new QLineEdit(Panel);
@@ -70,7 +72,8 @@ TfrmExpertEdit::TfrmExpertEdit(TBackOfficeSession& Session, TExpertFileServer Fi
     Place(QStringLiteral("简介"), FFields.Add(QStringLiteral("Intro"), K::Memo, Panel, 500), 0, 3);
     ++Row;
     Place(QStringLiteral("身份证"), FFields.Add(QStringLiteral("IdCard"), K::Text, Panel, 30));
-    Place(QStringLiteral("从业资格证"), FFields.Add(QStringLiteral("ExpCard"), K::Text, Panel, 30), 2);
+    Place(QStringLiteral("从业资格证"), FFields.Add(QStringLiteral("ExpCard"), K::Text, Panel, 30),
+          2);
     ++Row;
     Place(QStringLiteral("生日"), FFields.Add(QStringLiteral("Birthday"), K::Date, Panel));
     Place(QStringLiteral("固话"), FFields.Add(QStringLiteral("Phone1"), K::Text, Panel, 30), 2);
@@ -140,22 +143,31 @@ void TfrmExpertEdit::PickGoods()
     ShowGoods();
 }
 
-bool TfrmExpertEdit::SaveFields(QString* Error)
+QVariantMap TfrmExpertEdit::WritableValues() const
 {
     QVariantMap Values = FFields.Values();
     if (!FSession.Viewer().IsAdministrator())
         Values.insert(QStringLiteral("DeptID"), FSession.Viewer().DeptID);
-    const auto Saved =
-        TExpertStore(FSession.Database().Database(), FSession.Database().Engine())
-            .Save(FNo, Values, Error);
-    if (!Saved)
-        return false;
-    FNo = *Saved;
-    return true;
+    return Values;
+}
+
+void TfrmExpertEdit::done(int Result)
+{
+    if (FUploading) {
+        MessageBoxes().Information(QStringLiteral("正在上传专家照片，请等待上传结束。"), this);
+        return;
+    }
+    if (FJobs.IsWriting())
+        return;
+    QDialog::done(Result);
 }
 
 void TfrmExpertEdit::Confirm()
 {
+    if (FUploading) {
+        MessageBoxes().Information(QStringLiteral("正在上传专家照片，请等待上传结束。"), this);
+        return;
+    }
     if (FFields.Value(QStringLiteral("ExpName")).toString().trimmed().isEmpty()) {
         MessageBoxes().Information(QStringLiteral("姓名必须填写！"), this);
         FFields.Widget(QStringLiteral("ExpName"))->setFocus();
@@ -166,18 +178,30 @@ void TfrmExpertEdit::Confirm()
         FFields.Widget(QStringLiteral("RegDate"))->setFocus();
         return;
     }
-    if (!MessageBoxes().Ask(MsgCaption::Save, QStringLiteral("确认保存？"), this))
+    if (FJobs.IsWriting() ||
+        !MessageBoxes().Ask(MsgCaption::Save, QStringLiteral("确认保存？"), this))
         return;
-    QString Error;
-    if (!SaveFields(&Error)) {
-        MessageBoxes().Error(Error, this);
-        return;
-    }
-    accept();
+    const auto Saved = std::make_shared<int>(0);
+    FJobs.Write(
+        [No = FNo, Values = WritableValues(), Saved,
+         Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            QString Error;
+            if (const auto Stored = TExpertStore(Db, Engine).Save(No, Values, &Error))
+                *Saved = *Stored;
+            return Error;
+        },
+        [this, Saved](bool Ok) {
+            if (!Ok)
+                return;
+            FNo = *Saved;
+            accept();
+        });
 }
 
 void TfrmExpertEdit::UploadPhoto()
 {
+    if (FUploading)
+        return;
     const QString OperID = FFields.Value(QStringLiteral("operid")).toString();
     if (OperID.isEmpty()) {
         MessageBoxes().Information(QStringLiteral("专家设置必须设置ZIZ账号后方可上传头像！"), this);
@@ -187,39 +211,72 @@ void TfrmExpertEdit::UploadPhoto()
     if (File.isEmpty())
         return;
     if (QFileInfo(File).size() > TExpertFiles::MaxPhotoBytes) {
-        MessageBoxes().Information(QStringLiteral("图片文件大小不能超过 %1K！")
-                                       .arg(TExpertFiles::MaxPhotoBytes / 1024),
-                                   this);
+        MessageBoxes().Information(
+            QStringLiteral("图片文件大小不能超过 %1K！").arg(TExpertFiles::MaxPhotoBytes / 1024),
+            this);
         return;
     }
-    // The transfer runs on a worker so the window keeps painting while the server answers.
-    setEnabled(false);
-    QFutureWatcher<TExpertFiles::TUploadResult> Watcher;
-    QEventLoop Wait;
-    connect(&Watcher, &QFutureWatcherBase::finished, &Wait, &QEventLoop::quit);
+    // The transfer runs on a worker; the dialog stays usable but cannot be closed or saved
+    // until it ends, because its end writes the photo's name into this record.
+    FUploading = true;
+    FPhotoButton->setEnabled(false);
+    auto* Watcher = new QFutureWatcher<TExpertFiles::TUploadResult>(this);
+    connect(Watcher, &QFutureWatcherBase::finished, this, [this, Watcher] {
+        Watcher->deleteLater();
+        FinishUpload(Watcher->result());
+    });
     const int No = FNo;
     const QString Stored = FStoredPhoto;
-    Watcher.setFuture(QtConcurrent::run([Server = FServer, No, OperID, Stored, File] {
+    Watcher->setFuture(QtConcurrent::run([Server = FServer, No, OperID, Stored, File] {
         return TExpertFiles(Server).UploadPhoto(No, OperID, Stored, File);
     }));
-    if (!Watcher.isFinished())
-        Wait.exec();
-    setEnabled(true);
-    const TExpertFiles::TUploadResult R = Watcher.result();
+}
+
+void TfrmExpertEdit::FinishUpload(const TExpertFiles::TUploadResult& R)
+{
     if (R.Result != TExpertFiles::TUpload::Stored) {
         MessageBoxes().Error(R.Error, this);
+        EndUpload();
         return;
     }
-    QString Error;
-    if (Stored != R.Name) {
-        if (!TExpertStore(FSession.Database().Database(), FSession.Database().Engine())
-                 .SetPhoto(FNo, R.Name, &Error) ||
-            !SaveFields(&Error)) {
-            MessageBoxes().Error(Error, this);
-            return;
-        }
-        FStoredPhoto = R.Name;
+    if (FStoredPhoto == R.Name) {
+        ShowUploaded(R.Name);
+        return;
     }
-    FPhoto->ShowPhoto(FServer.PhotoUrl(R.Name));
+    // The record takes the photo's name together with what was typed so far.
+    const auto Saved = std::make_shared<int>(0);
+    FJobs.Write(
+        [No = FNo, Name = R.Name, Values = WritableValues(), Saved,
+         Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            TExpertStore Store(Db, Engine);
+            QString Error;
+            if (!Store.SetPhoto(No, Name, &Error))
+                return Error;
+            if (const auto Stored = Store.Save(No, Values, &Error))
+                *Saved = *Stored;
+            return Error;
+        },
+        [this, Saved, Name = R.Name](bool Ok) {
+            if (!Ok) {
+                EndUpload();
+                return;
+            }
+            FNo = *Saved;
+            FStoredPhoto = Name;
+            ShowUploaded(Name);
+        });
+}
+
+void TfrmExpertEdit::ShowUploaded(const QString& Name)
+{
+    FPhoto->ShowPhoto(FServer.PhotoUrl(Name));
     MessageBoxes().Information(QStringLiteral("专家图片更新完毕！"), this);
+    EndUpload();
+}
+
+void TfrmExpertEdit::EndUpload()
+{
+    FUploading = false;
+    FPhotoButton->setEnabled(true);
+    Q_EMIT UploadFinished();
 }

@@ -2,6 +2,7 @@
 
 #include "ui/backoffice/TExpertFiles.h"
 #include "ui/backoffice/TRecordFields.h"
+#include "ui/backoffice/TWindowJobs.h"
 
 #include <QDialog>
 #include <functional>
@@ -29,13 +30,26 @@ public:
     QPushButton* PhotoButton() const { return FPhotoButton; }
     int No() const { return FNo; }
 
-    // "确定": checks, asks "确认保存？" and saves; accepts the dialog once saved.
+    // "确定": checks, asks "确认保存？" and saves on the worker; accepts the dialog once saved.
     void Confirm();
-    // "更新专家照片".
+    // "更新专家照片": starts the upload and returns; UploadFinished follows once the result
+    // (stored, or an error box) has been shown.
     void UploadPhoto();
+    bool Uploading() const { return FUploading; }
+    // While the record is written on the worker.
+    bool IsBusy() const { return FJobs.IsBusy(); }
+
+    // Refused while a photo is uploading: its end still writes to this record.
+    void done(int Result) override;
+
+Q_SIGNALS:
+    void UploadFinished();
 
 private:
-    bool SaveFields(QString* Error);
+    QVariantMap WritableValues() const;
+    void FinishUpload(const TExpertFiles::TUploadResult& R);
+    void ShowUploaded(const QString& Name);
+    void EndUpload();
     void PickGoods();
     void ShowGoods();
 
@@ -48,4 +62,6 @@ private:
     TExpertPhotoView* FPhoto = nullptr;
     QPushButton* FPhotoButton = nullptr;
     TChooseFile FChoose;
+    bool FUploading = false;
+    TWindowJobs FJobs{FSession, this};
 };

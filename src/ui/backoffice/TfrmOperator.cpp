@@ -22,6 +22,7 @@
 #include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -245,26 +246,47 @@ void TfrmOperator::Search()
     Reload();
 }
 
-void TfrmOperator::Reload()
+void TfrmOperator::Reload(const QString& Select)
 {
-    const QString Keep = CurrentOperID();
+    const QString Keep = Select.isEmpty() ? CurrentOperID() : Select;
     TOperatorFilter Filter;
     Filter.OperID = SearchBox(QStringLiteral("searchOperID"))->text();
     Filter.OperName = SearchBox(QStringLiteral("searchOperName"))->text();
     Filter.Mobile = SearchBox(QStringLiteral("searchMobile"))->text();
     if (!FSearchType->currentData().toString().isEmpty())
         Filter.Type = FSearchType->currentData().toInt();
-    QString Error;
-    const QList<QVariantMap> Rows =
-        TOperatorStore(FSession.Database().Database()).List(FSession.Viewer(), Filter, &Error);
-    if (!Error.isEmpty())
-        MessageBoxes().Error(Error, this);
-    FModel->SetRows(Rows);
-    FCount->setText(CountText());
-    SelectAccount(Keep);
-    if (!FGrid->currentIndex().isValid() && FModel->rowCount() > 0)
-        FGrid->selectRow(0);
-    ShowCurrent();
+    using TLoaded = std::pair<QList<QVariantMap>, QString>;
+    FCount->setText(QStringLiteral("正在查询…"));
+    FJobs.Load(
+        [Viewer = FSession.Viewer(), Filter](QSqlDatabase Db) {
+            TLoaded R;
+            R.first = TOperatorStore(Db).List(Viewer, Filter, &R.second);
+            return R;
+        },
+        [this, Keep](const TLoaded& R) {
+            // A list that could not be read leaves the one shown, so the window stays usable.
+            if (R.second.isEmpty()) {
+                FModel->SetRows(R.first);
+                SelectAccount(Keep);
+                if (!FGrid->currentIndex().isValid() && FModel->rowCount() > 0)
+                    FGrid->selectRow(0);
+                ShowCurrent();
+            }
+            FCount->setText(CountText());
+            if (!R.second.isEmpty())
+                MessageBoxes().Error(R.second, this);
+        });
+}
+
+void TfrmOperator::Write(std::function<QString(TOperatorStore&)> Job,
+                         std::function<void(bool Ok)> Done)
+{
+    FJobs.Write(
+        [Job = std::move(Job)](QSqlDatabase Db) {
+            TOperatorStore Store(Db);
+            return Job(Store);
+        },
+        std::move(Done));
 }
 
 void TfrmOperator::SelectAccount(const QString& OperID)
@@ -280,10 +302,8 @@ void TfrmOperator::ShowCurrent()
         return;
     const QVariantMap Row = CurrentRow();
     FFields.Load(Row);
-    const int Quota =
-        TOperatorStore(FSession.Database().Database())
-            .DepartmentSmsNum(Row.value(QStringLiteral("DeptID")).toString(), nullptr);
-    FSms->setText(QStringLiteral("短信余额 %1 条").arg(Quota));
+    FSms->setText(
+        QStringLiteral("短信余额 %1 条").arg(Row.value(QStringLiteral("deptsmsnum")).toInt()));
 }
 
 void TfrmOperator::Add()
@@ -323,43 +343,63 @@ void TfrmOperator::Cancel()
 
 void TfrmOperator::Save()
 {
-    if (!FBar->InInput() || !CheckRequiredInputs(FPanel))
+    if (!FBar->InInput() || FJobs.IsWriting() || !CheckRequiredInputs(FPanel))
         return;
-    TOperatorStore Store(FSession.Database().Database());
-    QVariantMap Values = FFields.Values();
+    const QVariantMap Values = FFields.Values();
     const QString Id = Values.value(QStringLiteral("OperID")).toString().trimmed();
     const bool Adding = FBar->Adding();
-    QString Error;
-    if (Adding && Store.Exists(Id, &Error)) {
-        MessageBoxes().Information(
-            QStringLiteral("该用户账号已被注册过，请重新设置一个新的用户账号！"), this);
-        FFields.Widget(QStringLiteral("OperID"))->setFocus();
-        return;
-    }
+    const QString Key = Adding ? Id : FEditedId;
     const QString Mobile = Values.value(QStringLiteral("Mobile1")).toString().trimmed();
-    if (!Mobile.isEmpty() && Store.MobileTaken(Mobile, Adding ? Id : FEditedId, &Error))
-        MessageBoxes().Information(QStringLiteral("用户手机号码有重复！"), this);
-    Values = TOperatorStore::WritableBy(FSession.Viewer(), Adding, Values);
-    if (!Store.Save(Adding, Adding ? Id : FEditedId, Values, &Error)) {
-        MessageBoxes().Error(Error, this);
-        return;
-    }
-    FBar->LeaveInput();
-    const QString Saved = Values.contains(QStringLiteral("OperID")) ? Id : FEditedId;
-    Reload();
-    SelectAccount(Saved);
+    const QVariantMap Writable = TOperatorStore::WritableBy(FSession.Viewer(), Adding, Values);
+    const QString Saved = Writable.contains(QStringLiteral("OperID")) ? Id : FEditedId;
+    struct TFound
+    {
+        bool Taken = false;
+        bool MobileRepeated = false;
+    };
+    // Written by the job before its end is delivered here.
+    const auto Found = std::make_shared<TFound>();
+    Write(
+        [=](TOperatorStore& Store) {
+            QString Error;
+            Found->Taken = Adding && Store.Exists(Id, &Error);
+            if (Found->Taken || !Error.isEmpty())
+                return Error;
+            if (!Mobile.isEmpty())
+                Found->MobileRepeated = Store.MobileTaken(Mobile, Key, &Error);
+            if (Error.isEmpty())
+                Store.Save(Adding, Key, Writable, &Error);
+            return Error;
+        },
+        [this, Found, Saved](bool Ok) {
+            if (Found->Taken) {
+                MessageBoxes().Information(
+                    QStringLiteral("该用户账号已被注册过，请重新设置一个新的用户账号！"), this);
+                FFields.Widget(QStringLiteral("OperID"))->setFocus();
+                return;
+            }
+            if (Found->MobileRepeated)
+                MessageBoxes().Information(QStringLiteral("用户手机号码有重复！"), this);
+            if (!Ok)
+                return;
+            FBar->LeaveInput();
+            Reload(Saved);
+        });
 }
 
 void TfrmOperator::Delete()
 {
     const QString Id = CurrentOperID();
-    if (Id.isEmpty() || FBar->InInput() ||
+    if (Id.isEmpty() || FBar->InInput() || FJobs.IsWriting() ||
         !MessageBoxes().Ask(MsgCaption::Delete, QStringLiteral("您正在删除一条记录!"), this))
         return;
-    QString Error;
-    if (!TOperatorStore(FSession.Database().Database()).Delete(Id, &Error))
-        MessageBoxes().Error(Error, this);
-    Reload();
+    Write(
+        [Id](TOperatorStore& Store) {
+            QString Error;
+            Store.Delete(Id, &Error);
+            return Error;
+        },
+        [this](bool) { Reload(); });
 }
 
 void TfrmOperator::EditModules()
@@ -377,7 +417,7 @@ void TfrmOperator::EditModules()
 void TfrmOperator::ResetPassword()
 {
     const QString Id = CurrentOperID();
-    if (Id.isEmpty())
+    if (Id.isEmpty() || FJobs.IsWriting())
         return;
     const QString Password = FSession.Settings().ResetPassword;
     if (Password.isEmpty()) {
@@ -385,43 +425,53 @@ void TfrmOperator::ResetPassword()
             QStringLiteral("没有设置重置密码（[BackOffice] ResetPassword），无法重置！"), this);
         return;
     }
-    QString Error;
-    if (!TOperatorStore(FSession.Database().Database()).SetPassword(Id, Password, &Error)) {
-        MessageBoxes().Error(Error, this);
-        return;
-    }
-    MessageBoxes().Information(QStringLiteral("密码已被初始化为 ") + Password +
-                                   QStringLiteral("，请重新登录后修改为新的密码！"),
-                               this);
+    Write(
+        [Id, Password](TOperatorStore& Store) {
+            QString Error;
+            Store.SetPassword(Id, Password, &Error);
+            return Error;
+        },
+        [this, Password](bool Ok) {
+            if (Ok)
+                MessageBoxes().Information(QStringLiteral("密码已被初始化为 ") + Password +
+                                               QStringLiteral("，请重新登录后修改为新的密码！"),
+                                           this);
+        });
 }
 
 void TfrmOperator::SetLoginAllowed(bool Allowed)
 {
     const QString Id = CurrentOperID();
-    QString Error;
-    if (Id.isEmpty())
+    if (Id.isEmpty() || FJobs.IsWriting())
         return;
-    if (!TOperatorStore(FSession.Database().Database())
-             .SetFlag(Id, QStringLiteral("UseFlag"), Allowed, &Error)) {
-        MessageBoxes().Error(Error, this);
-        return;
-    }
-    Reload();
-    MessageBoxes().Information(Allowed ? QStringLiteral("该账户登录限制已被解除！")
-                                       : QStringLiteral("该账户已被限制登录！"),
-                               this);
+    Write(
+        [Id, Allowed](TOperatorStore& Store) {
+            QString Error;
+            Store.SetFlag(Id, QStringLiteral("UseFlag"), Allowed, &Error);
+            return Error;
+        },
+        [this, Allowed](bool Ok) {
+            if (!Ok)
+                return;
+            Reload();
+            MessageBoxes().Information(Allowed ? QStringLiteral("该账户登录限制已被解除！")
+                                               : QStringLiteral("该账户已被限制登录！"),
+                                       this);
+        });
 }
 
 void TfrmOperator::SetVip(bool Vip)
 {
     const QString Id = CurrentOperID();
-    QString Error;
-    if (Id.isEmpty())
+    if (Id.isEmpty() || FJobs.IsWriting())
         return;
-    if (!TOperatorStore(FSession.Database().Database())
-             .SetFlag(Id, QStringLiteral("IBTeach"), Vip, &Error))
-        MessageBoxes().Error(Error, this);
-    Reload();
+    Write(
+        [Id, Vip](TOperatorStore& Store) {
+            QString Error;
+            Store.SetFlag(Id, QStringLiteral("IBTeach"), Vip, &Error);
+            return Error;
+        },
+        [this](bool) { Reload(); });
 }
 
 void TfrmOperator::Allocate()

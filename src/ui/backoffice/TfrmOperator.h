@@ -2,9 +2,11 @@
 
 #include "ui/backoffice/TModuleEditor.h"
 #include "ui/backoffice/TRecordFields.h"
+#include "ui/backoffice/TWindowJobs.h"
 #include "ui/backoffice/TfrmRelations.h"
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -14,6 +16,7 @@ class QPushButton;
 class QTableView;
 class TBackOfficeSession;
 class TEditModeBar;
+class TOperatorStore;
 class TRecordTableModel;
 
 // "用户管理": accounts of every user type with their modules, login restriction, VIP flag,
@@ -36,6 +39,8 @@ public:
     QComboBox* SearchType() const { return FSearchType; }
     QString CountText() const;
     QString SmsText() const;
+    // While the list loads or a change is written on the worker.
+    bool IsBusy() const { return FJobs.IsBusy(); }
 
     void Search();
     void Add();
@@ -58,8 +63,11 @@ private:
     QWidget* BuildSearchBar();
     QWidget* BuildPanel();
     void BuildRowMenu();
-    void Reload();
+    // Loads the list on the worker, then selects Select (or the row that was current).
+    void Reload(const QString& Select = QString());
     void ShowCurrent();
+    // A change of accounts on the worker; the error, if any, is shown before Done(Ok).
+    void Write(std::function<QString(TOperatorStore&)> Job, std::function<void(bool Ok)> Done);
     QVariantMap CurrentRow() const;
 
     TBackOfficeSession& FSession;
@@ -75,4 +83,5 @@ private:
     QPushButton* FSearchButton = nullptr;
     TRecordFields FFields;
     QString FEditedId;
+    TWindowJobs FJobs{FSession, this};
 };

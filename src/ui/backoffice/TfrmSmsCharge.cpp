@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -92,26 +93,34 @@ int TfrmSmsCharge::CurrentPID() const
     return Current.isValid() ? FModel->Row(Current.row()).value(QStringLiteral("PID")).toInt() : 0;
 }
 
-void TfrmSmsCharge::Reload()
+void TfrmSmsCharge::Reload(int Select)
 {
-    const int Keep = CurrentPID();
-    TSmsQuotaStore Store(FSession.Database().Database(), FSession.Database().Engine());
-    QString Error;
-    const QList<TSmsCharge> Charges = FKind == TKind::Department
-                                          ? Store.DeptTopUps(FTarget, &Error)
-                                          : Store.Allocations(FTarget, &Error);
-    if (!Error.isEmpty())
-        MessageBoxes().Error(Error, this);
-    QList<QVariantMap> Rows;
-    for (const TSmsCharge& C : Charges)
-        Rows << ToRow(C);
-    FModel->SetRows(Rows);
-    const int Row = FModel->RowOf(QStringLiteral("PID"), Keep);
-    if (Row >= 0)
-        FGrid->selectRow(Row);
-    else if (FModel->rowCount() > 0)
-        FGrid->selectRow(0);
-    ShowCurrent();
+    const int Keep = Select ? Select : CurrentPID();
+    using TLoaded = std::pair<QList<TSmsCharge>, QString>;
+    FJobs.Load(
+        [Kind = FKind, Target = FTarget, Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            TSmsQuotaStore Store(Db, Engine);
+            TLoaded R;
+            R.first = Kind == TKind::Department ? Store.DeptTopUps(Target, &R.second)
+                                                : Store.Allocations(Target, &R.second);
+            return R;
+        },
+        [this, Keep](const TLoaded& R) {
+            if (!R.second.isEmpty()) {
+                MessageBoxes().Error(R.second, this);
+                return;
+            }
+            QList<QVariantMap> Rows;
+            for (const TSmsCharge& C : R.first)
+                Rows << ToRow(C);
+            FModel->SetRows(Rows);
+            const int Row = FModel->RowOf(QStringLiteral("PID"), Keep);
+            if (Row >= 0)
+                FGrid->selectRow(Row);
+            else if (FModel->rowCount() > 0)
+                FGrid->selectRow(0);
+            ShowCurrent();
+        });
 }
 
 void TfrmSmsCharge::ShowCurrent()
@@ -150,7 +159,7 @@ void TfrmSmsCharge::Cancel()
 
 void TfrmSmsCharge::Save()
 {
-    if (!FBar->InInput())
+    if (!FBar->InInput() || FJobs.IsWriting())
         return;
     const QString Text = FQuantity->text().trimmed();
     if (Text.isEmpty()) {
@@ -173,43 +182,52 @@ void TfrmSmsCharge::Save()
         const QModelIndex Current = FGrid->currentIndex();
         C.IDate = SqlValues::ToDateTime(FModel->Row(Current.row()).value(QStringLiteral("IDate")));
     }
-    TSmsQuotaStore Store(FSession.Database().Database(), FSession.Database().Engine());
-    QString Error;
-    if (FKind == TKind::Department) {
-        if (!Store.SaveDeptTopUp(C, &Error)) {
-            MessageBoxes().Error(Error, this);
-            return;
-        }
-    } else {
-        switch (Store.Allocate(C, &Error)) {
-        case TSmsSaveResult::QuotaExceeded:
-            MessageBoxes().Information(QStringLiteral("可用余额不足，请尽快充值！"), this);
-            return;
-        case TSmsSaveResult::Failed:
-            MessageBoxes().Error(Error, this);
-            return;
-        case TSmsSaveResult::Saved:
-            break;
-        }
-    }
-    FBar->LeaveInput();
-    Reload();
-    const int Row = FModel->RowOf(QStringLiteral("PID"), C.PID);
-    if (Row >= 0)
-        FGrid->selectRow(Row);
+    struct TSaved
+    {
+        TSmsSaveResult Result = TSmsSaveResult::Failed;
+        int PID = 0;
+    };
+    // Written by the job before its end is delivered here.
+    const auto Saved = std::make_shared<TSaved>();
+    FJobs.Write(
+        [Kind = FKind, C, Saved, Engine = FSession.Database().Engine()](QSqlDatabase Db) mutable {
+            TSmsQuotaStore Store(Db, Engine);
+            QString Error;
+            if (Kind == TKind::Department)
+                Saved->Result =
+                    Store.SaveDeptTopUp(C, &Error) ? TSmsSaveResult::Saved : TSmsSaveResult::Failed;
+            else
+                Saved->Result = Store.Allocate(C, &Error);
+            Saved->PID = C.PID;
+            return Error;
+        },
+        [this, Saved](bool) {
+            if (Saved->Result == TSmsSaveResult::QuotaExceeded) {
+                MessageBoxes().Information(QStringLiteral("可用余额不足，请尽快充值！"), this);
+                return;
+            }
+            if (Saved->Result != TSmsSaveResult::Saved)
+                return;
+            FBar->LeaveInput();
+            Reload(Saved->PID);
+        });
 }
 
 void TfrmSmsCharge::Delete()
 {
     const int PID = CurrentPID();
-    if (PID == 0 || !MayChange() ||
+    if (PID == 0 || !MayChange() || FJobs.IsWriting() ||
         !MessageBoxes().Ask(MsgCaption::Delete, QStringLiteral("您正在删除一条记录!"), this))
         return;
-    TSmsQuotaStore Store(FSession.Database().Database(), FSession.Database().Engine());
-    QString Error;
-    const bool Ok = FKind == TKind::Department ? Store.DeleteDeptTopUp(PID, &Error)
-                                               : Store.DeleteAllocation(PID, &Error);
-    if (!Ok)
-        MessageBoxes().Error(Error, this);
-    Reload();
+    FJobs.Write(
+        [Kind = FKind, PID, Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            TSmsQuotaStore Store(Db, Engine);
+            QString Error;
+            if (Kind == TKind::Department)
+                Store.DeleteDeptTopUp(PID, &Error);
+            else
+                Store.DeleteAllocation(PID, &Error);
+            return Error;
+        },
+        [this](bool) { Reload(); });
 }

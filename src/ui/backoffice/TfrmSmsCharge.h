@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/backoffice/TWindowJobs.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -37,9 +39,12 @@ public:
     void Cancel();
     void Save();
     void Delete();
+    // While the list loads or a change is written on the worker.
+    bool IsBusy() const { return FJobs.IsBusy(); }
 
 private:
-    void Reload();
+    // Loads the list on the worker, then selects Select (or the row that was current).
+    void Reload(int Select = 0);
     void ShowCurrent();
     int CurrentPID() const;
     bool MayChange() const;
@@ -54,4 +59,5 @@ private:
     QLineEdit* FRemark = nullptr;
     TEditModeBar* FBar = nullptr;
     int FEditedPID = 0;
+    TWindowJobs FJobs{FSession, this};
 };
