@@ -109,7 +109,7 @@ TEST_P(CustomerWindowWorkerTest, ADeleteWaitingForALockLeavesTheWindowResponsive
     ReleaseCustomers();
     ASSERT_TRUE(Settled(W));
     EXPECT_EQ(W.Model()->rowCount(), 2);
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：2"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 2"));
     EXPECT_EQ(Boxes.Texts().size(), 1) << Boxes.Texts().join(QLatin1Char('|')).toStdString();
 }
 
@@ -134,7 +134,7 @@ TEST_P(CustomerWindowWorkerTest, OnlyTheNewestSearchReachesTheGrid)
     }
     ASSERT_TRUE(Settled(W));
     EXPECT_EQ(Names(W), QStringList{QStringLiteral("李四")});
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：1"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 1"));
     EXPECT_EQ(Resets.count(), 1);
     EXPECT_EQ(Shown.count(), 1);
 }
@@ -163,6 +163,9 @@ TEST_P(CustomerWindowWorkerTest, ChangingTheOwnerWaitsWithTheDialogDisabled)
     HoldCustomers();
     Boxes.Answers = {true};
     Dialog.Confirm();
+    ASSERT_FALSE(Boxes.Entries().isEmpty());
+    EXPECT_EQ(Boxes.Entries().last().Text, QStringLiteral("您确认更换吗？"));
+    EXPECT_EQ(Boxes.Entries().last().Buttons, TAnswerButtons::YesNo);
     QTest::qWait(200);
     EXPECT_FALSE(Dialog.isEnabled());
     EXPECT_EQ(Dialog.result(), 0);
@@ -249,7 +252,8 @@ TEST_P(CustomerWindowWorkerTest, TheContactMenusAdvisorBoxReadsTheCustomerAndLet
     TBackOfficeLauncher Launcher(OptionsFile(Dir), nullptr);
     Launcher.ShowCustomerAdvisor(Admin(), QStringLiteral("ca"), nullptr);
     EXPECT_EQ(Boxes.Texts(),
-              QStringList{QStringLiteral("市场类型：【大鱼】  财富顾问：顾问一【guwen01】  资金量【100】")});
+              QStringList{QStringLiteral(
+                  "市场类型：【大鱼】  财富顾问：顾问一【guwen01】  资金量【100】")});
     ASSERT_NE(Launcher.Session(), nullptr);
     EXPECT_FALSE(Launcher.Session()->Database().IsOpen());
 }

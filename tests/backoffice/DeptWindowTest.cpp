@@ -65,9 +65,10 @@ TEST_P(DeptWindowTest, AddingADepartmentChecksInputsAndWritesTheTickedModules)
 {
     auto S = Session(99, "");
     QStringList Offered;
-    TfrmDept W(*S, TickingEditor({QStringLiteral("用户管理"), QStringLiteral("客户管理")}, &Offered));
+    TfrmDept W(*S,
+               TickingEditor({QStringLiteral("用户管理"), QStringLiteral("客户管理")}, &Offered));
     W.show();
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：1"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 1"));
     EXPECT_FALSE(W.Button(QStringLiteral("保存"))->isEnabled());
     EXPECT_FALSE(W.Button(QStringLiteral("权限"))->isEnabled());
 
@@ -88,7 +89,7 @@ TEST_P(DeptWindowTest, AddingADepartmentChecksInputsAndWritesTheTickedModules)
                                     QStringLiteral("客户管理")}));
     W.Button(QStringLiteral("保存"))->click();
     EXPECT_FALSE(W.Bar()->InInput());
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：2"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 2"));
     EXPECT_EQ(W.CurrentDeptID(), QStringLiteral("D02"));
     EXPECT_EQ(Stored(QStringLiteral("SELECT DeptEnumModule FROM T_Dept WHERE DeptID = 'D02'")),
               QStringLiteral("0,1,21"));
@@ -109,7 +110,7 @@ TEST_P(DeptWindowTest, AddingADepartmentChecksInputsAndWritesTheTickedModules)
     EXPECT_TRUE(W.Bar()->InInput());
     W.Button(QStringLiteral("新增"))->click(); // "取消"
     EXPECT_FALSE(W.Bar()->InInput());
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：2"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 2"));
 }
 
 TEST_P(DeptWindowTest, DeletingTheLastDepartmentLeavesOnlyAddingAndKeepsItsAccounts)
@@ -118,11 +119,12 @@ TEST_P(DeptWindowTest, DeletingTheLastDepartmentLeavesOnlyAddingAndKeepsItsAccou
     TfrmDept W(*S, nullptr);
     Boxes.Answers = {false};
     W.Delete();
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：1"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 1"));
     EXPECT_EQ(Boxes.Entries().value(0).Caption, QStringLiteral("删除"));
     EXPECT_EQ(Boxes.Entries().value(0).Text, QStringLiteral("您正在删除一条记录!"));
+    EXPECT_EQ(Boxes.Entries().value(0).Buttons, TAnswerButtons::YesNo);
     W.Delete();
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：0"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 0"));
     EXPECT_FALSE(W.Grid()->isEnabled());
     EXPECT_FALSE(W.Button(QStringLiteral("编辑"))->isEnabled());
     EXPECT_FALSE(W.Button(QStringLiteral("删除"))->isEnabled());

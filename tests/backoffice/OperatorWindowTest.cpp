@@ -88,7 +88,7 @@ TEST_P(OperatorWindowTest, CustomerServiceAddsAnAccountOfItsDepartmentWithItsMod
     TfrmOperator W(*S, TickingEditor({QStringLiteral("客户管理")}, &Offered));
     W.show();
     EXPECT_EQ(W.windowTitle(), QStringLiteral("用户管理"));
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：3"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 3"));
     auto* Types = static_cast<QComboBox*>(W.Fields().Widget(QStringLiteral("Type")));
     EXPECT_EQ(Types->findData(QStringLiteral("99")), -1);
     EXPECT_EQ(W.SearchType()->findData(QStringLiteral("99")), -1);
@@ -121,7 +121,7 @@ TEST_P(OperatorWindowTest, CustomerServiceAddsAnAccountOfItsDepartmentWithItsMod
     EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("用户手机号码有重复！")});
     EXPECT_FALSE(W.Bar()->InInput());
     EXPECT_EQ(W.CurrentOperID(), QStringLiteral("guwen.09"));
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：4"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 4"));
     EXPECT_EQ(Column(QStringLiteral("SELECT EnumModule || '/' || DeptID || '/' || Type "
                                     "FROM t_operator WHERE OperID = 'guwen.09'")),
               QStringLiteral("0,21/D01/4"));
@@ -182,7 +182,7 @@ TEST_P(OperatorWindowTest, RowCommandsRestrictLoginSwitchVipAndResetToTheSetting
 {
     auto S = Session("admin", 99, "", QStringLiteral("Init#2026"));
     TfrmOperator W(*S, nullptr);
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：4"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 4"));
     W.SelectAccount(QStringLiteral("kehu02"));
     W.SetLoginAllowed(false);
     W.SetVip(true);
@@ -226,7 +226,7 @@ TEST_P(OperatorWindowTest, RowCommandsRestrictLoginSwitchVipAndResetToTheSetting
 
     Boxes.Answers = {true};
     W.Delete();
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：3"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 3"));
 }
 
 TEST_P(OperatorWindowTest, OwnPasswordNeedsTwoIdenticalEntriesAndIsStoredTrimmed)

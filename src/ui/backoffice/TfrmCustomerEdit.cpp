@@ -229,7 +229,7 @@ void TfrmCustomerEdit::Save()
         FFields.Widget(QStringLiteral("RegDate"))->setFocus();
         return;
     }
-    if (!MessageBoxes().Ask(MsgCaption::Save, QStringLiteral("确认保存？"), this))
+    if (!MessageBoxes().AskYesNo(MsgCaption::Save, QStringLiteral("确认保存？"), this))
         return;
     Values.insert(QStringLiteral("TradeGoods"), FGoods);
     TCustomerStore Store(FSession.Database().Database(), FSession.Database().Engine());

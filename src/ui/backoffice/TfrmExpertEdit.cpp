@@ -166,7 +166,7 @@ void TfrmExpertEdit::Confirm()
         FFields.Widget(QStringLiteral("RegDate"))->setFocus();
         return;
     }
-    if (!MessageBoxes().Ask(MsgCaption::Save, QStringLiteral("确认保存？"), this))
+    if (!MessageBoxes().AskYesNo(MsgCaption::Save, QStringLiteral("确认保存？"), this))
         return;
     QString Error;
     if (!SaveFields(&Error)) {

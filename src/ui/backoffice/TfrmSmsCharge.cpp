@@ -203,7 +203,7 @@ void TfrmSmsCharge::Delete()
 {
     const int PID = CurrentPID();
     if (PID == 0 || !MayChange() ||
-        !MessageBoxes().Ask(MsgCaption::Delete, QStringLiteral("您正在删除一条记录!"), this))
+        !MessageBoxes().AskYesNo(MsgCaption::Delete, QStringLiteral("您正在删除一条记录!"), this))
         return;
     TSmsQuotaStore Store(FSession.Database().Database(), FSession.Database().Engine());
     QString Error;
