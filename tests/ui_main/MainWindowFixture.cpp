@@ -72,9 +72,11 @@ TfrmMain& MainWindowFixture::CreateMain()
     Deps.Paths = Paths.get();
     Deps.Secrets = &Secrets;
     Deps.Boxes = &Boxes;
-    Deps.ShowHintNotice = [this](const QString& Title, const QString& Html, int) -> QWidget* {
+    Deps.ShowHintNotice = [this](const QString& Title, const QString& Html,
+                                 int CloseAfterMs) -> QWidget* {
         // The greeting comes with every login; kept apart so tests count what they cause.
-        (Title == QStringLiteral("温馨问候") ? Greetings : Notices).append({Title, Html});
+        (Title == QStringLiteral("温馨问候") ? Greetings : Notices)
+            .append({Title, Html, CloseAfterMs});
         return nullptr;
     };
     Deps.Clock = [this] { return Clock; };
