@@ -139,10 +139,13 @@ void TDevFileService::OnDelete(TDevSession& Session, const TDevRequest& Request)
 void TDevFileService::OnList(TDevSession& Session, const TDevRequest& Request)
 {
     const TDevAccount* Sender = FServer.AccountOf(Session);
+    const QString Owner = Request.Data.GetString(u"userid");
+    // Nobody of that name: a refusal, not an empty list.
+    const bool Known = FServer.Data().FindAccount(Owner) != nullptr;
     TJsonWriter W;
     W.BeginObject()
-        .AddBool(u"ok", true)
-        .AddString(u"filelist", ListJson(Request.Data.GetString(u"userid"), *Sender))
+        .AddBool(u"ok", Known)
+        .AddString(u"filelist", Known ? ListJson(Owner, *Sender) : QString())
         .EndObject();
     Session.Send(PN_ShareFileList, W.TakeText());
 }

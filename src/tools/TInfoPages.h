@@ -37,14 +37,31 @@ enum class TInfoPage
     RoomBox,
 };
 
-enum class TSiteHost { Server, ServiceWeb, Stock, Futures, Calculator };
-enum class TPageTools { Full, None, ChatLog };
-enum class TLoadingStyle { Bar, Panel, None };
+enum class TSiteHost
+{
+    Server,
+    ServiceWeb,
+    Stock,
+    Futures,
+    Calculator
+};
+enum class TPageTools
+{
+    Full,
+    None,
+    ChatLog
+};
+enum class TLoadingStyle
+{
+    Bar,
+    Panel,
+    None
+};
 enum class TNewWindowRule
 {
-    Default,               // the desktop's browser
-    FollowActiveLink,      // cancelled; the same view follows the link just used
-    RewriteDownloadLinks,  // download links get the member key and open in the same view
+    Default,              // the desktop's browser
+    FollowActiveLink,     // cancelled; the same view follows the link just used
+    RewriteDownloadLinks, // download links get the member key and open in the same view
 };
 
 struct TInfoPageKind
@@ -69,8 +86,23 @@ struct TInfoViewer
     bool Vip = false; // IBTeach
 };
 
-namespace InfoPages
+// The progress bar along the bottom of a page: 0 % when a load starts, 100 % when it ends,
+// shown while a load is under way. A browser that reports a load without a total gives no
+// useful progress: the bar is hidden then and stays hidden.
+class TBottomProgress
 {
+public:
+    void Report(int Progress, int ProgressMax);
+    void LoadDone();
+    int Percent() const { return FPercent; }
+    bool Visible() const { return !FNoTotal && FPercent < 100; }
+
+private:
+    int FPercent = 100;
+    bool FNoTotal = false;
+};
+
+namespace InfoPages {
 const TInfoPageKind& Kind(TInfoPage Page);
 // The page a menu item or tool button opens (its caption without the leading blank);
 // nullptr for other captions.

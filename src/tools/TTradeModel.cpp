@@ -3,9 +3,9 @@
 #include "tools/TDecimal4.h"
 
 #include <QStringList>
+#include <algorithm>
 
-namespace
-{
+namespace {
 constexpr int MinutesPerDay = 24 * 60;
 
 QString NotANumber(const QString& Caption, const QString& Text)
@@ -13,7 +13,10 @@ QString NotANumber(const QString& Caption, const QString& Text)
     return QStringLiteral("“%1”中的“%2”不是有效的数字！").arg(Caption, Text);
 }
 
-bool Filled(const QString& Text) { return !Text.trimmed().isEmpty(); }
+bool Filled(const QString& Text)
+{
+    return !Text.trimmed().isEmpty();
+}
 
 // Parses a box or names it in the error.
 std::optional<TDecimal4> Number(const QString& Caption, const QString& Text, QString& Error)
@@ -43,7 +46,8 @@ std::optional<QString> TakeProfitPrice(TTradeState& S)
     QString Error;
     const auto Entry = Number(QStringLiteral("进场点"), S.Entry, Error);
     const auto Stop = Entry ? Number(QStringLiteral("止损点"), S.Stop, Error) : std::nullopt;
-    const auto Distance = Stop ? Number(QStringLiteral("止损空间"), S.Distance, Error) : std::nullopt;
+    const auto Distance =
+        Stop ? Number(QStringLiteral("止损空间"), S.Distance, Error) : std::nullopt;
     if (!Distance)
         return Error;
     if (*Entry == *Stop)
@@ -64,8 +68,10 @@ std::optional<QString> LotCount(TTradeState& S)
         return std::nullopt;
     QString Error;
     const auto Capital = Number(QStringLiteral("总资金"), S.Capital, Error);
-    const auto Scale = Capital ? Number(QStringLiteral("止损系数"), S.StopScale, Error) : std::nullopt;
-    const auto Distance = Scale ? Number(QStringLiteral("止损空间"), S.Distance, Error) : std::nullopt;
+    const auto Scale =
+        Capital ? Number(QStringLiteral("止损系数"), S.StopScale, Error) : std::nullopt;
+    const auto Distance =
+        Scale ? Number(QStringLiteral("止损空间"), S.Distance, Error) : std::nullopt;
     if (!Distance)
         return Error;
     const auto Unit = TDecimal4::Parse(S.Unit);
@@ -73,7 +79,8 @@ std::optional<QString> LotCount(TTradeState& S)
         return QStringLiteral("交易单位为空或为零，无法计算开仓手数！");
     if (Distance->IsZero())
         return QStringLiteral("止损空间为零，无法计算开仓手数！");
-    const auto Lots = TDecimal4::TruncatedRatio(*Capital, *Scale, TDecimal4::FromInt(100), *Unit, *Distance);
+    const auto Lots =
+        TDecimal4::TruncatedRatio(*Capital, *Scale, TDecimal4::FromInt(100), *Unit, *Distance);
     if (!Lots)
         return QStringLiteral("开仓手数超出可计算的范围！");
     S.Lots = QString::number(*Lots);
@@ -93,24 +100,25 @@ std::optional<QString> ExitTime(TTradeState& S, QTime Now)
         return Error;
     const std::int64_t Minutes = Period->WholePart() % MinutesPerDay;
     const int Start = Entry.hour() * 60 + Entry.minute();
-    const int End = static_cast<int>(((Start + Minutes) % MinutesPerDay + MinutesPerDay) % MinutesPerDay);
+    const int End =
+        static_cast<int>(((Start + Minutes) % MinutesPerDay + MinutesPerDay) % MinutesPerDay);
     S.ExitTime = QTime(End / 60, End % 60).toString(QStringLiteral("hh:mm"));
     return std::nullopt;
 }
 
 QString InstructionLine(const TTradeState& S)
 {
-    return S.GoodsName + u'，' + S.GoodsCode + S.Contract + u'，' + QStringLiteral("进场点：") + S.Entry
-           + u'，' + QStringLiteral("止损点：") + S.Stop + u'，' + S.ProfitNote
-           + QStringLiteral("开仓手数：") + S.Lots;
+    return S.GoodsName + u'，' + S.GoodsCode + S.Contract + u'，' + QStringLiteral("进场点：") +
+           S.Entry + u'，' + QStringLiteral("止损点：") + S.Stop + u'，' + S.ProfitNote +
+           QStringLiteral("开仓手数：") + S.Lots;
 }
 } // namespace
 
-namespace TTradeModel
+namespace TTradeModel {
+bool NumberTextAccepted(const QString& Text)
 {
-bool KeyAccepted(QChar Key)
-{
-    return (Key >= u'0' && Key <= u'9') || Key == u'.' || Key == u'\b';
+    return std::all_of(Text.cbegin(), Text.cend(),
+                       [](QChar C) { return (C >= u'0' && C <= u'9') || C == u'.'; });
 }
 
 std::optional<QString> LeaveBox(TTradeState& State, TBox Box)
@@ -194,8 +202,8 @@ void ApplyInstruction(TTradeState& State, const QString& Hidden)
 
 bool AlarmDue(const TTradeState& State, QTime Now, int AlarmsShown)
 {
-    return AlarmsShown == 0 && !State.ExitTime.isEmpty() && State.ExitTime != State.EntryTime
-           && State.ExitTime == Now.toString(QStringLiteral("hh:mm"));
+    return AlarmsShown == 0 && !State.ExitTime.isEmpty() && State.ExitTime != State.EntryTime &&
+           State.ExitTime == Now.toString(QStringLiteral("hh:mm"));
 }
 
 bool IsLong(const TTradeState& State)

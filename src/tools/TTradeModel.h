@@ -12,12 +12,18 @@
 // The futures capital-management computation: stop distance, take-profit price, lots from the
 // capital at risk, the take-profit time and the instruction line, with all money and price
 // arithmetic in four-place decimals.
-namespace TTradeModel
+namespace TTradeModel {
+enum class TBox
 {
-enum class TBox { Capital, StopScale, ProfitScale, Period };
+    Capital,
+    StopScale,
+    ProfitScale,
+    Period
+};
 
-// The numeric boxes take digits, the point and Backspace only.
-bool KeyAccepted(QChar Key);
+// What a numeric box may hold: digits and points only, however the text got there (typed,
+// pasted or committed by an input method). Deleting is always allowed.
+bool NumberTextAccepted(const QString& Text);
 inline const QString NotANumberKeyText = QStringLiteral("请输入数字！");
 
 // Defaults and resets when a settings box is left; the message to show, if any.

@@ -70,8 +70,8 @@ TEST_P(CustomerWindowTest, CustomerServiceSeesItsDepartmentCountedTotalledAndCol
     W->show();
     ASSERT_TRUE(Settled(*W));
     EXPECT_EQ(W->windowTitle(), QStringLiteral("【测试】客户管理"));
-    EXPECT_EQ(W->CountText(), QStringLiteral("记录条数：3"));
-    EXPECT_EQ(W->CapitalText(), QStringLiteral("资金量合计：450万元"));
+    EXPECT_EQ(W->CountText(), QStringLiteral("记录条数 3"));
+    EXPECT_EQ(W->CapitalText(), QStringLiteral("资金量合计 450万元"));
     QStringList Colours;
     for (int R = 0; R < 3; ++R)
         Colours << W->Model()->index(R, 7).data().toString() + QLatin1Char('=') + Background(*W, R);
@@ -89,14 +89,14 @@ TEST_P(CustomerWindowTest, CustomerServiceSeesItsDepartmentCountedTotalledAndCol
     W->SearchBar()->Button(QStringLiteral("查询"))->click();
     ASSERT_TRUE(Settled(*W));
     EXPECT_EQ(W->Model()->rowCount(), 1);
-    EXPECT_EQ(W->CountText(), QStringLiteral("记录条数：1"));
+    EXPECT_EQ(W->CountText(), QStringLiteral("记录条数 1"));
     W->SearchBar()
         ->findChild<QLineEdit*>(QStringLiteral("customer"))
         ->setText(QStringLiteral("nobody"));
     W->Search();
     ASSERT_TRUE(Settled(*W));
-    EXPECT_EQ(W->CountText(), QStringLiteral("记录条数：0"));
-    EXPECT_EQ(W->CapitalText(), QStringLiteral("资金量合计："));
+    EXPECT_EQ(W->CountText(), QStringLiteral("记录条数 0"));
+    EXPECT_EQ(W->CapitalText(), QStringLiteral("资金量合计"));
     W->close();
 }
 
@@ -142,12 +142,13 @@ TEST_P(CustomerWindowTest, DeletingTheSelectionAsksThenTakesBothRows)
     EXPECT_EQ(
         Boxes.Entries().last().Text,
         QStringLiteral("您正在删除2条客户记录，该客户的所有跟进记录也将被删除，确认要删除吗？"));
+    EXPECT_EQ(Boxes.Entries().last().Buttons, TAnswerButtons::YesNo);
     W.Grid()->selectionModel()->select(W.Model()->index(1, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     W.DeleteSelected();
     ASSERT_TRUE(Settled(W));
     EXPECT_EQ(W.Model()->rowCount(), 2);
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：2"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 2"));
 }
 
 TEST_P(CustomerWindowTest, OnlyCustomerServiceAndTheAdministratorChangeOwnersAndDelete)
@@ -198,6 +199,8 @@ TEST_P(CustomerWindowTest, NewCustomerNeedsANameOrCompanyAndBelongsToTheAdvisor)
     ASSERT_TRUE(Settled(Dialog));
     ASSERT_EQ(Dialog.result(), QDialog::Accepted)
         << Boxes.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Boxes.Entries().last().Text, QStringLiteral("确认保存？"));
+    EXPECT_EQ(Boxes.Entries().last().Buttons, TAnswerButtons::YesNo);
     TCustomerStore Store(Db(), Engine());
     const QVariantMap Saved = Store.LoadCustomer(Dialog.SavedNo(), nullptr);
     EXPECT_EQ(Saved.value(QStringLiteral("Corp")).toString(), Hostile);
@@ -227,6 +230,8 @@ TEST_P(CustomerWindowTest, DeletingTheLastFollowUpDisablesItsMenu)
     Page->Grid()->selectRow(0);
     Boxes.Answers = {true};
     Page->DeleteCurrent();
+    ASSERT_FALSE(Boxes.Entries().isEmpty());
+    EXPECT_EQ(Boxes.Entries().last().Buttons, TAnswerButtons::YesNo);
     EXPECT_EQ(Page->Count(), 0);
     EXPECT_FALSE(Page->EditAction()->isEnabled());
     EXPECT_FALSE(Page->DeleteAction()->isEnabled());

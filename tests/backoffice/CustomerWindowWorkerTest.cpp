@@ -109,7 +109,7 @@ TEST_P(CustomerWindowWorkerTest, ADeleteWaitingForALockLeavesTheWindowResponsive
     ReleaseCustomers();
     ASSERT_TRUE(Settled(W));
     EXPECT_EQ(W.Model()->rowCount(), 2);
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：2"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 2"));
     EXPECT_EQ(Boxes.Texts().size(), 1) << Boxes.Texts().join(QLatin1Char('|')).toStdString();
 }
 
@@ -172,7 +172,7 @@ TEST_P(CustomerWindowWorkerTest, OnlyTheNewestSearchReachesTheGrid)
     }
     ASSERT_TRUE(Settled(W));
     EXPECT_EQ(Names(W), QStringList{QStringLiteral("李四")});
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：1"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 1"));
     EXPECT_EQ(Resets.count(), 1);
     EXPECT_EQ(Shown.count(), 1);
 }
@@ -201,6 +201,9 @@ TEST_P(CustomerWindowWorkerTest, ChangingTheOwnerWaitsWithTheDialogDisabled)
     HoldCustomers();
     Boxes.Answers = {true};
     Dialog.Confirm();
+    ASSERT_FALSE(Boxes.Entries().isEmpty());
+    EXPECT_EQ(Boxes.Entries().last().Text, QStringLiteral("您确认更换吗？"));
+    EXPECT_EQ(Boxes.Entries().last().Buttons, TAnswerButtons::YesNo);
     QTest::qWait(200);
     EXPECT_FALSE(Dialog.isEnabled());
     EXPECT_EQ(Dialog.result(), 0);

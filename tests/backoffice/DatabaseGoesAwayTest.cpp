@@ -82,7 +82,7 @@ TEST_P(DatabaseGoesAwayTest, TheCustomerWindowSaysSoAndReconnectsOnTheNextAction
     ASSERT_TRUE(Settled(W));
     EXPECT_TRUE(Boxes.Entries().isEmpty()) << Boxes.Texts().join(u'|').toStdString();
     EXPECT_EQ(W.Model()->rowCount(), 4);
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：4"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 4"));
     GuiError.clear();
     EXPECT_EQ(TCustomerStore(S.Database().Database(), S.Database().Engine())
                   .LoadCustomer(No('A'), &GuiError)

@@ -70,7 +70,7 @@ TEST_P(DeptWindowTest, AddingADepartmentChecksInputsAndWritesTheTickedModules)
                TickingEditor({QStringLiteral("用户管理"), QStringLiteral("客户管理")}, &Offered));
     W.show();
     ASSERT_TRUE(Settled(W));
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：1"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 1"));
     EXPECT_FALSE(W.Button(QStringLiteral("保存"))->isEnabled());
     EXPECT_FALSE(W.Button(QStringLiteral("权限"))->isEnabled());
 
@@ -93,7 +93,7 @@ TEST_P(DeptWindowTest, AddingADepartmentChecksInputsAndWritesTheTickedModules)
     W.Button(QStringLiteral("保存"))->click();
     ASSERT_TRUE(Settled(W));
     EXPECT_FALSE(W.Bar()->InInput());
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：2"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 2"));
     EXPECT_EQ(W.CurrentDeptID(), QStringLiteral("D02"));
     EXPECT_EQ(Stored(QStringLiteral("SELECT DeptEnumModule FROM T_Dept WHERE DeptID = 'D02'")),
               QStringLiteral("0,1,21"));
@@ -115,7 +115,7 @@ TEST_P(DeptWindowTest, AddingADepartmentChecksInputsAndWritesTheTickedModules)
     EXPECT_TRUE(W.Bar()->InInput());
     W.Button(QStringLiteral("新增"))->click(); // "取消"
     EXPECT_FALSE(W.Bar()->InInput());
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：2"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 2"));
 }
 
 TEST_P(DeptWindowTest, DeletingTheLastDepartmentLeavesOnlyAddingAndKeepsItsAccounts)
@@ -126,12 +126,13 @@ TEST_P(DeptWindowTest, DeletingTheLastDepartmentLeavesOnlyAddingAndKeepsItsAccou
     Boxes.Answers = {false};
     W.Delete();
     ASSERT_TRUE(Settled(W));
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：1"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 1"));
     EXPECT_EQ(Boxes.Entries().value(0).Caption, QStringLiteral("删除"));
     EXPECT_EQ(Boxes.Entries().value(0).Text, QStringLiteral("您正在删除一条记录!"));
+    EXPECT_EQ(Boxes.Entries().value(0).Buttons, TAnswerButtons::YesNo);
     W.Delete();
     ASSERT_TRUE(Settled(W));
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：0"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 0"));
     EXPECT_FALSE(W.Grid()->isEnabled());
     EXPECT_FALSE(W.Button(QStringLiteral("编辑"))->isEnabled());
     EXPECT_FALSE(W.Button(QStringLiteral("删除"))->isEnabled());

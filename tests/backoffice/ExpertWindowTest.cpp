@@ -206,6 +206,9 @@ TEST_P(ExpertWindowTest, NewRecordsNeedANameAndARegistrationDayAndHaveNoPhotoBut
     D.Confirm();
     ASSERT_TRUE(Settled(D));
     EXPECT_EQ(D.result(), QDialog::Accepted);
+    ASSERT_FALSE(Boxes.Entries().isEmpty());
+    EXPECT_EQ(Boxes.Entries().last().Text, QStringLiteral("确认保存？"));
+    EXPECT_EQ(Boxes.Entries().last().Buttons, TAnswerButtons::YesNo);
     EXPECT_EQ(Stored(QStringLiteral("SELECT operid || '/' || DeptID FROM t_expert "
                                     "WHERE ExpName = '新专家'")),
               QStringLiteral("e2/D01"));
@@ -217,7 +220,7 @@ TEST_P(ExpertWindowTest, DeletingTakesRecordsWithTheirFilesOnlyWhileTheServerAns
     W.setAttribute(Qt::WA_DeleteOnClose, false);
     W.show();
     EXPECT_EQ(W.windowTitle(), QStringLiteral("【测试】专家管理"));
-    EXPECT_EQ(W.CountText(), QStringLiteral("专家总数：2"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("专家总数 2"));
     // A record whose account is gone is listed with an empty nickname.
     EXPECT_EQ(W.Model()->index(1, 0).data().toString(), QString());
     EXPECT_EQ(W.Model()->index(1, 1).data().toString(), QStringLiteral("无账号"));
@@ -238,8 +241,9 @@ TEST_P(ExpertWindowTest, DeletingTakesRecordsWithTheirFilesOnlyWhileTheServerAns
     EXPECT_EQ(
         Boxes.Entries().value(0).Text,
         QStringLiteral("您正在删除2条专家记录，该专家的所有跟进信息也将被删除，确认要删除吗？"));
+    EXPECT_EQ(Boxes.Entries().value(0).Buttons, TAnswerButtons::YesNo);
     EXPECT_EQ(Boxes.Entries().value(1).Kind, TMessageKind::Error);
-    EXPECT_EQ(W.CountText(), QStringLiteral("专家总数：2"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("专家总数 2"));
 
     Ftp.setRefusedLogins(0);
     Boxes.Clear();
@@ -249,7 +253,7 @@ TEST_P(ExpertWindowTest, DeletingTakesRecordsWithTheirFilesOnlyWhileTheServerAns
     Boxes.Answers = {true};
     W.DeleteSelected();
     EXPECT_EQ(Boxes.Entries().size(), 1);
-    EXPECT_EQ(W.CountText(), QStringLiteral("专家总数：0"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("专家总数 0"));
     EXPECT_TRUE(QDir(Site.file(QStringLiteral("expert"))).isEmpty());
     // The account and its relations stay.
     EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM t_userrel")), QStringLiteral("1"));
@@ -286,7 +290,7 @@ TEST_P(ExpertWindowTest, DeletingIsWholeForTheRecordsAndNamesTheFilesLeft)
     W.DeleteSelected();
     EXPECT_EQ(Boxes.Entries().value(1).Kind, TMessageKind::Error);
     EXPECT_TRUE(Boxes.Entries().value(1).Text.contains(QStringLiteral("refused")));
-    EXPECT_EQ(W.CountText(), QStringLiteral("专家总数：2"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("专家总数 2"));
     EXPECT_TRUE(QFile::exists(Site.file(QStringLiteral("expert/") + Photo)));
     EXPECT_TRUE(QFile::exists(Site.file(QStringLiteral("expert/e1.html"))));
 
@@ -300,7 +304,7 @@ TEST_P(ExpertWindowTest, DeletingIsWholeForTheRecordsAndNamesTheFilesLeft)
     Boxes.Clear();
     Boxes.Answers = {true};
     W.DeleteSelected();
-    EXPECT_EQ(W.CountText(), QStringLiteral("专家总数：0"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("专家总数 0"));
     ASSERT_EQ(Boxes.Entries().size(), 2);
     EXPECT_EQ(Boxes.Entries()[1].Kind, TMessageKind::Warning);
     EXPECT_TRUE(Boxes.Entries()[1].Text.startsWith(

@@ -91,7 +91,7 @@ TEST_P(OperatorWindowTest, CustomerServiceAddsAnAccountOfItsDepartmentWithItsMod
     W.show();
     ASSERT_TRUE(Settled(W));
     EXPECT_EQ(W.windowTitle(), QStringLiteral("用户管理"));
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：3"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 3"));
     auto* Types = static_cast<QComboBox*>(W.Fields().Widget(QStringLiteral("Type")));
     EXPECT_EQ(Types->findData(QStringLiteral("99")), -1);
     EXPECT_EQ(W.SearchType()->findData(QStringLiteral("99")), -1);
@@ -126,7 +126,7 @@ TEST_P(OperatorWindowTest, CustomerServiceAddsAnAccountOfItsDepartmentWithItsMod
     EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("用户手机号码有重复！")});
     EXPECT_FALSE(W.Bar()->InInput());
     EXPECT_EQ(W.CurrentOperID(), QStringLiteral("guwen.09"));
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：4"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 4"));
     EXPECT_EQ(Column(QStringLiteral("SELECT EnumModule || '/' || DeptID || '/' || Type "
                                     "FROM t_operator WHERE OperID = 'guwen.09'")),
               QStringLiteral("0,21/D01/4"));
@@ -191,7 +191,7 @@ TEST_P(OperatorWindowTest, RowCommandsRestrictLoginSwitchVipAndResetToTheSetting
     auto S = Session("admin", 99, "", QStringLiteral("Init#2026"));
     TfrmOperator W(*S, nullptr);
     ASSERT_TRUE(Settled(W));
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：4"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 4"));
     W.SelectAccount(QStringLiteral("kehu02"));
     W.SetLoginAllowed(false);
     ASSERT_TRUE(Settled(W));
@@ -244,7 +244,7 @@ TEST_P(OperatorWindowTest, RowCommandsRestrictLoginSwitchVipAndResetToTheSetting
     Boxes.Answers = {true};
     W.Delete();
     ASSERT_TRUE(Settled(W));
-    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数：3"));
+    EXPECT_EQ(W.CountText(), QStringLiteral("记录条数 3"));
 }
 
 // Another member of staff holds the account's row (on SQLite: the database's write lock). Each

@@ -4,7 +4,9 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <utility>
 
 // Answers the shared-files window's questions from queues, as a user would, and records every
 // box. An empty queue answers as a cancel would. A dialog with a Check is given each queued
@@ -41,6 +43,9 @@ public:
                 const std::function<bool(const TFileEntryInput&)>& Check) override
     {
         EditedItems << Item;
+        // What happens while the modal dialog is open: replies arrive, rows move.
+        if (WhileEditing)
+            std::exchange(WhileEditing, {})();
         return Take(Edits, Check);
     }
 
@@ -54,6 +59,7 @@ public:
     QList<std::optional<TFileEntryInput>> NewFiles;
     QList<std::optional<TFileEntryInput>> Edits;
     QList<TFileItem> EditedItems;
+    std::function<void()> WhileEditing;
 
 private:
     template <typename T, typename TCheck>

@@ -1,11 +1,11 @@
 // The shared-files window over the loopback server and real FTP and HTTP servers.
+#include "ui/files/TfrmFileShare.h"
 #include "FileShareFixture.h"
 #include "support/Wait.h"
 #include "ui/common/TTimerIntervals.h"
-#include "ui/files/TfrmAddFile.h"
-#include "ui/files/TfrmFileShare.h"
-#include "ui/files/TfrmInputPwd.h"
 #include "ui/files/TFileTypeIcons.h"
+#include "ui/files/TfrmAddFile.h"
+#include "ui/files/TfrmInputPwd.h"
 #include "ui/files/logic/FileShareRules.h"
 
 #include <QAction>
@@ -55,6 +55,9 @@ protected:
                                Form.BtnUpload(), Form.BtnSearch(), Form.BtnRefresh()})
             if (b->isEnabled())
                 enabled << b->text();
+        for (QAction* a : Form.ContextMenu()->actions())
+            if (a->isVisible() && !a->isSeparator() && a->isEnabled())
+                enabled << QStringLiteral("menu:") + a->text();
         return enabled;
     }
 
@@ -88,16 +91,16 @@ TEST_F(FileShareWindowTest, CustomerSeesOnlyDownloadSearchAndRefreshOnAContactsL
     TfrmFileShare* mine = OpenWindow(*customer, QStringLiteral("kehu01"));
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(mine->windowTitle(), QStringLiteral("我的共享文件"));
-    EXPECT_EQ(Visible(*mine), (QStringList{"下载", "编辑", "删除", "上传", "搜索", "刷新",
-                                           "menu:下载", "menu:编辑", "menu:删除", "menu:上传",
-                                           "menu:刷新"}));
+    EXPECT_EQ(Visible(*mine),
+              (QStringList{"下载", "编辑", "删除", "上传", "搜索", "刷新", "menu:下载", "menu:编辑",
+                           "menu:删除", "menu:上传", "menu:刷新"}));
 
-    // Waiting: every button off and the panel shown, until the reply.
+    // Waiting: every button and menu item off and the panel shown, until the reply.
     mine->BtnRefresh()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mine->PlWait()->isVisible(); }, WaitMs));
-    EXPECT_TRUE(Enabled(*mine).isEmpty());
+    EXPECT_TRUE(Enabled(*mine).isEmpty()) << Enabled(*mine).join(u',').toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !mine->PlWait()->isVisible(); }, WaitMs));
-    EXPECT_EQ(Enabled(*mine), (QStringList{"上传", "搜索", "刷新"}));
+    EXPECT_EQ(Enabled(*mine), (QStringList{"上传", "搜索", "刷新", "menu:上传", "menu:刷新"}));
 
     // A blank keyword puts the cursor back in the box (once the window is active: the test
     // display may have no window manager to activate it).
@@ -114,12 +117,13 @@ TEST_F(FileShareWindowTest, RowsShowTheirIconsAndServerTextOnlyAsPlainText)
     TfrmFileShare* form = OpenWindow(*staff, QStringLiteral("kefu01"));
     ASSERT_NE(form, nullptr);
     form->resize(760, 360);
-    const QStringList names{"行情周报.doc", "持仓统计.xls", "新版统计.xlsx", "交易软件.zip",
+    const QStringList names{"行情周报.doc", "持仓统计.xls", "新版统计.xlsx",    "交易软件.zip",
                             "K线截图.png",  "说明.txt",     "<b>粗体&amp;.html"};
     const QStringList marks{"每周一更新", "", "", "含安装说明", "", "<i>备注</i>", ""};
     for (int i = 0; i < names.size(); ++i) {
         Dir.write(names[i], QByteArray::number(i).repeated(100 + i));
-        staff->Dialogs.NewFiles << TFileEntryInput{Dir.file(names[i]), i == 1 ? "pw" : "", marks[i]};
+        staff->Dialogs.NewFiles << TFileEntryInput{Dir.file(names[i]), i == 1 ? "pw" : "",
+                                                   marks[i]};
         form->BtnUpload()->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Session().IsUploading(); }, WaitMs))
             << names[i].toStdString();
@@ -140,9 +144,25 @@ TEST_F(FileShareWindowTest, RowsShowTheirIconsAndServerTextOnlyAsPlainText)
     EXPECT_EQ(FileIconIndex(names[2]), 10) << ".xlsx is not in the spreadsheet row";
 
     // Download, edit and delete follow the selection.
-    EXPECT_EQ(Enabled(*form), (QStringList{"上传", "搜索", "刷新"}));
+    const QStringList always{"上传", "搜索", "刷新", "menu:上传", "menu:刷新"};
+    EXPECT_EQ(Enabled(*form), always);
     list->setCurrentItem(list->topLevelItem(0));
-    EXPECT_EQ(Enabled(*form), (QStringList{"下载", "编辑", "删除", "上传", "搜索", "刷新"}));
+    EXPECT_EQ(Enabled(*form),
+              (QStringList{"下载", "编辑", "删除", "上传", "搜索", "刷新", "menu:下载", "menu:编辑",
+                           "menu:删除", "menu:上传", "menu:刷新"}));
+
+    // An upload takes every command off from the moment it is chosen, before the server is
+    // asked; the upload chosen meanwhile through the menu is not started.
+    Dir.write(QStringLiteral("second.txt"), "2");
+    staff->Dialogs.NewFiles << TFileEntryInput{Dir.file(names[0]), {}, {}}
+                            << TFileEntryInput{Dir.file(QStringLiteral("second.txt")), {}, {}};
+    form->BtnUpload()->click();
+    EXPECT_TRUE(Enabled(*form).isEmpty()) << Enabled(*form).join(u',').toStdString();
+    form->ContextMenu()->actions().at(4)->trigger();
+    EXPECT_EQ(staff->Dialogs.NewFiles.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Session().IsUploading(); }, WaitMs));
+    EXPECT_EQ(list->topLevelItemCount(), names.size() + 1);
+    staff->Dialogs.NewFiles.clear();
 
     const QString shots = QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots");
     QDir().mkpath(shots);

@@ -1,17 +1,17 @@
 #include "history/view/TfrmViewHistory.h"
 #include "HistoryFixture.h"
-#include "history/view/HistorySearchHtml.h"
-#include "support/Wait.h"
 #include "format/ChatHtml.h"
+#include "history/view/HistorySearchHtml.h"
 #include "platform/htmlview/MemoryHtmlView.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWheelEvent>
@@ -42,7 +42,8 @@ struct ViewerFixture
         Form->SetOnError([this](const QString& Text) { Errors << Text; });
         Form->SetDeptID("D");
         Form->SetRoomID(1);
-        Form->SetFromUser("me");
+        // What the room window's "公共交流区" passes.
+        Form->SetFromUser(QString());
         Form->SetHistoryType(HT_PubMes);
     }
 
@@ -296,8 +297,8 @@ TEST(TfrmViewHistory, SearchesTheWholeHistoryAndExportsWhatIsShown)
 {
     ViewerFixture f(3);
     for (int i = 0; i < 12; ++i)
-        f.Store.Store->SaveIMMessage(
-            TalkMessage("bob", "me", At(10 + i), QStringLiteral("<b>股市</b>消息%1 <i>x</i>").arg(i)));
+        f.Store.Store->SaveIMMessage(TalkMessage(
+            "bob", "me", At(10 + i), QStringLiteral("<b>股市</b>消息%1 <i>x</i>").arg(i)));
     f.Store.Store->SaveRoomOrder(Order(1, "D", At(40), "股市<img src=/dev/zero>指令"));
     f.Form->ShowDataInfo();
     ASSERT_TRUE(f.WaitForCount());
@@ -355,6 +356,61 @@ TEST(TfrmViewHistory, SearchesTheWholeHistoryAndExportsWhatIsShown)
     EXPECT_TRUE(f.Errors.isEmpty());
 }
 
+// Talk hits name the partner, whichever way each message went and whatever the room entry
+// point that opened the window passed as FromUser; on screen and in the exported file alike.
+TEST(TfrmViewHistory, TalkHitsNameThePartnerWhateverTheWindowWasOpenedWith)
+{
+    struct TCase
+    {
+        const char* Entry;
+        THistoryType Type;
+        QString FromUser;
+    };
+    const TCase cases[] = {
+        {"公共交流区", HT_PubMes, QString()},
+        {"私聊区域", HT_AloneMes, QStringLiteral("me")},
+        {"交易实验室", HT_ZhiLin, QStringLiteral("expert")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Entry);
+        HistoryStore store;
+        store.Store->SaveIMMessage(TalkMessage("bob", "me", At(1), "股市问"));
+        store.Store->SaveIMMessage(TalkMessage("me", "bob", At(2), "股市答"));
+        store.Store->SaveIMMessage(TalkMessage("me", "expert", At(3), "股市请教"));
+        auto view = std::make_unique<MemoryHtmlView>();
+        MemoryHtmlView* web = view.get();
+        TfrmViewHistory form(*store.Store, std::move(view));
+        form.SetDeptID("D");
+        form.SetRoomID(1);
+        form.SetFromUser(c.FromUser);
+        form.SetHistoryType(c.Type);
+        form.ShowDataInfo();
+        form.Search(QStringLiteral("股市"));
+        QElapsedTimer clock;
+        clock.start();
+        while (form.IsSearching() && clock.elapsed() < WaitMs)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(form.LbInfo()->text(), "找到3条记录.");
+        const QString page = web->DocumentHtml();
+        EXPECT_EQ(page.count("与bob的对话"), 2);
+        EXPECT_EQ(page.count("与expert的对话"), 1);
+        EXPECT_FALSE(page.contains("与me的对话"));
+
+        const QString path = store.Dir.path() + "/hits.csv";
+        form.SetSaveFileChooser([&](THistoryExportFormat) { return path; });
+        form.Export(THistoryExportFormat::Csv);
+        clock.restart();
+        while (form.IsExporting() && clock.elapsed() < WaitMs)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString csv = QString::fromUtf8(file.readAll());
+        EXPECT_EQ(csv.count("与bob的对话"), 2);
+        EXPECT_EQ(csv.count("与expert的对话"), 1);
+        EXPECT_FALSE(csv.contains("与me的对话"));
+    }
+}
+
 // The window with a real rich view, as a user sees a search.
 TEST(TfrmViewHistory, ScreenshotOfASearch)
 {
@@ -362,10 +418,10 @@ TEST(TfrmViewHistory, ScreenshotOfASearch)
     store.Store->SaveRoomMessage(
         RoomMessage(1, "D", "expert", "", At(1), "今天<b>股市</b>大涨，沪指突破三千点"));
     store.Store->SaveRoomOrder(Order(1, "D", At(2), "买入 600519 贵州茅台，股市回暖"));
-    store.Store->SaveIMMessage(TalkMessage("bob", "me", At(3), "明天股市怎么看？<img src=/dev/zero>"));
+    store.Store->SaveIMMessage(
+        TalkMessage("bob", "me", At(3), "明天股市怎么看？<img src=/dev/zero>"));
     store.Store->SaveIMMessage(TalkMessage("me", "bob", At(4), "股市有风险 & 入市需谨慎"));
     TfrmViewHistory form(*store.Store);
-    form.SetFromUser("me");
     form.SetDeptID("D");
     form.SetRoomID(1);
     form.ShowDataInfo();

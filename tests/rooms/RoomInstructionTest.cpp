@@ -1,19 +1,23 @@
 // Trading instructions in a room window: the formatting dialog, sending with its notice,
 // receiving with the box teaser and the hand-off to the trading model, and the box button.
 #include "RoomHallFixture.h"
+#include "platform/htmlview/HtmlView.h"
+#include "ui/common/TRecordingMessageBoxService.h"
 #include "ui/rooms/TfrmChat.h"
 #include "ui/rooms/TfrmCreateZhiLin.h"
-#include "platform/htmlview/HtmlView.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 using namespace quillon::test;
@@ -43,6 +47,55 @@ void WithFormattingDialog(TfrmChat& Room, const std::function<void(TfrmCreateZhi
             }
     });
     Room.FormatInstruction();
+}
+
+// Enter in a field of the shown dialog takes one path: a refused instruction is reported once,
+// a good one is produced once.
+TEST(CreateZhiLinDialog, EnterInAnyFieldGeneratesExactlyOnce)
+{
+    TRecordingMessageBoxService boxes;
+    TScopedMessageBoxService scoped(boxes);
+    TfrmCreateZhiLin dialog(Goods);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.CbbCode()->setCurrentIndex(0);
+    dialog.EdtStop()->setText(QStringLiteral("3450"));
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    const std::pair<const char*, QLineEdit*> fields[] = {
+        {"contract", dialog.EdtContract()}, {"position", dialog.EdtPosition()},
+        {"entry", dialog.EdtEntry()},       {"stop", dialog.EdtStop()},
+        {"target", dialog.EdtTarget()},
+    };
+    for (const auto& [name, field] : fields) {
+        SCOPED_TRACE(name);
+        boxes.Clear();
+        dialog.EdtEntry()->setText(QStringLiteral("35 00"));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(boxes.Entries().size(), 1);
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    EXPECT_EQ(accepted.count(), 0);
+
+    boxes.Clear();
+    dialog.EdtEntry()->setText(QStringLiteral("3500"));
+    QTest::keyClick(dialog.EdtTarget(), Qt::Key_Enter);
+    EXPECT_EQ(accepted.count(), 1);
+    EXPECT_TRUE(boxes.Entries().isEmpty());
+}
+
+// The labels read as the trading desk writes them, without trailing colons.
+TEST(CreateZhiLinDialog, LabelsAreTheFieldNamesAlone)
+{
+    TfrmCreateZhiLin dialog(Goods);
+    QStringList labels;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        labels << label->text();
+    for (const char* name : {"交易合约", "仓位", "进场点", "止损点", "止盈点", "%"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(name))) << name;
+    for (const QString& text : labels)
+        EXPECT_FALSE(text.endsWith(QStringLiteral("：")) || text.endsWith(u':'))
+            << text.toStdString();
 }
 
 class RoomInstructionTest : public HallTest

@@ -19,7 +19,8 @@ TEST(HintNoticeRulesTest, OnlyReminderOfTheSameKindJoinsTheOneSlidingIn)
     } Cases[] = {
         {"nothing sliding", std::nullopt, Online, THintPlacement::NewWindow},
         {"same presence title", Online, Online, THintPlacement::JoinSliding},
-        {"online and offline mix in a burst", Online, Offline, THintPlacement::JoinSliding},
+        {"offline under an online title", Online, Offline, THintPlacement::NewWindow},
+        {"online under an offline title", Offline, Online, THintPlacement::NewWindow},
         {"same notice title", Bulletin, Bulletin, THintPlacement::JoinSliding},
         {"notice over presence", Online, Bulletin, THintPlacement::NewWindow},
         {"presence over notice", Bulletin, Offline, THintPlacement::NewWindow},

@@ -77,8 +77,8 @@ TEST_F(HintNoticeTest, PresenceReminderClosesSoonAfterSlidingInANoticeStaysLonge
 TEST_F(HintNoticeTest, CloseButtonWhileSlidingClosesAtOnceAndClearsTheReference)
 {
     TimerIntervals().HintSlide = 1000;
-    QPointer<TfrmHintNotice> Hint = TfrmHintNotice::ShowHintNotice(
-        QStringLiteral("警告"), QStringLiteral("x"), 60000);
+    QPointer<TfrmHintNotice> Hint =
+        TfrmHintNotice::ShowHintNotice(QStringLiteral("警告"), QStringLiteral("x"), 60000);
     ASSERT_TRUE(Hint->IsSliding());
     EXPECT_EQ(TfrmHintNotice::Current(), Hint.data());
     QTest::mouseClick(Hint->CloseButton(), Qt::LeftButton);
@@ -88,11 +88,11 @@ TEST_F(HintNoticeTest, CloseButtonWhileSlidingClosesAtOnceAndClearsTheReference)
 
 TEST_F(HintNoticeTest, AnOlderReminderClosingClearsTheReferenceWhileANewerOneStays)
 {
-    QPointer<TfrmHintNotice> Older = TfrmHintNotice::ShowHintNotice(
-        QStringLiteral("系统公告"), QStringLiteral("a"), 60000);
+    QPointer<TfrmHintNotice> Older =
+        TfrmHintNotice::ShowHintNotice(QStringLiteral("系统公告"), QStringLiteral("a"), 60000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Older->IsClosing(); }, 10000));
-    QPointer<TfrmHintNotice> Newer = TfrmHintNotice::ShowHintNotice(
-        QStringLiteral("系统通知"), QStringLiteral("b"), 60000);
+    QPointer<TfrmHintNotice> Newer =
+        TfrmHintNotice::ShowHintNotice(QStringLiteral("系统通知"), QStringLiteral("b"), 60000);
     EXPECT_EQ(TfrmHintNotice::Current(), Newer.data());
     Older->close();
     EXPECT_EQ(TfrmHintNotice::Current(), nullptr);
@@ -100,14 +100,14 @@ TEST_F(HintNoticeTest, AnOlderReminderClosingClearsTheReferenceWhileANewerOneSta
     EXPECT_TRUE(Newer->isVisible());
 }
 
-TEST_F(HintNoticeTest, BurstWhileSlidingJoinsOneWindowAndLaterOnesOpenAnew)
+TEST_F(HintNoticeTest, BurstWhileSlidingJoinsOneWindowUnderItsOwnTitleOnly)
 {
     TimerIntervals().HintSlide = 1000; // stays sliding for the whole burst
     QPointer<TfrmHintNotice> First;
     for (int I = 0; I < 200; ++I) {
-        const QString Title = I % 2 ? QStringLiteral("下线提醒") : QStringLiteral("上线提醒");
         TfrmHintNotice* Hint = TfrmHintNotice::ShowHintNotice(
-            Title, FormatAlertLine(QStringLiteral("用户%1").arg(I)), 3000);
+            QStringLiteral("上线提醒"), FormatAlertLine(QStringLiteral("用户%1上线了！").arg(I)),
+            3000);
         if (!First)
             First = Hint;
         ASSERT_EQ(Hint, First.data()) << I;
@@ -119,11 +119,16 @@ TEST_F(HintNoticeTest, BurstWhileSlidingJoinsOneWindowAndLaterOnesOpenAnew)
     QDir().mkpath(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots"));
     First->grab().save(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/hint-notice-burst.png"));
 
-    // A notice of another kind still gets its own window, covering the burst.
-    TfrmHintNotice* Other =
-        TfrmHintNotice::ShowHintNotice(QStringLiteral("系统通知"), QStringLiteral("n"), 3000);
-    EXPECT_NE(Other, First.data());
-    EXPECT_EQ(OpenReminders(), 2);
+    // A line of another title gets its own window, covering the burst, and is not added to it.
+    for (const QString& Title : {QStringLiteral("下线提醒"), QStringLiteral("系统通知")}) {
+        TfrmHintNotice* Other = TfrmHintNotice::ShowHintNotice(
+            Title, FormatAlertLine(Title + QStringLiteral("行")), 3000);
+        EXPECT_NE(Other, First.data()) << Title.toStdString();
+        EXPECT_EQ(Other->Title(), Title);
+    }
+    EXPECT_EQ(OpenReminders(), 3);
+    First->Body()->FlushWrites();
+    EXPECT_FALSE(First->Body()->toPlainText().contains(QStringLiteral("行")));
 }
 
 TEST_F(HintNoticeTest, ReminderNeverTakesTheFocus)

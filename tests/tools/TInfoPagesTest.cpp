@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-const TInfoHosts Hosts{"10.0.0.5", "web.example", "stock.example", "futures.example", "calc.example"};
+#include <utility>
+#include <vector>
+
+namespace {
+const TInfoHosts Hosts{"10.0.0.5", "web.example", "stock.example", "futures.example",
+                       "calc.example"};
 const TInfoViewer Customer{"0007", 1, false};
 const TInfoViewer VipCustomer{"0007", 1, true};
 const TInfoViewer Expert{"0002", 2, false};
@@ -31,14 +34,17 @@ TEST(TInfoPagesTest, EveryPageHasItsAddress)
         {TInfoPage::CustomerDesk, Expert, "http://web.example:81/crm.aspx"},
         {TInfoPage::CustomerDesk, VipCustomer, "http://web.example:81/crm.aspx?crc=yodkdug"},
         {TInfoPage::CustomerDesk, Staff, "http://web.example:81/crm.aspx?crc=yodkdug"},
-        {TInfoPage::CustomerDesk, TInfoViewer{"", 99, false}, "http://web.example:81/crm.aspx?crc=yodkdug"},
+        {TInfoPage::CustomerDesk, TInfoViewer{"", 99, false},
+         "http://web.example:81/crm.aspx?crc=yodkdug"},
         {TInfoPage::Shop, Customer, "http://10.0.0.5:81/PayManage.aspx"},
         {TInfoPage::ExpertGallery, Customer, "http://10.0.0.5/talvero/expertlist.asp"},
         {TInfoPage::Guide, Customer, "http://web.example/talvero/guide.htm"},
-        {TInfoPage::Calculator, Customer, "http://calc.example/toolcase_futures/index.html#Menu=14_2"},
+        {TInfoPage::Calculator, Customer,
+         "http://calc.example/toolcase_futures/index.html#Menu=14_2"},
     };
     for (const TCase& Case : Cases)
-        EXPECT_EQ(InfoPages::Address(Case.Page, Hosts, Case.Viewer), QString::fromUtf8(Case.Address))
+        EXPECT_EQ(InfoPages::Address(Case.Page, Hosts, Case.Viewer),
+                  QString::fromUtf8(Case.Address))
             << Case.Address;
     EXPECT_EQ(InfoPages::Address(TInfoPage::RoomNotes, Hosts, Customer, 12),
               "http://web.example:81/roommessage.aspx?Id=12");
@@ -57,13 +63,16 @@ TEST(TInfoPagesTest, CaptionsFindTheirPages)
     EXPECT_EQ(InfoPages::ForCaption(QStringLiteral(" 专家专栏"))->Page, TInfoPage::ExpertColumn);
     EXPECT_EQ(InfoPages::ForCaption(QStringLiteral("服务管理"))->WindowCaption,
               QStringLiteral("Talvero-中国领先的金融投资学习培训平台"));
-    EXPECT_EQ(InfoPages::ForCaption(QStringLiteral("期货品种计算工具"))->WindowCaption, QStringLiteral("计算工具"));
+    EXPECT_EQ(InfoPages::ForCaption(QStringLiteral("期货品种计算工具"))->WindowCaption,
+              QStringLiteral("计算工具"));
     EXPECT_EQ(InfoPages::ForCaption(QStringLiteral("客户管理")), nullptr);
     EXPECT_EQ(InfoPages::ForCaption(QString()), nullptr);
-    EXPECT_EQ(InfoPages::RoomNotesCaption(QStringLiteral("黄金")), QStringLiteral("黄金的课堂笔记"));
+    EXPECT_EQ(InfoPages::RoomNotesCaption(QStringLiteral("黄金")),
+              QStringLiteral("黄金的课堂笔记"));
     EXPECT_EQ(InfoPages::RoomBoxCaption(QStringLiteral("黄金"), QStringLiteral("2027-01-31")),
               QStringLiteral("黄金的专家百宝箱     本服务截止日期：2027-01-31"));
-    EXPECT_EQ(InfoPages::RoomBoxCaption(QStringLiteral("黄金"), QString()), QStringLiteral("黄金的专家百宝箱"));
+    EXPECT_EQ(InfoPages::RoomBoxCaption(QStringLiteral("黄金"), QString()),
+              QStringLiteral("黄金的专家百宝箱"));
 }
 
 TEST(TInfoPagesTest, MembersDownloadLinksCarryTheKey)
@@ -74,8 +83,10 @@ TEST(TInfoPagesTest, MembersDownloadLinksCarryTheKey)
         const char* Href;
         const char* Followed; // empty: left alone
     } Cases[] = {
-        {VipCustomer, "http://s/download.asp?softid=7", "http://s/download.asp?crc=yodkdug&softid=7"},
-        {Expert, "http://s/download.asp?a=1&softid=7&softid=8", "http://s/download.asp?a=1&crc=yodkdug&softid=7&softid=8"},
+        {VipCustomer, "http://s/download.asp?softid=7",
+         "http://s/download.asp?crc=yodkdug&softid=7"},
+        {Expert, "http://s/download.asp?a=1&softid=7&softid=8",
+         "http://s/download.asp?a=1&crc=yodkdug&softid=7&softid=8"},
         {Staff, "http://s/download.asp?a=1", "http://s/download.asp?crc=yodkdug&a=1"},
         {Staff, "http://s/download.asp", "http://s/download.asp?crc=yodkdug"},
         {Staff, "http://s/download.asp#top", "http://s/download.asp?crc=yodkdug#top"},
@@ -88,4 +99,37 @@ TEST(TInfoPagesTest, MembersDownloadLinksCarryTheKey)
                   QString::fromUtf8(Case.Followed))
             << Case.Href;
 }
+// Each case is a run of browser reports (progress, total; a total of -1 marks the end of a load)
+// and whether the bar shows after each.
+TEST(TInfoPagesTest, TheBottomBarShowsLoadsUntilTheBrowserReportsNoTotal)
+{
+    const struct
+    {
+        const char* Name;
+        std::vector<std::pair<int, int>> Reports;
+        std::vector<bool> Shown;
+    } Cases[] = {
+        {"a load with a total", {{0, 100}, {40, 100}, {100, 100}}, {true, true, false}},
+        {"two loads", {{10, 100}, {0, -1}, {10, 100}}, {true, false, true}},
+        {"no total, then more reports",
+         {{10, 100}, {5, 0}, {20, 100}, {0, -1}, {30, 100}},
+         {true, false, false, false, false}},
+    };
+    for (const auto& Case : Cases) {
+        TBottomProgress Bar;
+        EXPECT_FALSE(Bar.Visible()) << Case.Name;
+        for (size_t I = 0; I < Case.Reports.size(); ++I) {
+            const auto [Progress, Total] = Case.Reports[I];
+            if (Total < 0)
+                Bar.LoadDone();
+            else
+                Bar.Report(Progress, Total);
+            EXPECT_EQ(Bar.Visible(), Case.Shown[I]) << Case.Name << " report " << I;
+        }
+    }
+    TBottomProgress Bar;
+    Bar.Report(3, 4);
+    EXPECT_EQ(Bar.Percent(), 75);
+}
+
 } // namespace

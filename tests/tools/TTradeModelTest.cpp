@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 TTradeState Filled()
 {
     TTradeState S;
@@ -34,11 +33,9 @@ TEST(TTradeModelTest, ComputesThePlanForLongAndShortTrades)
         const char* Target;
         const char* Lots;
     } Cases[] = {
-        {"3500", "3480", "2", "20", "3540", "5"},
-        {"3480", "3500", "1.5", "20", "3450", "5"},
+        {"3500", "3480", "2", "20", "3540", "5"},    {"3480", "3500", "1.5", "20", "3450", "5"},
         {"3500", "3480", "1.26", "20", "3525", "5"}, // offset 25.2 truncated to 25
-        {"3480", "3500", "1.26", "20", "3455", "5"},
-        {"3500.5", "3480", "1", "20.5", "3520.5", "4"},
+        {"3480", "3500", "1.26", "20", "3455", "5"}, {"3500.5", "3480", "1", "20.5", "3520.5", "4"},
     };
     for (const TCase& Case : Cases) {
         TTradeState S = Filled();
@@ -57,15 +54,17 @@ TEST(TTradeModelTest, WritesTheInstructionLineAndTheExitTime)
 {
     TTradeState S = Filled();
     ASSERT_EQ(TTradeModel::Compute(S, Noon), std::nullopt);
-    EXPECT_EQ(S.Instruction, QStringLiteral("螺纹钢，RB2405，进场点：3500，止损点：3480，开仓手数：5"));
+    EXPECT_EQ(S.Instruction,
+              QStringLiteral("螺纹钢，RB2405，进场点：3500，止损点：3480，开仓手数：5"));
     EXPECT_EQ(S.ExitTime, "10:10");
 
     S.ProfitNote = QStringLiteral("止盈点：3560，");
     S.EntryTime = "23:50";
     ASSERT_EQ(TTradeModel::Compute(S, Noon), std::nullopt);
     EXPECT_EQ(S.ExitTime, "00:30");
-    EXPECT_EQ(S.Instruction,
-              QStringLiteral("螺纹钢，RB2405，进场点：3500，止损点：3480，止盈点：3560，开仓手数：5"));
+    EXPECT_EQ(
+        S.Instruction,
+        QStringLiteral("螺纹钢，RB2405，进场点：3500，止损点：3480，止盈点：3560，开仓手数：5"));
 
     S.EntryTime.clear();
     ASSERT_EQ(TTradeModel::Compute(S, QTime(8, 5, 59)), std::nullopt);
@@ -145,10 +144,11 @@ TEST(TTradeModelTest, LeavingASettingsBoxFillsDefaultsAndResetsCoefficientsAbove
               QStringLiteral("止损系数不能超过100%！"));
     EXPECT_EQ(S.StopScale, "1");
 
-    for (QChar Key : QStringLiteral("0123456789.\b"))
-        EXPECT_TRUE(TTradeModel::KeyAccepted(Key));
-    for (QChar Key : QStringLiteral("-+e ,a０"))
-        EXPECT_FALSE(TTradeModel::KeyAccepted(Key));
+    // Two points pass: such a text is reported when it is computed with.
+    for (const char* Text : {"", "0123456789", "1..0", "."})
+        EXPECT_TRUE(TTradeModel::NumberTextAccepted(QString::fromUtf8(Text))) << Text;
+    for (const char* Text : {"-1", "+1", "1e3", "1 0", "1,0", "a", "０", "12\x7f", "1\b"})
+        EXPECT_FALSE(TTradeModel::NumberTextAccepted(QString::fromUtf8(Text))) << Text;
 }
 
 TEST(TTradeModelTest, AnInstructionsHiddenStringFillsTheModelAndKeepsTheRest)
@@ -169,8 +169,9 @@ TEST(TTradeModelTest, AnInstructionsHiddenStringFillsTheModelAndKeepsTheRest)
     EXPECT_EQ(S.Capital, "100000");
     ASSERT_EQ(TTradeModel::Compute(S, Noon), std::nullopt);
     EXPECT_EQ(S.Lots, "1"); // 100000 × 1 / (100 × 5 × 200)
-    EXPECT_EQ(S.Instruction,
-              QStringLiteral("沪铜，CU2406，进场点：70000，止损点：69800，止盈点：70600，开仓手数：1"));
+    EXPECT_EQ(
+        S.Instruction,
+        QStringLiteral("沪铜，CU2406，进场点：70000，止损点：69800，止盈点：70600，开仓手数：1"));
     EXPECT_TRUE(TTradeModel::IsLong(S));
     const TOrder Order = TTradeModel::Order(S);
     EXPECT_EQ(Order.Account, u"8001");

@@ -59,17 +59,35 @@ TEST(QtTranslations, StandardButtonsOfEveryBoxReadChinese)
     EXPECT_EQ(Visible(Row.button(QDialogButtonBox::Close)->text()), QStringLiteral("关闭"));
 }
 
-TEST(QtTranslations, TheProgramsQuestionBoxOffersOkAndCancelInChinese)
+// The messenger asks 确定 / 取消; the back office and the microblog prompt ask 是 / 否, the
+// latter with an error icon. Each answer other than the first button is a no.
+TEST(QtTranslations, TheProgramsQuestionBoxesOfferTheirButtonsInChinese)
 {
-    QStringList Seen;
-    QTimer::singleShot(0, [&Seen] {
-        auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(Box, nullptr);
-        Seen = ButtonTexts(*Box);
-        Box->reject();
-    });
-    TWidgetMessageBoxService Service;
-    EXPECT_FALSE(
-        Service.Ask(QStringLiteral("询问"), QStringLiteral("您确定要退出系统吗？"), nullptr));
-    EXPECT_EQ(Seen, Sorted({QStringLiteral("确定"), QStringLiteral("取消")}));
+    const struct
+    {
+        TAnswerButtons Buttons;
+        TMessageKind Icon;
+        QStringList Expected;
+        QMessageBox::Icon ExpectedIcon;
+    } Cases[] = {
+        {TAnswerButtons::OkCancel, TMessageKind::Question, {"确定", "取消"}, QMessageBox::Question},
+        {TAnswerButtons::YesNo, TMessageKind::Question, {"是", "否"}, QMessageBox::Question},
+        {TAnswerButtons::YesNo, TMessageKind::Error, {"是", "否"}, QMessageBox::Critical},
+    };
+    for (const auto& Case : Cases) {
+        QStringList Seen;
+        QMessageBox::Icon SeenIcon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(Box, nullptr);
+            Seen = ButtonTexts(*Box);
+            SeenIcon = Box->icon();
+            Box->reject();
+        });
+        TWidgetMessageBoxService Service;
+        EXPECT_FALSE(Service.Question(Case.Buttons, Case.Icon, QStringLiteral("询问"),
+                                      QStringLiteral("您确定要退出系统吗？"), nullptr));
+        EXPECT_EQ(Seen, Sorted(Case.Expected)) << Case.Expected.join(u'/').toStdString();
+        EXPECT_EQ(SeenIcon, Case.ExpectedIcon);
+    }
 }

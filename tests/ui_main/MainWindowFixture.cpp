@@ -74,10 +74,11 @@ TfrmMain& MainWindowFixture::CreateMain()
     Deps.Paths = Paths.get();
     Deps.Secrets = &Secrets;
     Deps.Boxes = &Boxes;
-    Deps.ShowHintNotice = [this](const QString& Title, const QString& Html, int) -> QWidget* {
+    Deps.ShowHintNotice = [this](const QString& Title, const QString& Html,
+                                 int CloseAfterMs) -> QWidget* {
         // The greeting comes with every login; kept apart so tests count what they cause.
         const bool Greeting = Title == QStringLiteral("温馨问候");
-        (Greeting ? Greetings : Notices).append({Title, Html});
+        (Greeting ? Greetings : Notices).append({Title, Html, CloseAfterMs});
         if (!LastingNotices || Greeting)
             return nullptr;
         NoticeWindows << new QWidget;

@@ -30,6 +30,7 @@ protected:
     {
         QString Title;
         QString Html;
+        int CloseAfterMs = 0;
     };
 
     void SetUp() override;

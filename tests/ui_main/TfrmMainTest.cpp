@@ -127,6 +127,9 @@ TEST_F(MainWindowTest, PresenceMovesTheContactAndRemindsStaff)
     Customer->DisConnect();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Notices.size() >= 2; }, 20000));
     EXPECT_EQ(Notices[1].Title, QStringLiteral("下线提醒"));
+    // Presence reminders go after 3 s, every other reminder after 20 s.
+    EXPECT_EQ(Notices[0].CloseAfterMs, 3000);
+    EXPECT_EQ(Notices[1].CloseAfterMs, 3000);
     EXPECT_EQ(Children(QStringLiteral("我的客户")).last(), QStringLiteral("陈丽华[kehu02]"));
 
     // With the reminders switched off the tree still follows, silently.
@@ -268,6 +271,7 @@ TEST_F(MainWindowTest, ForcedOfflineShowsTheReasonAndEndsTheProcess)
     ASSERT_TRUE(QTest::qWaitFor([this] { return Exits == 1; }, 20000));
     ASSERT_EQ(Notices.size(), 1);
     EXPECT_EQ(Notices[0].Title, QStringLiteral("您被强制下线了"));
+    EXPECT_EQ(Notices[0].CloseAfterMs, 20000);
     EXPECT_EQ(Notices[0].Html, FormatAlertLine(QStringLiteral("原因是：重复登录")));
     EXPECT_FALSE(Main->isVisible());
 }

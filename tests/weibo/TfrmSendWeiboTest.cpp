@@ -104,6 +104,8 @@ TEST_F(TfrmSendWeiboTest, AuthorisesOnYesThenPostsPersonalThenOfficialWithThePic
               QStringList({QStringLiteral("请先登录你的微博进行授权，才可以发送微博！现在就要去授权吗？"),
                            QStringLiteral("发送微博到个人微博成功！"),
                            QStringLiteral("发送微博到官方微博成功！")}));
+    EXPECT_EQ(Boxes.Entries()[0].Buttons, TAnswerButtons::YesNo);
+    EXPECT_EQ(Boxes.Entries()[0].Kind, TMessageKind::Error);
     EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 

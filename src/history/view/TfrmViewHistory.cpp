@@ -323,7 +323,9 @@ void TfrmViewHistory::ShowSearchPage(int PageIndex)
         return;
     const size_t last = std::min(first + THistoryPager::PageSize, FSearch.Hits.size());
     const std::vector<THistoryHit> page(FSearch.Hits.begin() + first, FSearch.Hits.begin() + last);
-    for (const QString& entry : HistorySearchEntries(page, FNeedle, FFromUser))
+    // FromUser is whatever the opening window passed (empty, or a room's owner): the partner of
+    // a talk hit is whoever of its two ends is not the user whose history this is.
+    for (const QString& entry : HistorySearchEntries(page, FNeedle, FStore.UserID()))
         WriteHtmlToWeb(*FWebInfo, entry, true, true);
 }
 
@@ -355,7 +357,7 @@ void TfrmViewHistory::Export(THistoryExportFormat Format)
         std::vector<THistoryExportLine> lines;
         lines.reserve(FSearch.Hits.size());
         for (auto hit = FSearch.Hits.rbegin(); hit != FSearch.Hits.rend(); ++hit)
-            lines.push_back(THistoryExport::FromHit(*hit, FFromUser));
+            lines.push_back(THistoryExport::FromHit(*hit, FStore.UserID()));
         const QString title = QStringLiteral("聊天记录搜索：") + FNeedle;
         FExport->setFuture(QtConcurrent::run([lines = std::move(lines), title, Format, path] {
             QString error;
@@ -365,13 +367,11 @@ void TfrmViewHistory::Export(THistoryExportFormat Format)
         return;
     }
     FStore.WaitForSaves();
-    FExport->setFuture(
-        QtConcurrent::run([file = FStore.DataFile(), view = View(), Format, path] {
-            QString error;
-            THistoryExport::ExportView(file, view, QStringLiteral("聊天记录"), Format, path,
-                                       &error);
-            return error;
-        }));
+    FExport->setFuture(QtConcurrent::run([file = FStore.DataFile(), view = View(), Format, path] {
+        QString error;
+        THistoryExport::ExportView(file, view, QStringLiteral("聊天记录"), Format, path, &error);
+        return error;
+    }));
 }
 
 void TfrmViewHistory::OnExported()

@@ -104,7 +104,7 @@ void TCustomerTracePage::DeleteCurrent()
     const int Row = FGrid->currentRow();
     if (Row < 0 || Row >= FTraces.size())
         return;
-    if (!MessageBoxes().Ask(MsgCaption::Delete, QStringLiteral("您正在删除一条记录!"), this))
+    if (!MessageBoxes().AskYesNo(MsgCaption::Delete, QStringLiteral("您正在删除一条记录!"), this))
         return;
     TCustomerStore Store(FSession.Database().Database(), FSession.Database().Engine());
     QString Error;

@@ -49,7 +49,7 @@ void TfrmChangeOwner::Confirm()
         MessageBoxes().Information(QStringLiteral("所属人员不能为空！"), this);
         return;
     }
-    if (!MessageBoxes().Ask(MsgCaption::Delete, QStringLiteral("您确认更换吗？"), this))
+    if (!MessageBoxes().AskYesNo(MsgCaption::Delete, QStringLiteral("您确认更换吗？"), this))
         return;
     // A large selection may take a while on a busy server: the dialog waits without freezing
     // and cannot be confirmed twice.

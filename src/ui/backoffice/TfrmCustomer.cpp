@@ -134,11 +134,10 @@ QString TfrmCustomer::CapitalText() const
 
 void TfrmCustomer::ShowStatistics()
 {
-    FCount->setText(QStringLiteral("记录条数：%1").arg(FModel->TotalCount()));
+    FCount->setText(QStringLiteral("记录条数 %1").arg(FModel->TotalCount()));
     const QVariant Total = FModel->CapitalTotal();
-    FCapital->setText(
-        QStringLiteral("资金量合计：%1")
-            .arg(Total.isNull() ? QString() : Total.toString() + QStringLiteral("万元")));
+    FCapital->setText(Total.isNull() ? QStringLiteral("资金量合计")
+                                     : QStringLiteral("资金量合计 %1万元").arg(Total.toString()));
 }
 
 void TfrmCustomer::Busy(bool On)
@@ -279,7 +278,7 @@ void TfrmCustomer::DeleteSelected()
         MessageBoxes().Information(NoSelection, this);
         return;
     }
-    if (!MessageBoxes().Ask(
+    if (!MessageBoxes().AskYesNo(
             MsgCaption::Delete,
             QStringLiteral("您正在删除%1条客户记录，该客户的所有跟进记录也将被删除，确认要删除吗？")
                 .arg(Nos.size()),

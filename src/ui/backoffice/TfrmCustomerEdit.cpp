@@ -231,7 +231,7 @@ void TfrmCustomerEdit::Save()
         return;
     }
     if (FJobs.IsWriting() ||
-        !MessageBoxes().Ask(MsgCaption::Save, QStringLiteral("确认保存？"), this))
+        !MessageBoxes().AskYesNo(MsgCaption::Save, QStringLiteral("确认保存？"), this))
         return;
     Values.insert(QStringLiteral("TradeGoods"), FGoods);
     // Written by the job before its end is delivered here.

@@ -118,7 +118,7 @@ QPushButton* TfrmDept::Button(const QString& Caption) const
 
 QString TfrmDept::CountText() const
 {
-    return QStringLiteral("记录条数：%1").arg(FModel->rowCount());
+    return QStringLiteral("记录条数 %1").arg(FModel->rowCount());
 }
 
 QString TfrmDept::CurrentDeptID() const
@@ -231,7 +231,7 @@ void TfrmDept::Delete()
 {
     const QString Id = CurrentDeptID();
     if (Id.isEmpty() || FBar->InInput() || FJobs.IsWriting() ||
-        !MessageBoxes().Ask(MsgCaption::Delete, QStringLiteral("您正在删除一条记录!"), this))
+        !MessageBoxes().AskYesNo(MsgCaption::Delete, QStringLiteral("您正在删除一条记录!"), this))
         return;
     FJobs.Write(
         [Id](QSqlDatabase Db) {

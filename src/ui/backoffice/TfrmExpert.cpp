@@ -104,7 +104,7 @@ QWidget* TfrmExpert::BuildSearchBar()
 
 QString TfrmExpert::CountText() const
 {
-    return QStringLiteral("专家总数：%1").arg(FModel->rowCount());
+    return QStringLiteral("专家总数 %1").arg(FModel->rowCount());
 }
 
 void TfrmExpert::PickGoods()
@@ -186,7 +186,7 @@ void TfrmExpert::DeleteSelected()
     for (const QModelIndex& I : FGrid->selectionModel()->selectedRows())
         Rows << FModel->Row(I.row());
     if (Rows.isEmpty() ||
-        !MessageBoxes().Ask(
+        !MessageBoxes().AskYesNo(
             MsgCaption::Delete,
             QStringLiteral("您正在删除%1条专家记录，该专家的所有跟进信息也将被删除，"
                            "确认要删除吗？")

@@ -179,7 +179,7 @@ void TfrmExpertEdit::Confirm()
         return;
     }
     if (FJobs.IsWriting() ||
-        !MessageBoxes().Ask(MsgCaption::Save, QStringLiteral("确认保存？"), this))
+        !MessageBoxes().AskYesNo(MsgCaption::Save, QStringLiteral("确认保存？"), this))
         return;
     const auto Saved = std::make_shared<int>(0);
     FJobs.Write(

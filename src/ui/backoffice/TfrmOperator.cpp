@@ -222,7 +222,7 @@ QLineEdit* TfrmOperator::SearchBox(const QString& Name) const
 
 QString TfrmOperator::CountText() const
 {
-    return QStringLiteral("记录条数：%1").arg(FModel->rowCount());
+    return QStringLiteral("记录条数 %1").arg(FModel->rowCount());
 }
 
 QString TfrmOperator::SmsText() const
@@ -391,7 +391,7 @@ void TfrmOperator::Delete()
 {
     const QString Id = CurrentOperID();
     if (Id.isEmpty() || FBar->InInput() || FJobs.IsWriting() ||
-        !MessageBoxes().Ask(MsgCaption::Delete, QStringLiteral("您正在删除一条记录!"), this))
+        !MessageBoxes().AskYesNo(MsgCaption::Delete, QStringLiteral("您正在删除一条记录!"), this))
         return;
     Write(
         [Id](TOperatorStore& Store) {

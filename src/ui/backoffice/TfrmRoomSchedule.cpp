@@ -67,7 +67,8 @@ void TfrmRoomSchedule::AddRow()
 void TfrmRoomSchedule::DeleteCurrentRow()
 {
     const QModelIndex Current = FGrid->currentIndex();
-    if (!Current.isValid() || !FBoxes.Ask(MsgCaption::Delete, QStringLiteral("确定删除这一行吗？"), this))
+    if (!Current.isValid() ||
+        !FBoxes.AskYesNo(MsgCaption::Delete, QStringLiteral("确定删除这一行吗？"), this))
         return;
     QString Error;
     if (!FModel->DeleteRow(Current.row(), &Error))

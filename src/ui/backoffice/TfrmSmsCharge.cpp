@@ -217,7 +217,7 @@ void TfrmSmsCharge::Delete()
 {
     const int PID = CurrentPID();
     if (PID == 0 || !MayChange() || FJobs.IsWriting() ||
-        !MessageBoxes().Ask(MsgCaption::Delete, QStringLiteral("您正在删除一条记录!"), this))
+        !MessageBoxes().AskYesNo(MsgCaption::Delete, QStringLiteral("您正在删除一条记录!"), this))
         return;
     FJobs.Write(
         [Kind = FKind, PID, Engine = FSession.Database().Engine()](QSqlDatabase Db) {

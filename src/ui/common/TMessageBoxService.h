@@ -25,6 +25,13 @@ enum class TMessageKind
     Question
 };
 
+// The buttons of a question: the back office asks "是" / "否", the messenger "确定" / "取消".
+enum class TAnswerButtons
+{
+    OkCancel,
+    YesNo
+};
+
 // Every message box goes through this service so that windows can be driven by tests without a
 // modal loop blocking them. Windows take the service they are given; when none is given they
 // use the process-wide one, which a test replaces for its own lifetime.
@@ -36,8 +43,21 @@ public:
     // A box with an OK button only.
     virtual void Show(TMessageKind Kind, const QString& Caption, const QString& Text,
                       QWidget* Parent) = 0;
+    // A question with the given buttons and icon; true for OK or Yes.
+    virtual bool Question(TAnswerButtons Buttons, TMessageKind Icon, const QString& Caption,
+                          const QString& Text, QWidget* Parent) = 0;
+
     // A question with OK and Cancel; true for OK.
-    virtual bool Ask(const QString& Caption, const QString& Text, QWidget* Parent) = 0;
+    bool Ask(const QString& Caption, const QString& Text, QWidget* Parent)
+    {
+        return Question(TAnswerButtons::OkCancel, TMessageKind::Question, Caption, Text, Parent);
+    }
+    // A question with Yes and No; true for Yes.
+    bool AskYesNo(const QString& Caption, const QString& Text, QWidget* Parent,
+                  TMessageKind Icon = TMessageKind::Question)
+    {
+        return Question(TAnswerButtons::YesNo, Icon, Caption, Text, Parent);
+    }
 
     void Information(const QString& Text, QWidget* Parent = nullptr,
                      const QString& Caption = MsgCaption::Hint)

@@ -5,12 +5,13 @@
 void TRecordingMessageBoxService::Show(TMessageKind Kind, const QString& Caption,
                                        const QString& Text, QWidget*)
 {
-    Record(Kind, Caption, Text);
+    Record({Kind, Caption, Text});
 }
 
-bool TRecordingMessageBoxService::Ask(const QString& Caption, const QString& Text, QWidget*)
+bool TRecordingMessageBoxService::Question(TAnswerButtons Buttons, TMessageKind Icon,
+                                           const QString& Caption, const QString& Text, QWidget*)
 {
-    Record(TMessageKind::Question, Caption, Text);
+    Record({Icon, Caption, Text, Buttons});
     return Answers.isEmpty() ? true : Answers.takeFirst();
 }
 
@@ -22,10 +23,9 @@ QStringList TRecordingMessageBoxService::Texts() const
     return Result;
 }
 
-void TRecordingMessageBoxService::Record(TMessageKind Kind, const QString& Caption,
-                                         const QString& Text)
+void TRecordingMessageBoxService::Record(TEntry Entry)
 {
-    FEntries.append({Kind, Caption, Text});
+    FEntries.append(std::move(Entry));
     if (OnShown)
         OnShown(FEntries.last());
 }

@@ -13,14 +13,16 @@ class TRecordingMessageBoxService : public TMessageBoxService
 public:
     struct TEntry
     {
-        TMessageKind Kind;
+        TMessageKind Kind; // the icon
         QString Caption;
         QString Text;
+        TAnswerButtons Buttons = TAnswerButtons::OkCancel; // of a question; OK alone otherwise
     };
 
     void Show(TMessageKind Kind, const QString& Caption, const QString& Text,
               QWidget* Parent) override;
-    bool Ask(const QString& Caption, const QString& Text, QWidget* Parent) override;
+    bool Question(TAnswerButtons Buttons, TMessageKind Icon, const QString& Caption,
+                  const QString& Text, QWidget* Parent) override;
 
     const QList<TEntry>& Entries() const { return FEntries; }
     QStringList Texts() const;
@@ -32,7 +34,7 @@ public:
     std::function<void(const TEntry&)> OnShown;
 
 private:
-    void Record(TMessageKind Kind, const QString& Caption, const QString& Text);
+    void Record(TEntry Entry);
 
     QList<TEntry> FEntries;
 };

@@ -32,12 +32,16 @@ void TWidgetMessageBoxService::Show(TMessageKind Kind, const QString& Caption, c
     Box.exec();
 }
 
-bool TWidgetMessageBoxService::Ask(const QString& Caption, const QString& Text, QWidget* Parent)
+bool TWidgetMessageBoxService::Question(TAnswerButtons Buttons, TMessageKind Icon,
+                                        const QString& Caption, const QString& Text,
+                                        QWidget* Parent)
 {
-    QMessageBox Box(QMessageBox::Question, Caption, Text, QMessageBox::Ok | QMessageBox::Cancel,
-                    Parent);
+    const bool yesNo = Buttons == TAnswerButtons::YesNo;
+    const QMessageBox::StandardButton accept = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
+    QMessageBox Box(IconOf(Icon), Caption, Text,
+                    accept | (yesNo ? QMessageBox::No : QMessageBox::Cancel), Parent);
     Box.setTextFormat(Qt::PlainText);
-    return Box.exec() == QMessageBox::Ok;
+    return Box.exec() == accept;
 }
 
 TMessageBoxService& MessageBoxes()

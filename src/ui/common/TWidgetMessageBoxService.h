@@ -8,5 +8,6 @@ class TWidgetMessageBoxService : public TMessageBoxService
 public:
     void Show(TMessageKind Kind, const QString& Caption, const QString& Text,
               QWidget* Parent) override;
-    bool Ask(const QString& Caption, const QString& Text, QWidget* Parent) override;
+    bool Question(TAnswerButtons Buttons, TMessageKind Icon, const QString& Caption,
+                  const QString& Text, QWidget* Parent) override;
 };

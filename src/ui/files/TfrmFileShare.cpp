@@ -49,6 +49,7 @@ TfrmFileShare::TfrmFileShare(TVekAppClient& Client, IFileShareDialogs* Dialogs, 
     BuildUi();
     connect(FSession.get(), &TFileShareSession::RowsChanged, this, &TfrmFileShare::ShowRows);
     connect(FSession.get(), &TFileShareSession::WaitingChanged, this, &TfrmFileShare::ApplyState);
+    connect(FSession.get(), &TFileShareSession::UploadingChanged, this, &TfrmFileShare::ApplyState);
     connect(FSession.get(), &TFileShareSession::StatusChanged, FStatusMessage, &QLabel::setText);
     ApplyState();
 }
@@ -79,17 +80,16 @@ void TfrmFileShare::BuildUi()
     // The time column is fixed: wide enough for a whole time stamp in this font.
     const int dateWidth =
         qMax(130, fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 24);
-    for (const auto& [column, width] : {std::pair{ColName, 200}, std::pair{ColSize, 80},
-                                        std::pair{ColPwd, 50}, std::pair{ColDate, dateWidth},
-                                        std::pair{ColMark, 203}})
+    for (const auto& [column, width] :
+         {std::pair{ColName, 200}, std::pair{ColSize, 80}, std::pair{ColPwd, 50},
+          std::pair{ColDate, dateWidth}, std::pair{ColMark, 203}})
         FListViewFile->setColumnWidth(column, width);
     header->setSectionResizeMode(ColDate, QHeaderView::Fixed);
     FListViewFile->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FListViewFile, &QTreeWidget::itemSelectionChanged, this, &TfrmFileShare::ApplyState);
     connect(FListViewFile, &QTreeWidget::itemDoubleClicked, this, [this] { Download(); });
-    connect(FListViewFile, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-        FMenu->popup(FListViewFile->viewport()->mapToGlobal(At));
-    });
+    connect(FListViewFile, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& At) { FMenu->popup(FListViewFile->viewport()->mapToGlobal(At)); });
 
     auto* statusBar = new QFrame;
     statusBar->setFrameShape(QFrame::StyledPanel);
@@ -166,7 +166,7 @@ void TfrmFileShare::BuildMenu()
     FMenu->addSeparator();
     FActUpload = FMenu->addAction(QStringLiteral("上传"), this, &TfrmFileShare::Upload);
     FMenu->addSeparator();
-    FMenu->addAction(QStringLiteral("刷新"), this, &TfrmFileShare::Refresh);
+    FActRefresh = FMenu->addAction(QStringLiteral("刷新"), this, &TfrmFileShare::Refresh);
 }
 
 void TfrmFileShare::SetToUserID(const QString& UserID)
@@ -203,9 +203,8 @@ void TfrmFileShare::ShowRows()
 {
     // The selection follows its file through a rebuild of the list.
     const int selected = SelectedRow();
-    const int selectedID = selected >= 0 && selected < FSession->Rows().size()
-                               ? FSession->Rows()[selected].ID
-                               : 0;
+    const int selectedID =
+        selected >= 0 && selected < FSession->Rows().size() ? FSession->Rows()[selected].ID : 0;
     FListViewFile->clear();
     for (const TFileItem& file : FSession->Rows()) {
         // QTreeWidget items show their text as plain text.
@@ -228,13 +227,17 @@ void TfrmFileShare::ShowRows()
 void TfrmFileShare::ApplyState()
 {
     const bool waiting = FSession->IsWaiting();
+    // The menu is a second way to every command: it follows the buttons.
+    const bool idle = !FSession->IsBusy();
     const bool hasRow = SelectedRow() >= 0;
     for (QPushButton* button : {FBtnUpload, FBtnSearch, FBtnRefresh})
-        button->setEnabled(!waiting);
+        button->setEnabled(idle);
+    for (QAction* action : {FActUpload, FActRefresh})
+        action->setEnabled(idle);
     for (QPushButton* button : {FBtnDownload, FBtnEdit, FBtnDelete})
-        button->setEnabled(!waiting && hasRow);
+        button->setEnabled(idle && hasRow);
     for (QAction* action : {FActDownload, FActEdit, FActDelete})
-        action->setEnabled(hasRow);
+        action->setEnabled(idle && hasRow);
     FPlWait->setVisible(waiting);
     if (waiting) {
         PlaceWaitPanel();

@@ -85,4 +85,5 @@ private:
     QAction* FActEdit = nullptr;
     QAction* FActDelete = nullptr;
     QAction* FActUpload = nullptr;
+    QAction* FActRefresh = nullptr;
 };

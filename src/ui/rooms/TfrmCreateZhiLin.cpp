@@ -54,16 +54,16 @@ TfrmCreateZhiLin::TfrmCreateZhiLin(QList<TGoodsRow> Goods, QWidget* Parent)
     FEdtTarget = NumberEdit();
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("品种代码："), FCbbCode);
-    form->addRow(QStringLiteral("交易品种："), FEdtName);
-    form->addRow(QStringLiteral("交易合约："), FEdtContract);
+    form->addRow(QStringLiteral("品种代码"), FCbbCode);
+    form->addRow(QStringLiteral("交易品种"), FEdtName);
+    form->addRow(QStringLiteral("交易合约"), FEdtContract);
     auto* position = new QHBoxLayout;
     position->addWidget(FEdtPosition);
     position->addWidget(new QLabel(QStringLiteral("%")));
-    form->addRow(QStringLiteral("仓位："), position);
-    form->addRow(QStringLiteral("进场点："), FEdtEntry);
-    form->addRow(QStringLiteral("止损点："), FEdtStop);
-    form->addRow(QStringLiteral("止盈点："), FEdtTarget);
+    form->addRow(QStringLiteral("仓位"), position);
+    form->addRow(QStringLiteral("进场点"), FEdtEntry);
+    form->addRow(QStringLiteral("止损点"), FEdtStop);
+    form->addRow(QStringLiteral("止盈点"), FEdtTarget);
 
     auto* openClose = new QGroupBox(QStringLiteral("开平仓"));
     auto* openCloseLayout = new QHBoxLayout(openClose);
@@ -101,8 +101,8 @@ QLineEdit* TfrmCreateZhiLin::NumberEdit()
     edit->setMaxLength(FieldMaxLength);
     edit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), edit));
-    // Enter in any field generates, like the default button.
-    connect(edit, &QLineEdit::returnPressed, this, &TfrmCreateZhiLin::Generate);
+    // Enter in a field reaches the dialog, whose default button generates: one path only, or an
+    // error box would come twice.
     return edit;
 }
 

@@ -10,8 +10,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace
-{
+namespace {
 QString ChatLogAddress(const QString& Address, const QString& Page)
 {
     // Both chat-record pages live beside the first one.
@@ -19,10 +18,14 @@ QString ChatLogAddress(const QString& Address, const QString& Page)
 }
 } // namespace
 
-TfrmInfoPage::TfrmInfoPage(const TInfoPageKind& Kind, QString Address, TInfoViewer Viewer, QWidget* Parent)
-    : QWidget(Parent), FKind(Kind), FAddress(std::move(Address)), FViewer(std::move(Viewer))
+TfrmInfoPage::TfrmInfoPage(const TInfoPageKind& Kind, QString Address, TInfoViewer Viewer,
+                           QWidget* Parent, const QString& Caption)
+    : QWidget(Parent), FKind(Kind), FAddress(std::move(Address)), FViewer(std::move(Viewer)),
+      FCaption(!Caption.isEmpty()           ? Caption
+               : !Kind.TabCaption.isEmpty() ? Kind.TabCaption
+                                            : Kind.WindowCaption)
 {
-    setWindowTitle(Kind.WindowCaption);
+    setWindowTitle(Caption.isEmpty() ? Kind.WindowCaption : Caption);
     setAttribute(Qt::WA_DeleteOnClose);
     FLayout = new QVBoxLayout(this);
     FLayout->setContentsMargins(0, 0, 0, 0);
@@ -59,18 +62,31 @@ void TfrmInfoPage::BuildToolBar()
             FView->Navigate(Address);
     };
     if (FKind.Tools == TPageTools::ChatLog) {
-        FTools->addAction(QStringLiteral(" 在线交流记录"), this,
-                          [this, Go] { Go(ChatLogAddress(FAddress, QStringLiteral("chatquery.aspx"))); });
-        FTools->addAction(QStringLiteral(" 专家课堂记录"), this,
-                          [this, Go] { Go(ChatLogAddress(FAddress, QStringLiteral("roomquery.aspx"))); });
+        FTools->addAction(QStringLiteral(" 在线交流记录"), this, [this, Go] {
+            Go(ChatLogAddress(FAddress, QStringLiteral("chatquery.aspx")));
+        });
+        FTools->addAction(QStringLiteral(" 专家课堂记录"), this, [this, Go] {
+            Go(ChatLogAddress(FAddress, QStringLiteral("roomquery.aspx")));
+        });
         return;
     }
-    const QString Home = FKind.TabCaption.isEmpty() ? windowTitle() : FKind.TabCaption;
-    FTools->addAction(u' ' + Home, this, [this, Go] { Go(FAddress); });
-    FBack = FTools->addAction(QStringLiteral(" 返回"), this, [this] { if (FView) FView->GoBack(); });
-    FForward = FTools->addAction(QStringLiteral(" 前进"), this, [this] { if (FView) FView->GoForward(); });
-    FTools->addAction(QStringLiteral(" 刷新"), this, [this] { if (FView) FView->Refresh(); });
-    FTools->addAction(QStringLiteral(" 停止"), this, [this] { if (FView) FView->Stop(); });
+    FTools->addAction(u' ' + FCaption, this, [this, Go] { Go(FAddress); });
+    FBack = FTools->addAction(QStringLiteral(" 返回"), this, [this] {
+        if (FView)
+            FView->GoBack();
+    });
+    FForward = FTools->addAction(QStringLiteral(" 前进"), this, [this] {
+        if (FView)
+            FView->GoForward();
+    });
+    FTools->addAction(QStringLiteral(" 刷新"), this, [this] {
+        if (FView)
+            FView->Refresh();
+    });
+    FTools->addAction(QStringLiteral(" 停止"), this, [this] {
+        if (FView)
+            FView->Stop();
+    });
     FBack->setEnabled(false);
     FForward->setEnabled(false);
 }
@@ -83,7 +99,7 @@ void TfrmInfoPage::ExecRoomPage(TInfoPage Page, const QString& Caption, const QS
     Dialog.resize(900, 640);
     auto* Layout = new QVBoxLayout(&Dialog);
     Layout->setContentsMargins(0, 0, 0, 0);
-    auto* Content = new TfrmInfoPage(InfoPages::Kind(Page), Address, Viewer);
+    auto* Content = new TfrmInfoPage(InfoPages::Kind(Page), Address, Viewer, nullptr, Caption);
     Content->setAttribute(Qt::WA_DeleteOnClose, false);
     Layout->addWidget(Content);
     Dialog.exec();
@@ -145,9 +161,10 @@ void TfrmInfoPage::CreateView()
 
 void TfrmInfoPage::ShowMissingHost()
 {
-    auto* Note = new QLabel(QStringLiteral("“%1”的网址尚未设置。\n请在程序目录的 TVOption.ini 中填写 %2，然后重新打开本页。")
-                                .arg(FKind.TabCaption.isEmpty() ? windowTitle() : FKind.TabCaption,
-                                     InfoPages::HostSettingName(FKind.Host)));
+    auto* Note = new QLabel(
+        QStringLiteral(
+            "“%1”的网址尚未设置。\n请在程序目录的 TVOption.ini 中填写 %2，然后重新打开本页。")
+            .arg(FCaption, InfoPages::HostSettingName(FKind.Host)));
     Note->setObjectName(QStringLiteral("MissingHost"));
     Note->setTextFormat(Qt::PlainText);
     Note->setAlignment(Qt::AlignCenter);
@@ -180,11 +197,12 @@ void TfrmInfoPage::OnNewWindow(const QString& Url, bool& Cancel)
 
 void TfrmInfoPage::OnProgress(int Progress, int ProgressMax)
 {
-    const int Percent = ProgressMax > 0 ? Progress * 100 / ProgressMax : 100;
     if (FBar) {
-        FBar->setValue(Percent);
-        FBar->setVisible(Percent < 100);
+        FProgress.Report(Progress, ProgressMax);
+        FBar->setValue(FProgress.Percent());
+        FBar->setVisible(FProgress.Visible());
     } else if (FPanel) {
+        const int Percent = ProgressMax > 0 ? Progress * 100 / ProgressMax : 100;
         FPanelBar->setValue(Percent);
         FPanel->setVisible(Percent < 100);
         PlacePanel();
@@ -193,6 +211,7 @@ void TfrmInfoPage::OnProgress(int Progress, int ProgressMax)
 
 void TfrmInfoPage::LoadDone()
 {
+    FProgress.LoadDone();
     if (FBar)
         FBar->hide();
     if (FPanel)

@@ -21,7 +21,10 @@ class TfrmInfoPage : public QWidget
 
 public:
     // An empty Address means the page's host setting is missing; the page says which to fill.
-    TfrmInfoPage(const TInfoPageKind& Kind, QString Address, TInfoViewer Viewer, QWidget* Parent = nullptr);
+    // Caption names a page whose caption is not fixed (a room's pages); the kind's tab caption
+    // otherwise.
+    TfrmInfoPage(const TInfoPageKind& Kind, QString Address, TInfoViewer Viewer,
+                 QWidget* Parent = nullptr, const QString& Caption = {});
 
     // The room's class notes or box, as a modal dialog over the room window.
     static void ExecRoomPage(TInfoPage Page, const QString& Caption, const QString& Address,
@@ -32,6 +35,8 @@ public:
     WebHtmlView* View() const;
     QAction* ToolAction(const QString& Caption) const;
     bool LoadingShown() const;
+    // The caption the home button and the missing-host note use.
+    QString Caption() const { return FCaption; }
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -49,13 +54,15 @@ private:
     const TInfoPageKind& FKind;
     QString FAddress;
     TInfoViewer FViewer;
+    QString FCaption;
+    TBottomProgress FProgress;
     QVBoxLayout* FLayout = nullptr;
     QToolBar* FTools = nullptr;
     QAction* FBack = nullptr;
     QAction* FForward = nullptr;
     QPointer<WebHtmlView> FView;
-    QProgressBar* FBar = nullptr;   // along the bottom
-    QFrame* FPanel = nullptr;       // "Loading..." over the page
+    QProgressBar* FBar = nullptr; // along the bottom
+    QFrame* FPanel = nullptr;     // "Loading..." over the page
     QProgressBar* FPanelBar = nullptr;
     bool FStarted = false;
 };

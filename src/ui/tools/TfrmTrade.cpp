@@ -13,7 +13,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,12 +21,25 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QValidator>
 
-namespace
-{
+namespace {
 constexpr int OrderModule = 81;
 
-QString CaptionTime(const QDateTime& Now) { return Now.toString(QStringLiteral("yyyy/M/d H:mm:ss")); }
+class TNumberValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& Input, int&) const override
+    {
+        return TTradeModel::NumberTextAccepted(Input) ? Acceptable : Invalid;
+    }
+};
+
+QString CaptionTime(const QDateTime& Now)
+{
+    return Now.toString(QStringLiteral("yyyy/M/d H:mm:ss"));
+}
 
 QWidget* WithUnit(QWidget* Box, const QString& Unit)
 {
@@ -63,6 +75,13 @@ TfrmTrade::TfrmTrade(TDeps Deps)
     connect(FTimer, &QTimer::timeout, this, &TfrmTrade::Tick);
     Tick();
     FTimer->start();
+    connect(qApp, &QApplication::focusChanged, this, &TfrmTrade::FocusMoved);
+}
+
+TfrmTrade::~TfrmTrade()
+{
+    // The boxes give up the focus as they go: that must not reach a window half torn down.
+    disconnect(qApp, &QApplication::focusChanged, this, &TfrmTrade::FocusMoved);
 }
 
 TfrmTrade* TfrmTrade::OpenFromMenu(TDeps Deps)
@@ -73,11 +92,13 @@ TfrmTrade* TfrmTrade::OpenFromMenu(TDeps Deps)
     return Window;
 }
 
-TfrmTrade* TfrmTrade::OpenFromInstruction(TDeps Deps, const QString& Hidden, const QString& RoomCaption)
+TfrmTrade* TfrmTrade::OpenFromInstruction(TDeps Deps, const QString& Hidden,
+                                          const QString& RoomCaption)
 {
     auto* Window = new TfrmTrade(std::move(Deps));
-    Window->setWindowTitle(BaseCaption + QStringLiteral("  来自【") + RoomCaption + QStringLiteral("】")
-                           + QStringLiteral("的交易指令") + CaptionTime(Window->Now()));
+    Window->setWindowTitle(BaseCaption + QStringLiteral("  来自【") + RoomCaption +
+                           QStringLiteral("】") + QStringLiteral("的交易指令") +
+                           CaptionTime(Window->Now()));
     Window->show();
     TTradeModel::ApplyInstruction(Window->FState, Hidden);
     Window->WriteBoxes();
@@ -102,8 +123,15 @@ QLineEdit* TfrmTrade::Box(const char* Name, bool Numeric, bool ReadOnly)
     auto* Edit = new QLineEdit;
     Edit->setObjectName(QLatin1String(Name));
     Edit->setReadOnly(ReadOnly);
-    if (Numeric)
-        Edit->installEventFilter(this);
+    if (Numeric) {
+        // The check is on the text the box would hold, so deleting always works and a paste
+        // is held to the same rule as a key. An input method would commit whole words of
+        // full-width text: these boxes take none.
+        Edit->setValidator(new TNumberValidator(Edit));
+        Edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+        connect(Edit, &QLineEdit::inputRejected, this,
+                [this] { FBoxes.Information(TTradeModel::NotANumberKeyText, this); });
+    }
     return Edit;
 }
 
@@ -222,14 +250,22 @@ void TfrmTrade::ChooseGoods(int Row)
 
 QList<std::pair<QString TTradeState::*, QLineEdit*>> TfrmTrade::BoxFields() const
 {
-    return {{&TTradeState::Capital, FCapital},       {&TTradeState::StopScale, FStopScale},
-            {&TTradeState::ProfitScale, FProfitScale}, {&TTradeState::Period, FPeriod},
-            {&TTradeState::GoodsName, FGoodsName},   {&TTradeState::Contract, FContract},
-            {&TTradeState::Account, FAccount},       {&TTradeState::Entry, FEntry},
-            {&TTradeState::Stop, FStop},             {&TTradeState::Distance, FDistance},
-            {&TTradeState::Lots, FLots},             {&TTradeState::ExitStop, FExitStop},
-            {&TTradeState::ExitTarget, FExitTarget}, {&TTradeState::ExitTime, FExitTime},
-            {&TTradeState::EntryTime, FEntryTime},   {&TTradeState::Instruction, FInstruction}};
+    return {{&TTradeState::Capital, FCapital},
+            {&TTradeState::StopScale, FStopScale},
+            {&TTradeState::ProfitScale, FProfitScale},
+            {&TTradeState::Period, FPeriod},
+            {&TTradeState::GoodsName, FGoodsName},
+            {&TTradeState::Contract, FContract},
+            {&TTradeState::Account, FAccount},
+            {&TTradeState::Entry, FEntry},
+            {&TTradeState::Stop, FStop},
+            {&TTradeState::Distance, FDistance},
+            {&TTradeState::Lots, FLots},
+            {&TTradeState::ExitStop, FExitStop},
+            {&TTradeState::ExitTarget, FExitTarget},
+            {&TTradeState::ExitTime, FExitTime},
+            {&TTradeState::EntryTime, FEntryTime},
+            {&TTradeState::Instruction, FInstruction}};
 }
 
 void TfrmTrade::ReadBoxes()
@@ -291,7 +327,8 @@ void TfrmTrade::PlaceOrder()
     }
     const TOrder Order = TTradeModel::Order(FState);
     const auto Prompt = [this, &Order] {
-        FBoxes.Information(QString::fromStdU16String(TOrderPlacer::PromptText(Order.Account)), this);
+        FBoxes.Information(QString::fromStdU16String(TOrderPlacer::PromptText(Order.Account)),
+                           this);
     };
     if (FDeps.Terminals && TOrderPlacer::Place(*FDeps.Terminals, Order, Prompt) > 0)
         return;
@@ -301,7 +338,8 @@ void TfrmTrade::PlaceOrder()
         FBoxes.Information(NotFound, this);
         return;
     }
-    if (FBoxes.Ask(MsgCaption::Hint, NotFound + QStringLiteral("\n是否把交易指令复制到剪贴板？"), this))
+    if (FBoxes.Ask(MsgCaption::Hint, NotFound + QStringLiteral("\n是否把交易指令复制到剪贴板？"),
+                   this))
         QApplication::clipboard()->setText(FState.Instruction);
 }
 
@@ -314,19 +352,13 @@ void TfrmTrade::showEvent(QShowEvent* Event)
     FEntry->setFocus();
 }
 
-bool TfrmTrade::eventFilter(QObject* Watched, QEvent* Event)
+void TfrmTrade::FocusMoved(QWidget* Old, QWidget* Now)
 {
-    auto* Edit = qobject_cast<QLineEdit*>(Watched);
-    if (Edit && Event->type() == QEvent::KeyPress) {
-        const QString Text = static_cast<QKeyEvent*>(Event)->text();
-        if (Text.size() == 1 && Text[0].unicode() >= 0x20 && !TTradeModel::KeyAccepted(Text[0])) {
-            FBoxes.Information(TTradeModel::NotANumberKeyText, this);
-            return true;
-        }
-    } else if (Edit && Event->type() == QEvent::FocusOut) {
+    // A box is left when the user goes on to another control of this window; switching to
+    // another window, or a message box of this one, leaves it for later.
+    auto* Edit = qobject_cast<QLineEdit*>(Old);
+    if (Edit && Now && Edit->window() == this && Now->window() == this)
         BoxLeft(Edit);
-    }
-    return QWidget::eventFilter(Watched, Event);
 }
 
 void TfrmTrade::BoxLeft(QLineEdit* Edit)

@@ -27,20 +27,23 @@ class TfrmTrade : public QWidget
 public:
     struct TDeps
     {
-        QString DictFile;       // the goods dictionary
-        QString LocalIniFile;   // Local.ini, section [TradeParam]
-        QString ModuleList;     // the user's modules; "下单" needs 81
+        QString DictFile;                    // the goods dictionary
+        QString LocalIniFile;                // Local.ini, section [TradeParam]
+        QString ModuleList;                  // the user's modules; "下单" needs 81
         TMessageBoxService* Boxes = nullptr; // the process-wide service when null
-        IWindowPort* Terminals = nullptr;    // the desktop's windows; none on this platform when null
-        std::function<QDateTime()> Clock;    // the system clock when unset
+        IWindowPort* Terminals = nullptr; // the desktop's windows; none on this platform when null
+        std::function<QDateTime()> Clock; // the system clock when unset
     };
 
     static const QString BaseCaption;
 
+    ~TfrmTrade() override;
+
     // From the menu: empty but for the saved settings.
     static TfrmTrade* OpenFromMenu(TDeps Deps);
     // From a received instruction: filled from its hidden string and computed.
-    static TfrmTrade* OpenFromInstruction(TDeps Deps, const QString& Hidden, const QString& RoomCaption);
+    static TfrmTrade* OpenFromInstruction(TDeps Deps, const QString& Hidden,
+                                          const QString& RoomCaption);
 
     const TTradeState& State() const { return FState; }
     // "执行", "清空", "保存当前设置", "下单".
@@ -51,7 +54,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     explicit TfrmTrade(TDeps Deps);
@@ -61,6 +63,7 @@ private:
     QLineEdit* Box(const char* Name, bool Numeric, bool ReadOnly = false);
     void LoadGoods();
     void ChooseGoods(int Row);
+    void FocusMoved(QWidget* Old, QWidget* Now);
     void BoxLeft(QLineEdit* Edit);
     void Tick();
     // Which box shows which field of the model.

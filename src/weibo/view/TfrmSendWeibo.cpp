@@ -136,10 +136,10 @@ bool TfrmSendWeibo::Post(const QString& Body, const QString& Topic, const QStrin
         bool authorised =
             !FMe.oauth_token.trimmed().isEmpty() || !FMe.oauth_token_secret.trimmed().isEmpty();
         if (!authorised &&
-            MessageBoxes().Ask(
+            MessageBoxes().AskYesNo(
                 MsgCaption::Hint,
                 QStringLiteral("请先登录你的微博进行授权，才可以发送微博！现在就要去授权吗？"),
-                this))
+                this, TMessageKind::Error))
             authorised = FWeibo.Authorization();
         if (!alive)
             return false;

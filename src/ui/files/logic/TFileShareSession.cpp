@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 
 namespace {
 
@@ -32,9 +33,8 @@ TFileShareSession::TFileShareSession(TVekAppClient& Client, IFileShareDialogs& D
     FTrmRefreash.setInterval(Timings.RefreshMs);
     connect(&FTmrWait, &QTimer::timeout, this, &TFileShareSession::OnWaitTick);
     connect(&FTrmRefreash, &QTimer::timeout, this, &TFileShareSession::OnRefreshTick);
-    connect(FDownFileThread.get(), &TDownFileThread::DownloadProgress, this, [this](int Percent) {
-        SetStatus(QStringLiteral("下载进度：%1%").arg(Percent));
-    });
+    connect(FDownFileThread.get(), &TDownFileThread::DownloadProgress, this,
+            [this](int Percent) { SetStatus(QStringLiteral("下载进度：%1%").arg(Percent)); });
     // The end of a download is shown too: without it a failure would look like a stall.
     connect(FDownFileThread.get(), &TDownFileThread::DownloadDone, this,
             [this](const QString&, bool Ok) {
@@ -149,10 +149,11 @@ void TFileShareSession::OnGetFileList(bool IsOk, const QString& FileList)
     SetRows({});
     if (!IsOk) {
         FDialogs.ShowError(QStringLiteral("获取文件列表失败！"));
-    } else if (!FileList.trimmed().isEmpty()) {
-        // An empty reply keeps the last list, so a search still finds its entries.
+    } else if (QList<TFileItem> rows = ReadFileList(FileList); !rows.isEmpty()) {
+        // An empty list, sent as nothing or as "[]", keeps the last one, so a search still
+        // finds its entries.
         FFileList = FileList;
-        SetRows(ReadFileList(FileList));
+        SetRows(std::move(rows));
     }
     EnabledControl(true);
 }
@@ -167,7 +168,7 @@ bool TFileShareSession::Search(const QString& Keyword)
 
 void TFileShareSession::Upload()
 {
-    if (!FRights.Upload)
+    if (!FRights.Upload || IsBusy())
         return;
     const auto input = FDialogs.AskNewFile([this](const TFileEntryInput& Input) {
         if (QFileInfo(Input.FileName).isFile())
@@ -175,34 +176,47 @@ void TFileShareSession::Upload()
         FDialogs.ShowError(QStringLiteral("本地文件不存在，请重新选择！"));
         return false;
     });
-    if (input)
+    if (input && !IsUploading())
         AddUpFileTask(input->FileName, input->Pwd.trimmed(), input->Mark.trimmed());
 }
 
-void TFileShareSession::AddUpFileTask(const QString& Path, const QString& Pwd,
-                                      const QString& Mark)
+void TFileShareSession::AddUpFileTask(const QString& Path, const QString& Pwd, const QString& Mark)
 {
-    // One upload is tracked at a time; the wait keeps the buttons off until it is settled.
-    FUploading = true;
-    EnabledControl(false);
-    FFileItem = {};
-    FFileItem.FileName = Path;
-    FFileItem.Pwd = Pwd;
-    FFileItem.Mark = Mark;
-    FFileItem.UserId = FClient.MeInfo().UserId;
-    FFileItem.IsOk = false;
-    FFileItem.FileSize = QFileInfo(Path).size();
-    // Digesting a large file takes a while; the window stays live meanwhile.
-    MakeFileSaveNameAsync(Path, this, [this](const QString& SaveName) {
-        FFileItem.SaveName = SaveName;
-        FFileItem.Date = FormatDateTimeText(QDateTime::currentDateTime());
-        FClient.AddFileShare(FFileItem);
+    TFileItem item;
+    item.FileName = Path;
+    item.Pwd = Pwd;
+    item.Mark = Mark;
+    item.UserId = FClient.MeInfo().UserId;
+    item.IsOk = false;
+    item.FileSize = QFileInfo(Path).size();
+    SetUploadStage(TUploadStage::Digesting);
+    SetStatus(QStringLiteral("正在准备上传文件..."));
+    // Digesting a large file takes a while; the server is not waited for until it is asked,
+    // so the time-out counts from the request, not from the start of the digest.
+    MakeFileSaveNameAsync(Path, this, [this, item](const QString& SaveName) mutable {
+        item.SaveName = SaveName;
+        SendUploadRequest(std::move(item));
     });
+}
+
+void TFileShareSession::SendUploadRequest(TFileItem Item)
+{
+    // The file went away or could not be read while it was digested.
+    if (Item.SaveName.isEmpty()) {
+        FDialogs.ShowError(QStringLiteral("上传文件失败！"));
+        EndUpload();
+        return;
+    }
+    Item.Date = FormatDateTimeText(QDateTime::currentDateTime());
+    FFileItem = std::move(Item);
+    SetUploadStage(TUploadStage::Requested);
+    EnabledControl(false);
+    FClient.AddFileShare(FFileItem);
 }
 
 void TFileShareSession::OnAddFileShare(bool IsOk, int ID)
 {
-    if (!FUploading)
+    if (FUploadStage != TUploadStage::Requested)
         return;
     if (!IsOk) {
         FDialogs.ShowError(QStringLiteral("上传文件失败！"));
@@ -210,6 +224,7 @@ void TFileShareSession::OnAddFileShare(bool IsOk, int ID)
         return;
     }
     FFileItem.ID = ID;
+    SetUploadStage(TUploadStage::Transferring);
     StartUploadWorker();
 }
 
@@ -246,16 +261,25 @@ void TFileShareSession::StartUploadWorker()
     worker->start();
 }
 
+void TFileShareSession::SetUploadStage(TUploadStage Stage)
+{
+    const bool was = IsUploading();
+    FUploadStage = Stage;
+    if (was != IsUploading())
+        Q_EMIT UploadingChanged(IsUploading());
+}
+
 void TFileShareSession::EndUpload()
 {
-    FUploading = false;
     FUploadWorker = nullptr;
+    FFileItem = {};
+    SetUploadStage(TUploadStage::None);
     EnabledControl(true);
 }
 
 void TFileShareSession::OnFileUpEnd(int ID)
 {
-    if (!FUploading || ID != FFileItem.ID)
+    if (FUploadStage != TUploadStage::Transferring || ID != FFileItem.ID)
         return;
     // The file joined the uploader's own list; a window showing another list does not get a
     // row that its next refresh would take away again.
@@ -272,18 +296,27 @@ void TFileShareSession::OnFileUpEnd(int ID)
 
 void TFileShareSession::Edit(int Row)
 {
-    if (!FRights.Edit || Row < 0 || Row >= FRows.size())
+    if (!FRights.Edit || IsBusy() || Row < 0 || Row >= FRows.size())
         return;
+    // Replies arrive while the dialog is open and may rebuild or shorten the list: the change
+    // belongs to this file, wherever its row has gone.
+    const int id = FRows[Row].ID;
     const auto input = FDialogs.AskEditFile(FRows[Row], [this](const TFileEntryInput& Input) {
         if (!Input.FileName.trimmed().isEmpty())
             return true;
         FDialogs.ShowError(QStringLiteral("文件名称不能为空！"));
         return false;
     });
-    // The row may be gone by now: a reply can arrive while the dialog is open.
-    if (input && Row < FRows.size())
-        FClient.EditFileShare(FRows[Row].ID, input->FileName.trimmed(), input->Pwd.trimmed(),
-                              input->Mark.trimmed());
+    if (!input)
+        return;
+    const bool listed = std::any_of(FRows.cbegin(), FRows.cend(),
+                                    [id](const TFileItem& File) { return File.ID == id; });
+    if (!listed) {
+        FDialogs.ShowError(QStringLiteral("该共享文件已不在列表中，修改未保存！"));
+        return;
+    }
+    FClient.EditFileShare(id, input->FileName.trimmed(), input->Pwd.trimmed(),
+                          input->Mark.trimmed());
 }
 
 void TFileShareSession::OnEditFileShare(bool IsOk, const QString& FileInfo)
@@ -308,7 +341,7 @@ void TFileShareSession::OnEditFileShare(bool IsOk, const QString& FileInfo)
 
 void TFileShareSession::Delete(int Row)
 {
-    if (!FRights.Delete || Row < 0 || Row >= FRows.size())
+    if (!FRights.Delete || IsBusy() || Row < 0 || Row >= FRows.size())
         return;
     const TFileItem file = FRows[Row];
     if (!FDialogs.AskQuestion(QStringLiteral("确定要删除共享文件[%1]吗！").arg(file.FileName)))

@@ -48,8 +48,11 @@ public:
     const QList<TFileItem>& Rows() const { return FRows; }
     bool IsWaiting() const { return FWaiting; }
     QString StatusText() const { return FStatus; }
-    // An upload is between its request and its confirmation.
-    bool IsUploading() const { return FUploading; }
+    // An upload is under way, from the digest of its file to the server's confirmation. The
+    // window takes every command off meanwhile: one upload at a time.
+    bool IsUploading() const { return FUploadStage != TUploadStage::None; }
+    // Nothing may be started: the window waits for the server or an upload is under way.
+    bool IsBusy() const { return FWaiting || IsUploading(); }
 
     // The most a download of a file listed without a size may fetch.
     void SetDownloadCap(qint64 Bytes) { FDownloadCap = Bytes; }
@@ -66,6 +69,7 @@ public:
 Q_SIGNALS:
     void RowsChanged();
     void WaitingChanged(bool Waiting);
+    void UploadingChanged(bool Uploading);
     void StatusChanged(const QString& Text);
 
 private:
@@ -77,8 +81,18 @@ private:
     void OnRefreshTick();
     void OnWaitTick();
 
+    enum class TUploadStage
+    {
+        None,
+        Digesting,    // the file's stored name is being computed; nothing sent yet
+        Requested,    // AddFileShare sent
+        Transferring, // the server gave the entry its ID; the worker sends the bytes
+    };
+
     void AddUpFileTask(const QString& Path, const QString& Pwd, const QString& Mark);
+    void SendUploadRequest(TFileItem Item);
     void StartUploadWorker();
+    void SetUploadStage(TUploadStage Stage);
     void EndUpload();
 
     void OnGetFileList(bool IsOk, const QString& FileList);
@@ -102,8 +116,8 @@ private:
     QTimer FTrmRefreash;
     int FRefreshCount = 0;
 
-    bool FUploading = false;
-    TFileItem FFileItem;
+    TUploadStage FUploadStage = TUploadStage::None;
+    TFileItem FFileItem; // the upload that was sent; filled only once its digest is done
     QPointer<TFtpClientThread> FUploadWorker;
     std::unique_ptr<TDownFileThread> FDownFileThread;
     qint64 FDownloadCap = TContentLimits().MaxDownloadBytes;

@@ -1,17 +1,10 @@
 #include "ui/talk/logic/HintNoticeRules.h"
 
-bool IsPresenceTitle(const QString& Title)
-{
-    return Title == QStringLiteral("上线提醒") || Title == QStringLiteral("下线提醒");
-}
-
 THintPlacement PlanHint(const std::optional<QString>& SlidingTitle, const QString& NewTitle)
 {
     if (!SlidingTitle)
         return THintPlacement::NewWindow;
-    if (*SlidingTitle == NewTitle || (IsPresenceTitle(*SlidingTitle) && IsPresenceTitle(NewTitle)))
-        return THintPlacement::JoinSliding;
-    return THintPlacement::NewWindow;
+    return *SlidingTitle == NewTitle ? THintPlacement::JoinSliding : THintPlacement::NewWindow;
 }
 
 QRect HintStartGeometry(const QRect& WorkArea, int Width, int Height)

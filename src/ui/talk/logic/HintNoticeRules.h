@@ -4,13 +4,10 @@
 #include <QString>
 #include <optional>
 
-// "上线提醒" and "下线提醒": the short-lived reminders of contacts coming and going.
-bool IsPresenceTitle(const QString& Title);
-
 // Where a reminder goes when another one is still sliding in. Newer reminders cover older ones,
 // but a burst (a server restart announces every contact at once) must not open a window per
-// line: what arrives while one is sliding in joins it, when it is of the same kind (the same
-// title, or both presence reminders).
+// line: what arrives while one is sliding in joins it when it has the same title. A line goes
+// only under its own title: a contact going off line is never shown under "上线提醒".
 enum class THintPlacement
 {
     NewWindow,
