@@ -72,7 +72,11 @@ TEST_F(TDevFileServiceTest, ConfirmedFilesAreListedToEveryViewerUnconfirmedOnlyT
     EXPECT_EQ(Seen[0].Pwd, QStringLiteral("pw 1"));
 
     EXPECT_EQ(List(Owner, QStringLiteral("kefu01")).size(), 2);
-    EXPECT_TRUE(List(Owner, QStringLiteral("nobody")).isEmpty());
+    // Nobody of that name: refused, so the client says the list could not be had.
+    Owner.Send(PN_ShareFileList, WireClient::Obj({{"userid", "nobody"}}));
+    const auto Refused = Owner.WaitFor(PN_ShareFileList);
+    ASSERT_TRUE(Refused);
+    EXPECT_FALSE(Refused->Bool(u"ok"));
 }
 
 TEST_F(TDevFileServiceTest, FilesJoinTheSendersListWhateverTheRequestSays)

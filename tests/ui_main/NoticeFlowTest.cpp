@@ -50,7 +50,8 @@ TEST_F(NoticeFlowTest, PushedNoticesReachTheirPlacesByType)
 
     EXPECT_EQ(Server->Command(QStringLiteral("notice 2 3 <b>今晚课程取消</b>")),
               QStringLiteral("ok notice 1"));
-    const Notice* RoomNotice = WaitForNotice(QStringLiteral("专家课堂【【白金】X 专家团内参】公告"));
+    const Notice* RoomNotice =
+        WaitForNotice(QStringLiteral("专家课堂【【白金】X 专家团内参】公告"));
     ASSERT_NE(RoomNotice, nullptr);
     EXPECT_EQ(RoomNotice->Html, QStringLiteral("<b>今晚课程取消</b>"));
 
@@ -127,7 +128,8 @@ TEST_F(NoticeFlowTest, StaffWriteABulletinInTheNoticeDialog)
     ASSERT_TRUE(LoginAs(QStringLiteral("kehu01")));
     auto Staff = OtherClient(QStringLiteral("kefu01"));
     TfrmInputNotice Dialog(
-        3, [&](int Room, int Type, const QString& Html) { Staff->SendNotice(Room, Type, Html); }, Boxes);
+        3, [&](int Room, int Type, const QString& Html) { Staff->SendNotice(Room, Type, Html); },
+        Boxes);
     EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("发送公告"));
     Dialog.Memo()->setPlainText(QStringLiteral("  \n "));
     Dialog.SendNotice();
@@ -146,7 +148,7 @@ TEST_F(NoticeFlowTest, StaffWriteABulletinInTheNoticeDialog)
     EXPECT_EQ(TfrmInputNotice(99, {}, Boxes).windowTitle(), QStringLiteral("系统通知"));
 }
 
-TEST_F(NoticeFlowTest, TheNoticeBarShowsTheServicesNoticePage)
+TEST_F(NoticeFlowTest, TheNoticeBarShowsTheServicesNoticePageOnceAtLogin)
 {
     ASSERT_TRUE(StartServer());
     RecordingHttpServer Web;
@@ -162,6 +164,14 @@ TEST_F(NoticeFlowTest, TheNoticeBarShowsTheServicesNoticePage)
     auto* Bar = Main->findChild<TCardView*>(QStringLiteral("WebSysNotice"));
     ASSERT_NE(Bar, nullptr);
     EXPECT_EQ(Bar->height(), 26);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return Web.requests().contains(QStringLiteral("/talvero/notice.htm")); }, 120000));
+    const auto Fetches = [&] {
+        return Web.requests().count(QStringLiteral("/talvero/notice.htm"));
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Fetches() == 1; }, 120000));
+
+    // A phone message charged elsewhere changes the balance only; the page is not fetched again.
+    ASSERT_EQ(Server->Command(QStringLiteral("sms-use kehu01 2")), QStringLiteral("ok sms-use 2"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Main->Client().MeInfo().PhoneMesCount == 18; }, WaitMs));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return Fetches() > 1; }, 3000));
 }

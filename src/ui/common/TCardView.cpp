@@ -11,6 +11,7 @@ TCardView::TCardView(QWidget* Parent) : QWidget(Parent)
     FStack->setContentsMargins(0, 0, 0, 0);
     // Empty until a load fails: a card with no page yet says nothing.
     FPlaceholder = new QLabel(this);
+    FPlaceholder->setTextFormat(Qt::PlainText); // no label here ever reads rich text
     FPlaceholder->setAlignment(Qt::AlignCenter);
     FPlaceholder->setWordWrap(true);
     FPlaceholder->setEnabled(false); // drawn in the palette's muted text colour

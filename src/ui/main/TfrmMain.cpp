@@ -703,6 +703,12 @@ void TfrmMain::ApplyLoginInfo()
     if (!FSession->Service().WebHost.isEmpty())
         FSysNotice->Navigate(QStringLiteral("http://") + FSession->Service().WebHost +
                              QStringLiteral("/talvero/notice.htm"));
+    ShowStatusPanels();
+}
+
+void TfrmMain::ShowStatusPanels()
+{
+    const TMeInfo& Me = Client().MeInfo();
     StatusPanel(0)->setText(FSession->Supervisor().StatusText());
     StatusPanel(1)->setText(AccountPanelText(Me));
     StatusPanel(2)->setText(NickNamePanelText(Me));
@@ -857,7 +863,8 @@ void TfrmMain::OnBoxMessage(int RoomID, const QString& Received)
 
 void TfrmMain::AccountChanged()
 {
-    ApplyLoginInfo();
+    // A balance change must not reload the notice page each time a message is charged.
+    ShowStatusPanels();
     FPhoneMes->BalanceChanged();
 }
 
@@ -881,7 +888,7 @@ void TfrmMain::PhoneMessageResult(const TPhoneMesItem& Item)
 {
     FPhoneMes->BalanceChanged();
     if (Item.IsSendOk) {
-        ApplyLoginInfo();
+        ShowStatusPanels();
         ShowNotice(QStringLiteral("系统提示"), FormatAlertLine(QStringLiteral("短信发送成功！")),
                    TimerIntervals().NoticeClose);
     } else {

@@ -112,6 +112,7 @@ public:
     // Steps of the login.
     void AfterLogin();
     void ApplyLoginInfo();
+    void ShowStatusPanels();
     void ApplyUserTypeMenus(int UserType);
     void LoadUserSettings();
     void SaveUserSettings();
