@@ -163,9 +163,10 @@ TEST_F(QuillonCliTest, TlsLinkLogsInOnlyWithACertificateThatPassesItsCheck)
         const std::string Label = C.Args.join(' ').toStdString();
         EXPECT_EQ(R.ExitCode, C.ExitCode) << Label << "\n" << R.Err.toStdString();
         EXPECT_TRUE(R.Err.contains(C.ErrText)) << Label << "\n" << R.Err.toStdString();
-        if (!C.ErrText.isEmpty()) // the refusal is told once, not once per layer
+        if (!C.ErrText.isEmpty()) { // the refusal is told once, not once per layer
             EXPECT_EQ(R.Err.count(QStringLiteral("已拒绝连接")), 1) << Label << "\n"
                                                                     << R.Err.toStdString();
+        }
     }
 }
 

@@ -145,7 +145,7 @@ TEST_F(SoakTest, ServerKilledAndRestartedTwentyTimesClientRecoversEveryTimeWithF
     ASSERT_TRUE(ChatInRooms(0));
     ASSERT_TRUE(Talk(0));
 
-    qint64 SettledKiB = 0;
+    [[maybe_unused]] qint64 SettledKiB = 0; // read only where resident size means something
     qsizetype SettledWidgets = 0;
     TfrmChatMain* Hall = Main->RoomHall();
     for (int Round = 1; Round <= Restarts; ++Round) {
