@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "LoggedInClient.h"
 #include "net/TVekAppClient.h"
 #include "ui/rooms/TfrmChatMain.h"
 
@@ -118,15 +119,7 @@ bool MainWindowFixture::LoginAs(const QString& User, const QString& Pwd)
 
 std::unique_ptr<TVekAppClient> MainWindowFixture::OtherClient(const QString& User)
 {
-    auto Client = std::make_unique<TVekAppClient>(nullptr, Paths->ConfigFile());
-    bool Replied = false;
-    Client->SetOnLogin([&Replied](int) { Replied = true; });
-    Client->MeInfo().UserId = User;
-    Client->MeInfo().UserPwd = QStringLiteral("demo123");
-    Client->Login();
-    EXPECT_TRUE(QTest::qWaitFor([&Replied] { return Replied; }, WaitMs));
-    Client->SetOnLogin({});
-    return Client;
+    return LoggedInClient(Paths->ConfigFile(), User, WaitMs);
 }
 
 TfrmChat* MainWindowFixture::EnterRoom(int RoomID)

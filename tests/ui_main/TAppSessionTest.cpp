@@ -1,5 +1,6 @@
 #include "ui/main/logic/TAppSession.h"
 
+#include "LoggedInClient.h"
 #include "core/TMessageItem.h"
 #include "core/TPathInfo.h"
 #include "history/TDataManage.h"
@@ -133,15 +134,7 @@ protected:
 
     std::unique_ptr<TVekAppClient> OtherClient(const QString& User)
     {
-        auto Client = std::make_unique<TVekAppClient>(nullptr, Paths->ConfigFile());
-        bool Replied = false;
-        Client->SetOnLogin([&Replied](int) { Replied = true; });
-        Client->MeInfo().UserId = User;
-        Client->MeInfo().UserPwd = QStringLiteral("demo123");
-        Client->Login();
-        EXPECT_TRUE(QTest::qWaitFor([&Replied] { return Replied; }, WaitMs));
-        Client->SetOnLogin({});
-        return Client;
+        return LoggedInClient(Paths->ConfigFile(), User, WaitMs);
     }
 
     DevServerProcess Server;
