@@ -1,12 +1,13 @@
 #include "StartupLogin.h"
 #include "core/DebugOutput.h"
 #include "core/QtTranslations.h"
-#include "core/TIniFile.h"
 #include "core/TLogFile.h"
 #include "core/TPathInfo.h"
 #include "core/TProgramOptions.h"
 #include "core/TStallProbe.h"
 #include "core/Version.h"
+#include "core/settings/TLocalSettings.h"
+#include "core/settings/TOptionsSettings.h"
 #include "net/NetLogging.h"
 #include "platform/htmlview/web/WebEngineSetup.h"
 #include "ui/main/TKeychainSecretStore.h"
@@ -89,11 +90,16 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     const std::unique_ptr<TLogFile> Log = StartLog(Options);
     SetUpLookAndLanguage(app);
-    TStallProbe::StartIfAsked(TIniFile(PathInfo().ConfigFile()), &app);
+    // Read once here; every window gets them from the main window, none opens the files.
+    const TOptionsSettings Settings = TOptionsSettings::Load(PathInfo().ConfigFile());
+    TLocalSettings LocalSettings(PathInfo().LocalConfigFile());
+    TStallProbe::StartIfAsked(Settings.Ini(), &app);
 
     TKeychainSecretStore Secrets;
     TfrmMain::TDeps Deps;
     Deps.Secrets = &Secrets;
+    Deps.Options = &Settings;
+    Deps.Local = &LocalSettings;
     TfrmMain Main(std::move(Deps));
     LogInOnStartWhenAsked(QApplication::arguments());
     if (!Main.ExecLogin())

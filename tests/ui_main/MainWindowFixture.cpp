@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "core/TIniFile.h"
 
 #include "net/TVekAppClient.h"
 #include "ui/rooms/TfrmChatMain.h"
@@ -68,9 +69,13 @@ bool MainWindowFixture::StartServer(const QStringList& Args)
 
 TfrmMain& MainWindowFixture::CreateMain()
 {
+    Options = TOptionsSettings::Load(Paths->ConfigFile());
+    Local = std::make_unique<TLocalSettings>(Paths->LocalConfigFile());
     TfrmMain::TDeps Deps;
     Deps.Paths = Paths.get();
     Deps.Secrets = &Secrets;
+    Deps.Options = &Options;
+    Deps.Local = Local.get();
     Deps.Boxes = &Boxes;
     Deps.ShowHintNotice = [this](const QString& Title, const QString& Html, int) -> QWidget* {
         // The greeting comes with every login; kept apart so tests count what they cause.
@@ -111,7 +116,8 @@ bool MainWindowFixture::LoginAs(const QString& User, const QString& Pwd)
 
 std::unique_ptr<TVekAppClient> MainWindowFixture::OtherClient(const QString& User)
 {
-    auto Client = std::make_unique<TVekAppClient>(nullptr, Paths->ConfigFile());
+    auto Client = std::make_unique<TVekAppClient>(
+        nullptr, TServerSettings::Load(TIniFile(Paths->ConfigFile())));
     bool Replied = false;
     Client->SetOnLogin([&Replied](int) { Replied = true; });
     Client->MeInfo().UserId = User;

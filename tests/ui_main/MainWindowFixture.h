@@ -2,6 +2,8 @@
 
 #include "FakeSecretStore.h"
 #include "core/TPathInfo.h"
+#include "core/settings/TLocalSettings.h"
+#include "core/settings/TOptionsSettings.h"
 #include "support/DevServerProcess.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
@@ -58,6 +60,9 @@ protected:
     TScopedMessageBoxService ScopedBoxes{Boxes};
     FakeSecretStore Secrets;
     std::unique_ptr<TPathInfo> Paths;
+    // Read as the main window is made, as the program reads them as it starts.
+    TOptionsSettings Options;
+    std::unique_ptr<TLocalSettings> Local;
     QList<Notice> Notices;
     QList<Notice> Greetings;
     QStringList Sounds;

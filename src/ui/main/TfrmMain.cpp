@@ -3,11 +3,11 @@
 #include "core/DebugOutput.h"
 #include "core/FileFunctions.h"
 #include "core/ProcessFunctions.h"
-#include "core/TIniFile.h"
 #include "core/TMessageItem.h"
 #include "core/TPathInfo.h"
 #include "core/UserType.h"
 #include "core/WavePlayer.h"
+#include "core/settings/TLocalSettings.h"
 #include "format/ChatHtml.h"
 #include "format/ReceivedHtml.h"
 #include "history/TDataManage.h"
@@ -35,7 +35,6 @@
 #include "ui/main/ShareText.h"
 #include "ui/main/TContactTreeView.h"
 #include "ui/main/TMainMenus.h"
-#include "ui/main/TPlaceholderWindow.h"
 #include "ui/main/TReconnectSupervisor.h"
 #include "ui/main/TSecretStore.h"
 #include "ui/main/TTipsStore.h"
@@ -97,12 +96,13 @@ QString StartTabCaption(int StartTab)
 
 TfrmMain::TfrmMain(TDeps Deps)
     : FPaths(Deps.Paths ? *Deps.Paths : PathInfo()), FSecrets(*Deps.Secrets),
+      FOptions(*Deps.Options), FLocal(*Deps.Local),
       FBoxes(Deps.Boxes ? *Deps.Boxes : MessageBoxes()),
       FShowHintNotice(std::move(Deps.ShowHintNotice)), FExitProcess(std::move(Deps.ExitProcess)),
       FClock(std::move(Deps.Clock)), FPlaySound(std::move(Deps.PlaySound)),
       FOpenUrl(std::move(Deps.OpenUrl)),
       FClient(Deps.Client ? std::move(Deps.Client)
-                          : std::make_unique<TVekAppClient>(nullptr, FPaths.ConfigFile())),
+                          : std::make_unique<TVekAppClient>(nullptr, FOptions.Server())),
       FDataManage(std::make_unique<TDataManage>(FPaths)), FMusicPlay(std::move(Deps.MusicPlay)),
       FContactModel(FClient->FriendList()),
       FPictureUploads(std::make_unique<TPictureUploads>(*FClient))
@@ -113,9 +113,10 @@ TfrmMain::TfrmMain(TDeps Deps)
     SetAppClient(FClient.get());
     SetDataManage(FDataManage.get());
     FDataManage->SetOnNotice([this](const QString& Text) { FBoxes.Warning(Text, this); });
-    FService = TServiceSettings::Load(FPaths);
+    FService = TServiceSettings::Load(FOptions, FPaths.BinPath());
+    FInfoHosts = TInfoHosts::Load(FOptions.Ini());
     FBackOffice = std::make_unique<TBackOfficeLauncher>(
-        FPaths.ConfigFile(),
+        TBackOfficeSettings::Load(FOptions.Ini()),
         [this](const TBackOfficeSettings& Settings, bool AfterRefusal) {
             return BackOfficePassword(
                 Settings, FSecrets,
@@ -127,14 +128,14 @@ TfrmMain::TfrmMain(TDeps Deps)
         [this](TBackOfficeSettings& Settings) {
             LoadResetPassword(Settings, FPaths.ConfigFile(), FSecrets);
         });
-    FCourse = TCourseSettings::Load(TIniFile(FPaths.LocalConfigFile()), FPaths.BinPath());
+    FCourse = TCourseSettings::Load(FLocal.Ini(), FPaths.BinPath());
     SetImageHost(FService.ImageHost);
     SetPictureMemoryBudget(FService.Limits.PictureMemoryBytes);
     FClient->SetMusicStateProvider([this] { return MusicStateOf(FMusicPlay.get()); });
     FWeibo = std::make_unique<TWeibo>(
         Deps.MicroblogPort ? std::move(Deps.MicroblogPort)
                            : std::make_unique<TOAuthMicroblogPort>(
-                                 TWeiboSettings::Load(TIniFile(FPaths.ConfigFile())),
+                                 TWeiboSettings::Load(FOptions.Ini()),
                                  [](const QUrl& Url) { return QDesktopServices::openUrl(Url); }));
     FWeibo->SetShowMessage([this](bool IsError, const QString& Text) {
         if (IsError)
@@ -401,8 +402,10 @@ void TfrmMain::WireMenus()
     On(QStringLiteral("管理我的共享文件"), [this] { ShowFileShareForm(FLogin.LoginUserID); });
     On(QStringLiteral("发送微博"), [this] { OpenSendWeibo(); });
     On(QStringLiteral("授权微博"), [this] {
-        if (FWeibo->Authorization())
-            FBoxes.Information(QStringLiteral("恭喜你，授权成功！"), this);
+        FWeibo->Authorization([this](bool Ok) {
+            if (Ok)
+                FBoxes.Information(QStringLiteral("恭喜你，授权成功！"), this);
+        });
     });
     for (auto [Caption, Type] : {std::pair{u"发送系统公告", 3}, {u"发送系统通知", 99}})
         On(QString::fromUtf16(Caption), [this, Type] {
@@ -470,9 +473,7 @@ void TfrmMain::OpenInfoPage(const QString& Caption)
         return;
     ShowChildForm(Kind->TabCaption, [this, Kind] {
         const TInfoViewer Viewer = InfoViewer();
-        const TIniFile Ini(FPaths.ConfigFile());
-        return new TfrmInfoPage(
-            *Kind, InfoPages::Address(Kind->Page, TInfoHosts::Load(Ini), Viewer), Viewer);
+        return new TfrmInfoPage(*Kind, InfoPages::Address(Kind->Page, FInfoHosts, Viewer), Viewer);
     });
 }
 
@@ -573,7 +574,7 @@ TfrmLoginPage* TfrmMain::OpenLoginPageSettings()
 {
     auto* Dialog = new TfrmLoginPage(
         FStartTab,
-        [this](int StartTab, QString* Error) { return SaveStartTab(FPaths, StartTab, Error); },
+        [this](int StartTab, QString* Error) { return SaveStartTab(FLocal, StartTab, Error); },
         FBoxes, this);
     Dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(Dialog, &QDialog::accepted, this, [this, Dialog] { FStartTab = Dialog->StartTab(); });
@@ -663,7 +664,7 @@ void TfrmMain::WireClientEvents()
 
 TfrmLogin* TfrmMain::OpenLoginForm()
 {
-    FLoginForm = new TfrmLogin(*FClient, FPaths, FSecrets, FBoxes);
+    FLoginForm = new TfrmLogin(*FClient, FService, FLocal, FSecrets, FBoxes);
     FLoginForm->setAttribute(Qt::WA_DeleteOnClose);
     FPartnerName = FLoginForm->Settings().PartnerName;
     FStartTab = FLoginForm->Settings().StartTab;
@@ -1157,9 +1158,7 @@ void TfrmMain::RoomMessageShown(const TMessageItem& Item, bool RoomActive)
 void TfrmMain::ShowRoomPage(TInfoPage Page, int RoomID, const QString& Caption)
 {
     const TInfoViewer Viewer = InfoViewer();
-    const TIniFile Ini(FPaths.ConfigFile());
-    TfrmInfoPage::ExecRoomPage(Page, Caption,
-                               InfoPages::Address(Page, TInfoHosts::Load(Ini), Viewer, RoomID),
+    TfrmInfoPage::ExecRoomPage(Page, Caption, InfoPages::Address(Page, FInfoHosts, Viewer, RoomID),
                                Viewer, this);
 }
 
@@ -1171,12 +1170,7 @@ void TfrmMain::ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom)
 TfrmTrade::TDeps TfrmMain::TradeModelDeps()
 {
     // No window port here: terminals whose windows can be filled exist on Windows only.
-    return {FPaths.DictDataFile(),
-            FPaths.LocalConfigFile(),
-            FLogin.ModuleList,
-            &FBoxes,
-            nullptr,
-            FClock};
+    return {FPaths.DictDataFile(), &FLocal, FLogin.ModuleList, &FBoxes, nullptr, FClock};
 }
 
 void TfrmMain::OpenTradeModel(TfrmTrade* Window)
@@ -1207,14 +1201,15 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
     FPictureUploads->InterruptAll();
     if (FRoomHall)
         FRoomHall->DoEventOnFree();
-    // One leave request per room waits in the paced queue; the link closes when the window
-    // goes, so let them all reach the server first (bounded, so a dead link cannot hold us).
-    FClient->FlushSendQueue();
-    QCoreApplication::processEvents();
     hide();
     KillProcessByName(QStringLiteral("RIDederoVid.exe"));
     SaveUserSettings();
     DeleteDirectoryTree(FPaths.CutScreenPath());
-    Event->accept();
-    FExitProcess();
+    Event->ignore();
+    // One leave request per room waits in the paced queue; the link closes when the window
+    // goes, so let them all reach the server first (bounded, so a dead link cannot hold us).
+    FClient->FlushSendQueue(TVekAppClient::DefaultFlushTimeoutMs, [this](bool) {
+        close();
+        FExitProcess();
+    });
 }

@@ -8,6 +8,7 @@
 #include "ui/main/TPictureUploads.h"
 #include "ui/main/TUserSettings.h"
 #include "ui/main/TWindowRegistry.h"
+#include "core/settings/TOptionsSettings.h"
 #include "music/TMusicPlay.h"
 #include "weibo/TWeibo.h"
 #include "ui/rooms/IRoomHost.h"
@@ -39,6 +40,7 @@ class TDataManage;
 class TMainMenus;
 class TMessageBoxService;
 class TfrmSendWeibo;
+class TLocalSettings;
 class TPathInfo;
 class TPhoneMesWindows;
 class TReconnectSupervisor;
@@ -65,7 +67,10 @@ public:
         TPathInfo* Paths = nullptr;            // the process-wide paths when null
         TSecretStore* Secrets = nullptr;       // required
         TMessageBoxService* Boxes = nullptr;   // the process-wide service when null
-        std::unique_ptr<TVekAppClient> Client; // a new client on the paths' TVOption.ini when null
+        std::unique_ptr<TVekAppClient> Client; // a new client on Options' server when null
+        // Required: TVOption.ini as the program read it, and Local.ini, shared with its writers.
+        const TOptionsSettings* Options = nullptr;
+        TLocalSettings* Local = nullptr;
         // Shows a pop-up reminder (title, HTML, self-close time); a small pop-up when unset.
         std::function<QWidget*(const QString&, const QString&, int)> ShowHintNotice;
         // Ends the message loop; QCoreApplication::exit when unset.
@@ -225,6 +230,8 @@ private:
 
     TPathInfo& FPaths;
     TSecretStore& FSecrets;
+    const TOptionsSettings FOptions;
+    TLocalSettings& FLocal;
     TMessageBoxService& FBoxes;
     std::function<QWidget*(const QString&, const QString&, int)> FShowHintNotice;
     std::function<void()> FExitProcess;
@@ -237,6 +244,7 @@ private:
     std::unique_ptr<TWeibo> FWeibo;
     TServiceSettings FService;
     TCourseSettings FCourse;
+    TInfoHosts FInfoHosts;
     QString FPartnerName;
     int FStartTab = 1;
     TLoginContext FLogin;

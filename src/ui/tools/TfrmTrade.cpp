@@ -1,7 +1,7 @@
 #include "ui/tools/TfrmTrade.h"
 
 #include "core/ModuleList.h"
-#include "core/TIniFile.h"
+#include "core/settings/TLocalSettings.h"
 #include "tools/TOrderPlacer.h"
 #include "tools/TTradeSettings.h"
 #include "ui/common/TMessageBoxService.h"
@@ -23,11 +23,13 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace
-{
+namespace {
 constexpr int OrderModule = 81;
 
-QString CaptionTime(const QDateTime& Now) { return Now.toString(QStringLiteral("yyyy/M/d H:mm:ss")); }
+QString CaptionTime(const QDateTime& Now)
+{
+    return Now.toString(QStringLiteral("yyyy/M/d H:mm:ss"));
+}
 
 QWidget* WithUnit(QWidget* Box, const QString& Unit)
 {
@@ -54,8 +56,7 @@ TfrmTrade::TfrmTrade(TDeps Deps)
         FBoxes.Error(Error, this);
     } else {
         LoadGoods();
-        TIniFile Ini(FDeps.LocalIniFile);
-        TTradeSettings::Load(Ini, FState);
+        TTradeSettings::Load(FDeps.Local->Ini(), FState);
     }
     WriteBoxes();
     FTimer = new QTimer(this);
@@ -73,11 +74,13 @@ TfrmTrade* TfrmTrade::OpenFromMenu(TDeps Deps)
     return Window;
 }
 
-TfrmTrade* TfrmTrade::OpenFromInstruction(TDeps Deps, const QString& Hidden, const QString& RoomCaption)
+TfrmTrade* TfrmTrade::OpenFromInstruction(TDeps Deps, const QString& Hidden,
+                                          const QString& RoomCaption)
 {
     auto* Window = new TfrmTrade(std::move(Deps));
-    Window->setWindowTitle(BaseCaption + QStringLiteral("  来自【") + RoomCaption + QStringLiteral("】")
-                           + QStringLiteral("的交易指令") + CaptionTime(Window->Now()));
+    Window->setWindowTitle(BaseCaption + QStringLiteral("  来自【") + RoomCaption +
+                           QStringLiteral("】") + QStringLiteral("的交易指令") +
+                           CaptionTime(Window->Now()));
     Window->show();
     TTradeModel::ApplyInstruction(Window->FState, Hidden);
     Window->WriteBoxes();
@@ -222,14 +225,22 @@ void TfrmTrade::ChooseGoods(int Row)
 
 QList<std::pair<QString TTradeState::*, QLineEdit*>> TfrmTrade::BoxFields() const
 {
-    return {{&TTradeState::Capital, FCapital},       {&TTradeState::StopScale, FStopScale},
-            {&TTradeState::ProfitScale, FProfitScale}, {&TTradeState::Period, FPeriod},
-            {&TTradeState::GoodsName, FGoodsName},   {&TTradeState::Contract, FContract},
-            {&TTradeState::Account, FAccount},       {&TTradeState::Entry, FEntry},
-            {&TTradeState::Stop, FStop},             {&TTradeState::Distance, FDistance},
-            {&TTradeState::Lots, FLots},             {&TTradeState::ExitStop, FExitStop},
-            {&TTradeState::ExitTarget, FExitTarget}, {&TTradeState::ExitTime, FExitTime},
-            {&TTradeState::EntryTime, FEntryTime},   {&TTradeState::Instruction, FInstruction}};
+    return {{&TTradeState::Capital, FCapital},
+            {&TTradeState::StopScale, FStopScale},
+            {&TTradeState::ProfitScale, FProfitScale},
+            {&TTradeState::Period, FPeriod},
+            {&TTradeState::GoodsName, FGoodsName},
+            {&TTradeState::Contract, FContract},
+            {&TTradeState::Account, FAccount},
+            {&TTradeState::Entry, FEntry},
+            {&TTradeState::Stop, FStop},
+            {&TTradeState::Distance, FDistance},
+            {&TTradeState::Lots, FLots},
+            {&TTradeState::ExitStop, FExitStop},
+            {&TTradeState::ExitTarget, FExitTarget},
+            {&TTradeState::ExitTime, FExitTime},
+            {&TTradeState::EntryTime, FEntryTime},
+            {&TTradeState::Instruction, FInstruction}};
 }
 
 void TfrmTrade::ReadBoxes()
@@ -272,10 +283,9 @@ void TfrmTrade::ClearTrade()
 void TfrmTrade::SaveSettings()
 {
     ReadBoxes();
-    TIniFile Ini(FDeps.LocalIniFile);
-    TTradeSettings::Save(Ini, FState);
+    TTradeSettings::Save(FDeps.Local->Ini(), FState);
     QString Error;
-    if (!Ini.UpdateFile(&Error)) {
+    if (!FDeps.Local->Save(&Error)) {
         FBoxes.Error(QStringLiteral("保存失败：%1").arg(Error), this);
         return;
     }
@@ -291,7 +301,8 @@ void TfrmTrade::PlaceOrder()
     }
     const TOrder Order = TTradeModel::Order(FState);
     const auto Prompt = [this, &Order] {
-        FBoxes.Information(QString::fromStdU16String(TOrderPlacer::PromptText(Order.Account)), this);
+        FBoxes.Information(QString::fromStdU16String(TOrderPlacer::PromptText(Order.Account)),
+                           this);
     };
     if (FDeps.Terminals && TOrderPlacer::Place(*FDeps.Terminals, Order, Prompt) > 0)
         return;
@@ -301,7 +312,8 @@ void TfrmTrade::PlaceOrder()
         FBoxes.Information(NotFound, this);
         return;
     }
-    if (FBoxes.Ask(MsgCaption::Hint, NotFound + QStringLiteral("\n是否把交易指令复制到剪贴板？"), this))
+    if (FBoxes.Ask(MsgCaption::Hint, NotFound + QStringLiteral("\n是否把交易指令复制到剪贴板？"),
+                   this))
         QApplication::clipboard()->setText(FState.Instruction);
 }
 

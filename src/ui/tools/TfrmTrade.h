@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class TLocalSettings;
 class TMessageBoxService;
 
 // "期货资金管理模型": turns a trade idea into a plan (stop distance, take-profit price, lots,
@@ -27,12 +28,12 @@ class TfrmTrade : public QWidget
 public:
     struct TDeps
     {
-        QString DictFile;       // the goods dictionary
-        QString LocalIniFile;   // Local.ini, section [TradeParam]
-        QString ModuleList;     // the user's modules; "下单" needs 81
+        QString DictFile;                    // the goods dictionary
+        TLocalSettings* Local = nullptr;     // Local.ini, section [TradeParam]; required
+        QString ModuleList;                  // the user's modules; "下单" needs 81
         TMessageBoxService* Boxes = nullptr; // the process-wide service when null
-        IWindowPort* Terminals = nullptr;    // the desktop's windows; none on this platform when null
-        std::function<QDateTime()> Clock;    // the system clock when unset
+        IWindowPort* Terminals = nullptr; // the desktop's windows; none on this platform when null
+        std::function<QDateTime()> Clock; // the system clock when unset
     };
 
     static const QString BaseCaption;
@@ -40,7 +41,8 @@ public:
     // From the menu: empty but for the saved settings.
     static TfrmTrade* OpenFromMenu(TDeps Deps);
     // From a received instruction: filled from its hidden string and computed.
-    static TfrmTrade* OpenFromInstruction(TDeps Deps, const QString& Hidden, const QString& RoomCaption);
+    static TfrmTrade* OpenFromInstruction(TDeps Deps, const QString& Hidden,
+                                          const QString& RoomCaption);
 
     const TTradeState& State() const { return FState; }
     // "执行", "清空", "保存当前设置", "下单".

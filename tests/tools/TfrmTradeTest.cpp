@@ -1,8 +1,9 @@
+#include "ui/tools/TfrmTrade.h"
 #include "core/TIniFile.h"
+#include "core/settings/TLocalSettings.h"
 #include "support/FakeWindowTree.h"
 #include "support/TempDir.h"
 #include "ui/common/TRecordingMessageBoxService.h"
-#include "ui/tools/TfrmTrade.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,28 +16,30 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 using quillon::test::TempDir;
 
 const QString InstalledDictionary = QStringLiteral(QUILLON_TEST_BIN_DIR "/Data/Dict.mdb");
-const QString RoomHidden = QStringLiteral("交易品种代码=rb,交易品种=螺纹钢,交易单位=10,合约=2405,仓位=30,"
-                                          "进场点=3500,止损点=3480,止盈点=3560,开仓");
+const QString RoomHidden =
+    QStringLiteral("交易品种代码=rb,交易品种=螺纹钢,交易单位=10,合约=2405,仓位=30,"
+                   "进场点=3500,止损点=3480,止盈点=3560,开仓");
 
 class TfrmTradeTest : public ::testing::Test
 {
 protected:
     TfrmTradeTest()
     {
-        Dir.write("Local.ini", QStringLiteral("[TradeParam]\nUserName=zhang\nAppNo=8001\nCaptial=100000\n"
-                                              "Scale=1\nScale2=2\nTime=40\nTypeEN=cu\nType=铜\nUnit=5\n")
-                                   .toUtf8());
+        Dir.write("Local.ini",
+                  QStringLiteral("[TradeParam]\nUserName=zhang\nAppNo=8001\nCaptial=100000\n"
+                                 "Scale=1\nScale2=2\nTime=40\nTypeEN=cu\nType=铜\nUnit=5\n")
+                      .toUtf8());
+        Local = std::make_unique<TLocalSettings>(Dir.file("Local.ini"));
     }
 
     TfrmTrade::TDeps Deps(const QString& Modules = QStringLiteral("0,81"))
     {
-        return {InstalledDictionary, Dir.file("Local.ini"), Modules, &Boxes, Terminals,
-                [this] { return Now; }};
+        return {InstalledDictionary, Local.get(),           Modules, &Boxes,
+                Terminals,           [this] { return Now; }};
     }
 
     template <typename T> T* Child(TfrmTrade* Window, const char* Name)
@@ -45,6 +48,7 @@ protected:
     }
 
     TempDir Dir;
+    std::unique_ptr<TLocalSettings> Local;
     TRecordingMessageBoxService Boxes;
     IWindowPort* Terminals = nullptr;
     QDateTime Now{QDate(2026, 12, 16), QTime(9, 30, 20)};
@@ -52,7 +56,8 @@ protected:
 
 TEST_F(TfrmTradeTest, AnInstructionOpensAComputedModelTitledWithItsRoom)
 {
-    QPointer<TfrmTrade> Window = TfrmTrade::OpenFromInstruction(Deps(), RoomHidden, QStringLiteral("黄金课堂"));
+    QPointer<TfrmTrade> Window =
+        TfrmTrade::OpenFromInstruction(Deps(), RoomHidden, QStringLiteral("黄金课堂"));
     EXPECT_EQ(Window->windowTitle(),
               QStringLiteral("期货资金管理模型   来自【黄金课堂】的交易指令2026/12/16 9:30:20"));
     EXPECT_EQ(Child<QComboBox>(Window, "dblcGoods")->currentText(), "rb");
@@ -61,15 +66,17 @@ TEST_F(TfrmTradeTest, AnInstructionOpensAComputedModelTitledWithItsRoom)
     EXPECT_EQ(Child<QLineEdit>(Window, "edQuit2")->text(), "3540");
     EXPECT_EQ(Child<QLineEdit>(Window, "edNum")->text(), "5");
     EXPECT_EQ(Child<QLineEdit>(Window, "edQuit3")->text(), "10:10");
-    EXPECT_EQ(Child<QLineEdit>(Window, "edZhiLin")->text(),
-              QStringLiteral("螺纹钢，rb2405，进场点：3500，止损点：3480，止盈点：3560，开仓手数：5"));
+    EXPECT_EQ(
+        Child<QLineEdit>(Window, "edZhiLin")->text(),
+        QStringLiteral("螺纹钢，rb2405，进场点：3500，止损点：3480，止盈点：3560，开仓手数：5"));
     EXPECT_EQ(Child<QLineEdit>(Window, "edAppNo")->text(), "8001");
     EXPECT_TRUE(Child<QPushButton>(Window, "btnGo")->isEnabled());
     EXPECT_TRUE(Boxes.Entries().isEmpty());
     EXPECT_EQ(Window->pos(), Window->screen()->availableGeometry().topLeft());
 
     QDir().mkpath(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots"));
-    EXPECT_TRUE(Window->grab().save(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/TfrmTrade.png")));
+    EXPECT_TRUE(
+        Window->grab().save(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/TfrmTrade.png")));
 
     // Several at once; each closes on its own.
     QPointer<TfrmTrade> Second = TfrmTrade::OpenFromMenu(Deps(QStringLiteral("0,21")));
@@ -132,7 +139,8 @@ TEST_F(TfrmTradeTest, OrdersGoToMatchingTerminalsOrToTheClipboard)
     EXPECT_EQ(Desktop.Window(Price).Text, u"3500");
     EXPECT_EQ(Desktop.Window(Lots).Text, u"5");
     EXPECT_EQ(Desktop.Window(Direction).Selected, 0);
-    EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("[8001]账号下单准备中，请激活该账号点击确认后正式下单！")});
+    EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral(
+                                 "[8001]账号下单准备中，请激活该账号点击确认后正式下单！")});
     Window->close();
 
     Terminals = nullptr;

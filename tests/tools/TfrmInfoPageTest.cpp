@@ -1,10 +1,10 @@
+#include "ui/tools/TfrmInfoPage.h"
 #include "platform/htmlview/ExternalLinks.h"
 #include "platform/htmlview/web/WebDownloads.h"
 #include "platform/htmlview/web/WebHtmlView.h"
 #include "support/RecordingHttpServer.h"
 #include "support/TempDir.h"
 #include "support/WebViewScript.h"
-#include "ui/tools/TfrmInfoPage.h"
 
 #include <QAction>
 #include <QDir>
@@ -14,8 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 using quillon::test::RecordingHttpServer;
 
 using quillon::test::Evaluate;
@@ -29,14 +28,17 @@ protected:
     TfrmInfoPageTest()
     {
         SetExternalOpener([this](const QUrl& Url) { External.append(Url.toString()); });
-        Server.serve("/toolcase_futures/index.html",
-                     "<html><body><a id='l' href='/calc2.html' target='_blank'>more</a>"
-                     "<button id='b' onclick=\"window.open('/popup.html')\">pop</button></body></html>",
-                     Html);
+        Server.serve(
+            "/toolcase_futures/index.html",
+            "<html><body><a id='l' href='/calc2.html' target='_blank'>more</a>"
+            "<button id='b' onclick=\"window.open('/popup.html')\">pop</button></body></html>",
+            Html);
         Server.serve("/calc2.html", "<html><body id='second'>second</body></html>", Html);
         Server.serve("/popup.html", "<html><body>popup</body></html>", Html);
-        Server.serve("/", "<html><body><a id='d' href='/download.asp?softid=7' target='_blank'>get</a>"
-                          "</body></html>", Html);
+        Server.serve("/",
+                     "<html><body><a id='d' href='/download.asp?softid=7' target='_blank'>get</a>"
+                     "</body></html>",
+                     Html);
         Server.serve("/download.asp?crc=yodkdug&softid=7", SoftwareBytes(),
                      "application/octet-stream");
         SetDownloadFolderPicker([this](const QString&) { return Downloads.path(); });
@@ -50,18 +52,25 @@ protected:
     static QByteArray SoftwareBytes() { return QByteArray("MZ\x90\0 setup", 10).repeated(5000); }
 
     // Loads a page of the kind in a shown window and waits for it.
-    std::unique_ptr<TfrmInfoPage> Open(TInfoPage Page, const TInfoViewer& Viewer, const QString& Path)
+    std::unique_ptr<TfrmInfoPage> Open(TInfoPage Page, const TInfoViewer& Viewer,
+                                       const QString& Path)
     {
-        auto Window = std::make_unique<TfrmInfoPage>(InfoPages::Kind(Page), Server.origin() + Path, Viewer);
+        auto Window =
+            std::make_unique<TfrmInfoPage>(InfoPages::Kind(Page), Server.origin() + Path, Viewer);
         Window->setAttribute(Qt::WA_DeleteOnClose, false);
         Window->resize(640, 480);
         Window->show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Window->View() && !Window->LoadingShown()
-                                             && Server.requests().size() > Seen; }, StartUpMs));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Window->View() && !Window->LoadingShown() && Server.requests().size() > Seen;
+            },
+            StartUpMs));
         Seen = Server.requests().size();
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return Evaluate(*Window->View(), "document.readyState").toString() == "complete";
-        }, StartUpMs));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Evaluate(*Window->View(), "document.readyState").toString() == "complete";
+            },
+            StartUpMs));
         return Window;
     }
 
@@ -87,7 +96,8 @@ TEST_F(TfrmInfoPageTest, NewWindowRulesOfTheCalculatorAndThePortals)
     // A script's window goes nowhere; a link that wants its own window stays in the tab.
     Click(*Calculator->View(), "b");
     Click(*Calculator->View(), "l");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.requests().contains("/calc2.html"); }, StartUpMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Server.requests().contains("/calc2.html"); }, StartUpMs));
     QTRY_VERIFY(Calculator->View()->Url().endsWith("/calc2.html"));
     EXPECT_FALSE(Server.requests().contains("/popup.html"));
     EXPECT_TRUE(External.isEmpty());
@@ -97,8 +107,9 @@ TEST_F(TfrmInfoPageTest, NewWindowRulesOfTheCalculatorAndThePortals)
     // link goes to the desktop's browser unchanged.
     auto Vip = Open(TInfoPage::StockWorld, TInfoViewer{"0007", 1, true}, "");
     Click(*Vip->View(), "d");
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return Server.requests().contains("/download.asp?crc=yodkdug&softid=7"); }, StartUpMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Server.requests().contains("/download.asp?crc=yodkdug&softid=7"); },
+        StartUpMs));
     EXPECT_TRUE(External.isEmpty());
     // The file it gives lands in the folder the user picked.
     ASSERT_TRUE(QTest::qWaitFor(
