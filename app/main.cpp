@@ -1,13 +1,14 @@
 #include "StartupLogin.h"
 #include "core/DebugOutput.h"
 #include "core/QtTranslations.h"
-#include "core/TIniFile.h"
 #include "core/TLogFile.h"
 #include "core/TPathInfo.h"
 #include "core/TProgramOptions.h"
-#include "core/TServerSettings.h"
+#include "core/TIniFile.h"
 #include "core/TStallProbe.h"
 #include "core/Version.h"
+#include "core/settings/TLocalSettings.h"
+#include "core/settings/TOptionsSettings.h"
 #include "net/NetLogging.h"
 #include "platform/htmlview/WebPortMap.h"
 #include "platform/htmlview/web/WebEngineSetup.h"
@@ -74,12 +75,13 @@ void SetUpLookAndLanguage(QApplication& App)
 }
 
 // [Service] WebPorts moves the service's fixed web ports for every page, card and notice bar.
-void FollowServiceWebPorts(const TIniFile& Ini)
+void FollowServiceWebPorts(const TOptionsSettings& Settings)
 {
     const QString Service = QStringLiteral("Service");
+    const TIniFile& Ini = Settings.Ini();
     InstallWebPortMap(WebPortMap::Parse(
         Ini.ReadString(Service, QStringLiteral("WebPorts")),
-        {TServerSettings::Load(Ini).Host, Ini.ReadString(Service, QStringLiteral("WebHost"))}));
+        {Settings.Server().Host, Ini.ReadString(Service, QStringLiteral("WebHost"))}));
 }
 
 } // namespace
@@ -100,13 +102,17 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     const std::unique_ptr<TLogFile> Log = StartLog(Options);
     SetUpLookAndLanguage(app);
-    const TIniFile Config(PathInfo().ConfigFile());
-    TStallProbe::StartIfAsked(Config, &app);
-    FollowServiceWebPorts(Config);
+    // Read once here; every window gets them from the main window, none opens the files.
+    const TOptionsSettings Settings = TOptionsSettings::Load(PathInfo().ConfigFile());
+    TLocalSettings LocalSettings(PathInfo().LocalConfigFile());
+    TStallProbe::StartIfAsked(Settings.Ini(), &app);
+    FollowServiceWebPorts(Settings);
 
     TKeychainSecretStore Secrets;
     TfrmMain::TDeps Deps;
     Deps.Secrets = &Secrets;
+    Deps.Options = &Settings;
+    Deps.Local = &LocalSettings;
     TfrmMain Main(std::move(Deps));
     LogInOnStartWhenAsked(QApplication::arguments());
     if (!Main.ExecLogin())

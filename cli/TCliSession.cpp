@@ -50,8 +50,7 @@ void TCliSession::Start()
     Server.Tls = FOptions.Tls;
     Server.CaFile = FOptions.CaFile;
     Server.Pin = FOptions.Pin;
-    FClient = std::make_unique<TVekAppClient>();
-    FClient->SetServerSettings(Server);
+    FClient = std::make_unique<TVekAppClient>(nullptr, Server);
     // Leaves time within --timeout to say why the link was refused.
     FClient->SetTlsHandshakeTimeoutMs(FOptions.TimeoutSeconds * 750);
     FClient->SetHeartbeatTimeoutSeconds(FOptions.HeartbeatTimeoutSeconds);

@@ -142,3 +142,29 @@ function(quillon_check_headless_layers)
         endforeach()
     endforeach()
 endfunction()
+
+# Settings are read once as the program starts and handed down as values: TVOption.ini and
+# Local.ini are opened by core/settings alone, so a window, store or client that constructs
+# TIniFile or QSettings itself is refused at configure time. Allowed are the file type itself,
+# the programs' entry points (outside src/), and the files named in ALLOWED with their reason
+# beside them in the call.
+function(quillon_check_settings_readers)
+    cmake_parse_arguments(ARG "" "" "ALLOWED" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
+         ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
+    set(construction
+        "(TIniFile|QSettings)([ \t]+[A-Za-z_][A-Za-z0-9_]*)?[ \t]*[({]|<(const )?(TIniFile|QSettings)>")
+    foreach(source IN LISTS sources)
+        if(source MATCHES "^src/core/settings/" OR source MATCHES "^src/core/TIniFile\\."
+           OR source IN_LIST ARG_ALLOWED)
+            continue()
+        endif()
+        file(STRINGS ${PROJECT_SOURCE_DIR}/${source} hits REGEX "${construction}")
+        if(hits)
+            list(GET hits 0 first)
+            string(STRIP "${first}" first)
+            message(FATAL_ERROR "${source} opens a settings file itself (${first}); take the "
+                                "values from core/settings instead")
+        endif()
+    endforeach()
+endfunction()

@@ -54,8 +54,8 @@ TDevModeration::TDevModeration(TDevServer& Server) : FServer(Server)
     };
     FServer.Register(PN_KickUser, Bind(&TDevModeration::OnKickUser));
     FServer.Register(PN_SetAssistant, Bind(&TDevModeration::OnSetAssistant));
-    FServer.Register(PN_ChageBackList, Bind(&TDevModeration::OnChangeBackList));
-    FServer.Register(PN_ChageAssistant, Bind(&TDevModeration::OnChangeAssistant));
+    FServer.Register(PN_ChangeBackList, Bind(&TDevModeration::OnChangeBackList));
+    FServer.Register(PN_ChangeAssistant, Bind(&TDevModeration::OnChangeAssistant));
 }
 
 TDevRoom* TDevModeration::ModeratedRoom(TDevSession& Session, const TDevRequest& Request)
@@ -117,7 +117,7 @@ void TDevModeration::OnChangeBackList(TDevSession& Session, const TDevRequest& R
     if (!Room || !IsBarList(List))
         return;
     Room->BackList = List;
-    Announce(PN_ChageBackList, ListJson(*Room, u"backlist", List));
+    Announce(PN_ChangeBackList, ListJson(*Room, u"backlist", List));
 }
 
 void TDevModeration::OnChangeAssistant(TDevSession& Session, const TDevRequest& Request)
@@ -127,5 +127,5 @@ void TDevModeration::OnChangeAssistant(TDevSession& Session, const TDevRequest& 
     if (!Room || !IsBarList(List))
         return;
     Room->AssistantList = List;
-    Announce(PN_ChageAssistant, ListJson(*Room, u"assistant", List));
+    Announce(PN_ChangeAssistant, ListJson(*Room, u"assistant", List));
 }

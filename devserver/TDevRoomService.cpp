@@ -79,7 +79,7 @@ TDevRoomService::TDevRoomService(TDevServer& Server) : FServer(Server)
     FServer.Register(PN_Notice, Bind(&TDevRoomService::OnNotice));
     FServer.Register(PN_ImageUploadEnd, Bind(&TDevRoomService::OnImageUploadEnd));
     FServer.Register(PN_MusicPlay, Bind(&TDevRoomService::OnMusicPlay));
-    FServer.Register(PN_MusicPositon, Bind(&TDevRoomService::OnMusicPosition));
+    FServer.Register(PN_MusicPosition, Bind(&TDevRoomService::OnMusicPosition));
     QObject::connect(&FServer, &TDevServer::SessionLeaving, &FServer,
                      [this](TDevSession* Session) { OnSessionLeaving(Session); });
 }
@@ -352,7 +352,7 @@ void TDevRoomService::OnMusicPosition(TDevSession& Session, const TDevRequest& R
     // Only to the named user, and only while that user is in the room.
     for (TDevSession* Member : State(*Room).Members)
         if (Member != &Session && SameUser(Member->UserId(), To) && !Member->IsClosing())
-            Member->Send(PN_MusicPositon, W.Text());
+            Member->Send(PN_MusicPosition, W.Text());
 }
 
 void TDevRoomService::OnSessionLeaving(TDevSession* Session)

@@ -48,8 +48,8 @@ void SetHandlers(TVekAppClient& C)
     C.SetOnAddRoomUserItem([](int, bool, const QString& List) { ReadRoomUserList(List); });
     C.SetOnExitRoom([](int, int, int, const QString&, const QString&) {});
     C.SetOnEditRoom([](const TRoomItem*, const QString&) {});
-    C.SetOnChageBackList([](int, const QString&, const QString&) {});
-    C.SetOnChageAssistant([](int, const QString&, const QString&) {});
+    C.SetOnChangeBackList([](int, const QString&, const QString&) {});
+    C.SetOnChangeAssistant([](int, const QString&, const QString&) {});
     C.SetOnSetAssistant([](int, const QString&, const QString&) {});
     C.SetOnKickUser([](int, const QString&, const QString&) {});
     C.SetOnImageUploadEnd([](int, const QString&) {});
@@ -76,7 +76,7 @@ void SetHandlers(TVekAppClient& C)
     C.SetOnDecreaseCmsCount([] {});
     C.SetOnAddUserToImUserList([](TMeInfo&) {});
     C.SetOnMusicPlay([](TMusicItem&) {});
-    C.SetOnMusicPositon([](TMusicItem&) {});
+    C.SetOnMusicPosition([](TMusicItem&) {});
     C.SetMessageBoxHandler([](const QString&, const QString&) {});
 }
 
@@ -84,7 +84,7 @@ TVekAppClient& Client()
 {
     static TVekAppClient* client = [] {
         QLoggingCategory::setFilterRules(QStringLiteral("quillon.debug=false"));
-        auto* c = new TVekAppClient(nullptr, QStringLiteral("/nonexistent/TVOption.ini"));
+        auto* c = new TVekAppClient(nullptr);
         SetHandlers(*c);
         return c;
     }();

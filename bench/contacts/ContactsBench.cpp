@@ -212,7 +212,7 @@ struct RoomWindow
         Form->show();
         Settle();
     }
-    TVekAppClient Client{nullptr, QStringLiteral("/nonexistent/TVOption.ini")};
+    TVekAppClient Client;
     BenchHost Host;
     std::unique_ptr<TfrmChat> Form;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/UserType.h"
+
 #include <QString>
 
 // The logged-in member of staff as the back office sees him: what he may list follows from
@@ -10,9 +12,12 @@ struct TBackOfficeViewer
     int UserType = 0;
     QString DeptID;
 
-    bool IsAdministrator() const { return UserType == 99; }
+    bool IsAdministrator() const { return IsUserType(UserType, TUserType::SuperAdmin); }
     // Customer service and the administrator assign owners, add and delete customers.
-    bool ManagesCustomers() const { return UserType == 3 || UserType == 99; }
+    bool ManagesCustomers() const
+    {
+        return IsUserType(UserType, TUserType::Service) || IsAdministrator();
+    }
     // The department restrictions use this: empty for the administrator.
     QString Department() const { return IsAdministrator() ? QString() : DeptID; }
 };

@@ -1,6 +1,7 @@
 #include "backoffice/TCustomerListModel.h"
 
 #include "backoffice/SqlValues.h"
+#include "core/UserType.h"
 
 #include <QTextDocument>
 
@@ -176,7 +177,7 @@ int TCustomerListModel::RowOfNo(int No)
 std::optional<QColor> TCustomerListModel::RowColour(int ViewerType, const QSqlRecord& Row)
 {
     std::optional<QColor> Colour;
-    if (ViewerType == 3) {
+    if (IsUserType(ViewerType, TUserType::Service)) {
         if (Row.value(QStringLiteral("state_qq")).toInt() == 0)
             Colour = QColor(192, 220, 192);
         if (Row.value(QStringLiteral("state_mobile1")).toInt() == 0)

@@ -5,6 +5,7 @@
 #include "backoffice/TCustomerQuery.h"
 #include "backoffice/TSqlStatement.h"
 #include "backoffice/TWriteTransaction.h"
+#include "core/UserType.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -196,7 +197,7 @@ QList<TStaffAccount> TCustomerStore::Accounts(const QString& Sql, const QVariant
 QList<TStaffAccount> TCustomerStore::OwnerCandidates(const TBackOfficeViewer& Viewer,
                                                      QString* Error) const
 {
-    if (Viewer.UserType == 3)
+    if (IsUserType(Viewer.UserType, TUserType::Service))
         return Accounts(QStringLiteral("SELECT OperID, OperName, DeptID FROM t_operator "
                                        "WHERE Type <> 1 AND Type <> 99 AND DeptID = ? "
                                        "ORDER BY DeptID, OperID"),

@@ -3,6 +3,7 @@
 #include "backoffice/SqlValues.h"
 #include "backoffice/TSqlDialect.h"
 #include "backoffice/TSqlStatement.h"
+#include "core/UserType.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TSqlStatement TLoginLogStore::CustomersPerDayStatement(const TBackOfficeViewer& 
         .Add(QStringLiteral(" AND EXISTS (SELECT 1 FROM t_customer c WHERE c.OperID = l.operid"));
     if (!Owner.isEmpty())
         S.Add(QStringLiteral(" AND c.BOperID = ?"), Owner);
-    else if (Viewer.UserType == 4)
+    else if (IsUserType(Viewer.UserType, TUserType::Advisor))
         S.Add(QStringLiteral(" AND c.BOperID = ?"), Viewer.UserID);
     S.Add(QStringLiteral(")) x GROUP BY d ORDER BY d"));
     return S;

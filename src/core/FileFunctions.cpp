@@ -1,11 +1,11 @@
 #include "FileFunctions.h"
 
+#include "core/OneShotJob.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentRun>
 
 qint64 GetFileSizeByName(const QString& Path)
 {
@@ -34,8 +34,8 @@ void MakeRemovable(const QString& Path)
 void DeleteEntries(const QString& Folder)
 {
     const QDir dir(Folder);
-    const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                           QDir::NoDotAndDotDot);
+    const auto entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         const QString full = entry.absoluteFilePath();
         if (!entry.isSymLink())
@@ -52,8 +52,8 @@ void DeleteEntries(const QString& Folder)
 void CollectFiles(const QString& Folder, const QString& Ext, bool All, QStringList& Out)
 {
     const QDir dir(Folder);
-    const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                           QDir::NoDotAndDotDot, QDir::Unsorted);
+    const auto entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
         if (entry.isDir()) {
             if (!entry.isSymLink())
@@ -92,10 +92,6 @@ QString FindFilesByExt(const QString& Folder, const QString& Ext)
 void FindFilesByExtAsync(const QString& Folder, const QString& Ext, QObject* Context,
                          std::function<void(const QString&)> Done)
 {
-    QPointer<QObject> guard(Context);
-    QFuture<QString> future = QtConcurrent::run([Folder, Ext] { return FindFilesByExt(Folder, Ext); });
-    future.then(Context, [guard, Done = std::move(Done)](const QString& Result) {
-        if (guard)
-            Done(Result);
-    });
+    RunOneShotJob(
+        Context, [Folder, Ext] { return FindFilesByExt(Folder, Ext); }, std::move(Done));
 }

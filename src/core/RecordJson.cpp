@@ -93,7 +93,7 @@ TMusicItem ReadMusicItem(const TJsonValue& Data, bool WithPosition)
     item.PlayType = Data.GetInt(u"musicplaytype");
     item.IsLoop = Data.GetBool(u"isloop");
     if (WithPosition)
-        item.Postion = Data.GetInt(u"postion");
+        item.Position = Data.GetInt(u"postion");
     return item;
 }
 

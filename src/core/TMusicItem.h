@@ -9,5 +9,5 @@ struct TMusicItem : TBaseInfoItem
     int PlayType = PT_Play; // a TPlayType, kept raw so unknown values survive
     QString FileName;
     bool IsLoop = false;
-    int Postion = 0;
+    int Position = 0;
 };

@@ -46,11 +46,6 @@ TServerSettings TServerSettings::Load(const TIniFile& Ini)
     return S;
 }
 
-TServerSettings TServerSettings::LoadFile(const QString& FileName)
-{
-    return Load(TIniFile(FileName));
-}
-
 void TServerSettings::Save(TIniFile& Ini) const
 {
     Ini.WriteString(Section, QStringLiteral("Host"), Host);

@@ -29,8 +29,6 @@ struct TServerSettings
     QString ConnectHost() const;
 
     static TServerSettings Load(const TIniFile& Ini);
-    // Loads FileName; a missing file gives the defaults.
-    static TServerSettings LoadFile(const QString& FileName);
     // Writes every key; the caller puts the file to disk.
     void Save(TIniFile& Ini) const;
 };

@@ -3,13 +3,28 @@
 #include <QString>
 
 // User types as the server sends them in every user and message record.
-enum : int {
-    UT_Customer = 1,
-    UT_Expert = 2,
-    UT_Service = 3,
-    UT_Advisor = 4,
-    UT_SuperAdmin = 99,
+enum class TUserType : int
+{
+    Customer = 1,
+    Expert = 2,
+    Service = 3, // support staff
+    Advisor = 4, // wealth advisor
+    SuperAdmin = 99,
 };
+
+// Records keep the type as the int the wire and the database carry, so an unknown type from a
+// newer server survives; they are compared through this.
+constexpr bool IsUserType(int UserType, TUserType Type)
+{
+    return UserType == int(Type);
+}
+
+// The types as ints, for setting and switching on those record fields.
+inline constexpr int UT_Customer = int(TUserType::Customer);
+inline constexpr int UT_Expert = int(TUserType::Expert);
+inline constexpr int UT_Service = int(TUserType::Service);
+inline constexpr int UT_Advisor = int(TUserType::Advisor);
+inline constexpr int UT_SuperAdmin = int(TUserType::SuperAdmin);
 
 // Assigns the label of a known user type; any other value leaves Name untouched, so callers
 // can preset a fallback.

@@ -10,11 +10,11 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <chrono>
 #include <map>
 #include <memory>
-
-namespace {
+#include <utility>
 
 using TPrepared = std::map<THistoryTable, std::unique_ptr<QSqlQuery>>;
 
@@ -31,6 +31,8 @@ struct TWriterState
     TPrepared Prepared;
     TPrepared Indexing;
 };
+
+namespace {
 
 // Rows indexed in one step of the backlog: small enough that a save arriving meanwhile waits
 // only a moment for the writer.
@@ -235,17 +237,28 @@ void WriteBatch(TWriterState& State, std::deque<THistoryInsert>& Batch, int MaxH
 } // namespace
 
 THistoryWriter::THistoryWriter(TOnProblem OnProblem)
-    : FOnProblem(std::move(OnProblem)), FThread([this] { Run(); })
-{}
+    : FOnProblem(std::move(OnProblem)), FWorker(QStringLiteral("history writer"))
+{
+    // The connection belongs to the worker's thread and must be gone before the thread ends.
+    FWorker.SetOnStop([this] {
+        if (FState && !FState->Held.empty())
+            LogWarning(lcHistory(), QStringLiteral("%1 rows could not be saved before closing")
+                                        .arg(FState->Held.size()));
+        FState.reset();
+    });
+    FWorker.Post([this] {
+        FState = std::make_unique<TWriterState>();
+        FRetry = new QTimer(FWorker.Home());
+        FRetry->setSingleShot(true);
+        QObject::connect(FRetry, &QTimer::timeout, FWorker.Home(), [this] { Drain(); });
+    });
+}
 
 THistoryWriter::~THistoryWriter()
 {
-    {
-        std::lock_guard lock(FMutex);
-        FStopping = true;
-    }
-    FChanged.notify_all();
-    FThread.join();
+    // The worker writes what is still queued before it stops; rows held back stay unwritten,
+    // as waiting for a refusing file could hold the program's exit for good.
+    FWorker.Post([this] { Drain(); });
 }
 
 void THistoryWriter::Enqueue(THistoryInsert Item) noexcept
@@ -256,7 +269,7 @@ void THistoryWriter::Enqueue(THistoryInsert Item) noexcept
             FQueue.push_back(std::move(Item));
             ++FQueued;
         }
-        FChanged.notify_all();
+        PostDrain();
     } catch (...) {
         LogWarning(lcHistory(), QStringLiteral("a row could not be queued"));
     }
@@ -270,43 +283,55 @@ bool THistoryWriter::WaitForSaves(int TimeoutMs)
                              [&] { return FFinished >= target; });
 }
 
-void THistoryWriter::Run()
+// One drain waits in the worker's queue at a time; it takes everything queued by then.
+void THistoryWriter::PostDrain()
 {
-    // The connection belongs to this thread and must be gone before the thread ends.
-    TWriterState state;
-    std::unique_lock lock(FMutex);
-    for (;;) {
-        if (state.Held.empty())
-            FChanged.wait(lock, [&] { return FStopping || !FQueue.empty() || state.Backlog; });
-        else
-            FChanged.wait_for(lock, std::chrono::milliseconds(FRetryMs.load()),
-                              [&] { return FStopping || !FQueue.empty(); });
-        if (FQueue.empty() && state.Held.empty()) {
-            if (FStopping)
-                break; // the backlog keeps in the file for the next start
-            lock.unlock();
-            IndexBacklogStep(state);
-            lock.lock();
-            continue;
-        }
-        std::deque<THistoryInsert> batch;
+    {
+        std::lock_guard lock(FMutex);
+        if (std::exchange(FDrainPosted, true))
+            return;
+    }
+    FWorker.Post([this] { Drain(); });
+}
+
+// Whatever has queued up while the previous batch was written goes in as one batch; held rows
+// are retried with it, or when the retry timer ends; with nothing to write, the backlog of
+// rows not yet indexed is worked off one step at a time, so a save never waits long for it.
+void THistoryWriter::Drain()
+{
+    TWriterState& state = *FState;
+    std::deque<THistoryInsert> batch;
+    {
+        std::lock_guard lock(FMutex);
         batch.swap(FQueue);
-        const std::uint64_t fresh = batch.size();
-        lock.unlock();
-        // Held rows are older than anything queued since, so they go first.
-        batch.insert(batch.begin(), std::make_move_iterator(state.Held.begin()),
-                     std::make_move_iterator(state.Held.end()));
-        state.Held.clear();
-        WriteBatch(state, batch, FMaxHeldRows, FOnProblem);
-        FHeldRows = qsizetype(state.Held.size());
-        lock.lock();
-        FFinished += fresh;
-        FChanged.notify_all();
-        if (FStopping && FQueue.empty() && !state.Held.empty()) {
-            LogWarning(
-                lcHistory(),
-                QStringLiteral("%1 rows could not be saved before closing").arg(state.Held.size()));
-            break;
+        FDrainPosted = false;
+    }
+    const std::uint64_t fresh = batch.size();
+    if (batch.empty() && state.Held.empty()) {
+        // The backlog keeps in the file for the next start.
+        if (state.Backlog && !FWorker.Stopping()) {
+            IndexBacklogStep(state);
+            if (state.Backlog)
+                PostDrain();
         }
+        return;
+    }
+    FRetry->stop();
+    // Held rows are older than anything queued since, so they go first.
+    batch.insert(batch.begin(), std::make_move_iterator(state.Held.begin()),
+                 std::make_move_iterator(state.Held.end()));
+    state.Held.clear();
+    WriteBatch(state, batch, FMaxHeldRows, FOnProblem);
+    FHeldRows = qsizetype(state.Held.size());
+    {
+        std::lock_guard lock(FMutex);
+        FFinished += fresh;
+    }
+    FChanged.notify_all();
+    if (!state.Held.empty()) {
+        if (!FWorker.Stopping())
+            FRetry->start(FRetryMs.load());
+    } else if (state.Backlog) {
+        PostDrain();
     }
 }

@@ -3,16 +3,21 @@
 #include "THistoryFault.h"
 #include "THistoryInsert.h"
 
+#include "core/TWorker.h"
+
 #include <QtGlobal>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 
-// Writes history rows on a thread of its own, so a save costs the caller a queue push however
+class QTimer;
+struct TWriterState;
+
+// Writes history rows on a worker of its own, so a save costs the caller a queue push however
 // slow the disk is. Whatever has queued up while a batch was being written goes into the next
 // batch as one transaction.
 //
@@ -49,7 +54,9 @@ public:
     qsizetype HeldRows() const { return FHeldRows; }
 
 private:
-    void Run();
+    // On the worker's thread.
+    void Drain();
+    void PostDrain();
 
     const TOnProblem FOnProblem;
     std::atomic<int> FMaxHeldRows = DefaultMaxHeldRows;
@@ -60,6 +67,10 @@ private:
     std::deque<THistoryInsert> FQueue;
     std::uint64_t FQueued = 0;
     std::uint64_t FFinished = 0;
-    bool FStopping = false;
-    std::thread FThread;
+    bool FDrainPosted = false;
+    // Made, used and released on the worker's thread only.
+    std::unique_ptr<TWriterState> FState;
+    QTimer* FRetry = nullptr;
+    // Last, so it stops (writing what is still queued) before the members above go.
+    TWorker FWorker;
 };

@@ -32,7 +32,7 @@ void FollowMusicCommand(TMusicPlay& Player, const TMusicItem& Item, const QStrin
         return;
     switch (Item.PlayType) {
     case PT_Play:
-        Player.SetPostion(0);
+        Player.SetPosition(0);
         Player.SetIsLoop(Item.IsLoop);
         StartPiece(Player, PiecePath(MusicFolder, Item.FileName));
         Flags.IsPlayMusic = true;
@@ -59,7 +59,7 @@ void FollowMusicReport(TMusicPlay& Player, const TMusicItem& Item, const QString
 {
     if (Item.PlayType < PT_Play || Item.PlayType > PT_Stop)
         return;
-    Player.SetPostion(qMax(0, Item.Postion));
+    Player.SetPosition(qMax(0, Item.Position));
     Player.SetIsLoop(Item.IsLoop);
     StartPiece(Player, PiecePath(MusicFolder, Item.FileName));
     switch (Item.PlayType) {
@@ -102,7 +102,7 @@ TMusicState MusicStateOf(const TMusicPlay* Player)
         state.FileName = Player->FileName();
         state.PlayType = Player->PlayType();
         state.IsLoop = Player->IsLoop();
-        state.Postion = Player->Postion();
+        state.Position = Player->Position();
     }
     return state;
 }

@@ -4,21 +4,18 @@
 
 TMusicDurationReader::TMusicDurationReader(QObject* Parent) : QObject(Parent) {}
 
-TMusicDurationReader::~TMusicDurationReader()
-{
-    FThread.quit();
-    FThread.wait();
-}
+TMusicDurationReader::~TMusicDurationReader() = default;
 
 void TMusicDurationReader::Start(const QStringList& Files, int TimeoutMs)
 {
-    auto* worker = new TMusicDurationWorker(Files, TimeoutMs);
-    worker->moveToThread(&FThread);
-    connect(&FThread, &QThread::finished, worker, &QObject::deleteLater);
-    connect(worker, &TMusicDurationWorker::DurationRead, this,
-            &TMusicDurationReader::DurationRead, Qt::QueuedConnection);
-    connect(worker, &TMusicDurationWorker::Finished, this, &TMusicDurationReader::Finished,
-            Qt::QueuedConnection);
-    FThread.start(QThread::LowPriority);
-    QMetaObject::invokeMethod(worker, &TMusicDurationWorker::Run, Qt::QueuedConnection);
+    FWorker.Post([this, Files, TimeoutMs] {
+        // The player lives and dies on the worker's thread, as its pipeline requires.
+        auto* worker = new TMusicDurationWorker(Files, TimeoutMs);
+        worker->setParent(FWorker.Home());
+        connect(worker, &TMusicDurationWorker::DurationRead, this,
+                &TMusicDurationReader::DurationRead, Qt::QueuedConnection);
+        connect(worker, &TMusicDurationWorker::Finished, this, &TMusicDurationReader::Finished,
+                Qt::QueuedConnection);
+        worker->Run();
+    });
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/TWorker.h"
+
 #include <QObject>
 #include <QStringList>
-#include <QThread>
 
-// Reads the lengths of music files on a thread of its own, one file at a time, so that a
+// Reads the lengths of music files on a worker of its own, one file at a time, so that a
 // folder of hundreds of pieces never holds up the window that lists them. Each result arrives
 // as a queued signal on the reader's thread; a file that cannot be read, or takes longer than
 // the time-out to open, gives 0.
@@ -24,5 +25,5 @@ Q_SIGNALS:
     void Finished();
 
 private:
-    QThread FThread;
+    TWorker FWorker{QStringLiteral("music durations"), QThread::LowPriority};
 };

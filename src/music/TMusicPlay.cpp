@@ -18,7 +18,7 @@ void TMusicPlay::PlayMusic(const QString& FileName)
 {
     if (!QFileInfo(FileName).isFile())
         return;
-    if (!FBackend->PlayMusic(FileName, FPostion, FIsLoop))
+    if (!FBackend->PlayMusic(FileName, FPosition, FIsLoop))
         return;
     FFileName = FileName;
     FPlayType = PT_Play;
@@ -42,7 +42,7 @@ void TMusicPlay::StopMusic()
     FBackend->StopMusic();
 }
 
-int TMusicPlay::Postion() const
+int TMusicPlay::Position() const
 {
     return FBackend->Position();
 }

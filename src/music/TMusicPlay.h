@@ -35,8 +35,8 @@ public:
     // Full path of the piece last started; empty until one starts.
     QString FileName() const { return FFileName; }
     // Reads the backend's current position; writing sets where the next start begins.
-    int Postion() const;
-    void SetPostion(int Value) { FPostion = Value; }
+    int Position() const;
+    void SetPosition(int Value) { FPosition = Value; }
     int Length() const;
 
     // Playback failures that surface after a start (no audio device, undecodable data).
@@ -49,6 +49,6 @@ private:
     int FPlayType = PT_Play;
     QString FFileName;
     bool FIsLoop = false;
-    int FPostion = 0;
+    int FPosition = 0;
     TOnError FOnError;
 };

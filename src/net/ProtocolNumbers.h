@@ -19,8 +19,8 @@ enum TProtocolNumber : int
     PN_ExitRoom = 10012,
     PN_EditRoom = 10013,
     PN_KickUser = 10014,
-    PN_ChageBackList = 10015,
-    PN_ChageAssistant = 10016,
+    PN_ChangeBackList = 10015,
+    PN_ChangeAssistant = 10016,
     PN_ImageUploadEnd = 10017,
     PN_Login = 10018,
     PN_IMMessage = 10019,
@@ -41,6 +41,6 @@ enum TProtocolNumber : int
     PN_AddUserToImUserList = 10034,
     PN_MusicPlay = 10035,
     PN_UpdateOauthToken = 10036, // sent only; ignored on receipt
-    PN_MusicPositon = 10037,
+    PN_MusicPosition = 10037,
     PN_GetBox = 10038,
 };

@@ -253,7 +253,7 @@ QString WritePlayMusicRequest(const TMeInfo& Me, const TMusicItem& MusicItem)
 }
 
 QString WriteMusicPositionRequest(const TMeInfo& Me, int RoomID, const QString& ToUserID,
-                                  const QString& FileName, int PlayType, bool IsLoop, int Postion)
+                                  const QString& FileName, int PlayType, bool IsLoop, int Position)
 {
     TJsonWriter w;
     w.BeginObject()
@@ -266,7 +266,7 @@ QString WriteMusicPositionRequest(const TMeInfo& Me, int RoomID, const QString& 
         .AddString(u"musicfilename", NamePart(FileName))
         .AddInt(u"musicplaytype", PlayType)
         .AddBool(u"isloop", IsLoop)
-        .AddInt(u"postion", Postion)
+        .AddInt(u"postion", Position)
         .EndObject();
     return w.Text();
 }

@@ -43,7 +43,7 @@ QString WriteGetBoxRequest(int RoomID, const QString& OperID);
 QString WritePlayMusicRequest(const TMeInfo& Me, const TMusicItem& MusicItem);
 // Only the name part of FileName is sent, whichever separator the path uses.
 QString WriteMusicPositionRequest(const TMeInfo& Me, int RoomID, const QString& ToUserID,
-                                  const QString& FileName, int PlayType, bool IsLoop, int Postion);
+                                  const QString& FileName, int PlayType, bool IsLoop, int Position);
 
 // --- contacts ---------------------------------------------------------------------------
 QString WriteIMImageUploadEndRequest(const TMeInfo& Me, const QString& ToUserID,

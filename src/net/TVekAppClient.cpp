@@ -3,7 +3,6 @@
 #include "core/DateTimeValue.h"
 #include "core/DebugOutput.h"
 #include "core/RecordJson.h"
-#include "core/TPathInfo.h"
 #include "net/NetLogging.h"
 #include "net/ProtocolData.h"
 #include "net/ProtocolNumbers.h"
@@ -26,8 +25,8 @@ void SetAppClient(TVekAppClient* Client)
     GAppClient = Client;
 }
 
-TVekAppClient::TVekAppClient(QObject* Parent, const QString& OptionsFile)
-    : QObject(Parent), FVekClient(std::make_unique<TVekClient>()), FOptionsFile(OptionsFile)
+TVekAppClient::TVekAppClient(QObject* Parent, TServerSettings Server)
+    : QObject(Parent), FVekClient(std::make_unique<TVekClient>()), FServer(std::move(Server))
 {
     FVekClient->SetOnConnectEvent([this](bool Connected) { OnTransportConnect(Connected); });
     FVekClient->SetOnDisConnectEvent([this] {
@@ -48,14 +47,6 @@ TVekAppClient::~TVekAppClient()
         GAppClient = nullptr;
     FFriendList.Clear();
     FVekClient->DisConnect();
-}
-
-TServerSettings TVekAppClient::ServerSettings() const
-{
-    if (FFixedSettings)
-        return *FFixedSettings;
-    return TServerSettings::LoadFile(FOptionsFile.isEmpty() ? PathInfo().TVOptionFile()
-                                                            : FOptionsFile);
 }
 
 QString TVekAppClient::Host() const
@@ -101,9 +92,9 @@ void TVekAppClient::DisConnect()
     FVekClient->DisConnect();
 }
 
-bool TVekAppClient::FlushSendQueue(int TimeoutMs)
+void TVekAppClient::FlushSendQueue(int TimeoutMs, std::function<void(bool AllSent)> Done)
 {
-    return FVekClient->Flush(TimeoutMs);
+    FVekClient->Flush(TimeoutMs, std::move(Done));
 }
 
 void TVekAppClient::SendData(const QString& AData)
@@ -251,14 +242,14 @@ void TVekAppClient::KickUser(int RoomID, const QString& UserID, const QString& D
     SendRequest(PN_KickUser, WriteRoomUserRequest(RoomID, UserID, DeptId));
 }
 
-void TVekAppClient::ChageBackList(int RoomID, const QString& BackList, const QString& DeptId)
+void TVekAppClient::ChangeBackList(int RoomID, const QString& BackList, const QString& DeptId)
 {
-    SendRequest(PN_ChageBackList, WriteBackListRequest(RoomID, BackList, DeptId));
+    SendRequest(PN_ChangeBackList, WriteBackListRequest(RoomID, BackList, DeptId));
 }
 
-void TVekAppClient::ChageAssistant(int RoomID, const QString& AssistantList, const QString& DeptId)
+void TVekAppClient::ChangeAssistant(int RoomID, const QString& AssistantList, const QString& DeptId)
 {
-    SendRequest(PN_ChageAssistant, WriteAssistantListRequest(RoomID, AssistantList, DeptId));
+    SendRequest(PN_ChangeAssistant, WriteAssistantListRequest(RoomID, AssistantList, DeptId));
 }
 
 void TVekAppClient::SendImageUploadEnd(int vRoomID, const QString& vMd5FileName)
@@ -335,12 +326,12 @@ void TVekAppClient::PlayMusic(const TMusicItem& MusicItem)
     SendRequest(PN_MusicPlay, WritePlayMusicRequest(FMeInfo, MusicItem));
 }
 
-void TVekAppClient::SendMusicPositon(int RoomID, const QString& ToUserID)
+void TVekAppClient::SendMusicPosition(int RoomID, const QString& ToUserID)
 {
     const TMusicState state = FMusicState ? FMusicState() : TMusicState();
-    SendRequest(PN_MusicPositon,
+    SendRequest(PN_MusicPosition,
                 WriteMusicPositionRequest(FMeInfo, RoomID, ToUserID, state.FileName, state.PlayType,
-                                          state.IsLoop, state.Postion));
+                                          state.IsLoop, state.Position));
 }
 
 void TVekAppClient::Updateoauth_token(const QString& oauth_token, const QString& oauth_token_secret)
@@ -383,7 +374,7 @@ TMeInfo* TVekAppClient::GetFriend(int Index) const
     return FFriendList.At(Index);
 }
 
-int TVekAppClient::GetOnlieUserCountByType(int AUserType) const
+int TVekAppClient::GetOnlineUserCountByType(int AUserType) const
 {
     return FFriendList.OnlineCountByType(AUserType);
 }
@@ -570,12 +561,12 @@ void TVekAppClient::DispatchRoom(int Protocol, const TJsonValue& Data)
         if (auto handler = FOnKickUser)
             handler(Data.GetInt(u"roomid"), Data.GetString(u"userid"), Data.GetString(u"deptid"));
         break;
-    case PN_ChageBackList:
-        if (auto handler = FOnChageBackList)
+    case PN_ChangeBackList:
+        if (auto handler = FOnChangeBackList)
             handler(Data.GetInt(u"roomid"), Data.GetString(u"backlist"), Data.GetString(u"deptid"));
         break;
-    case PN_ChageAssistant:
-        if (auto handler = FOnChageAssistant)
+    case PN_ChangeAssistant:
+        if (auto handler = FOnChangeAssistant)
             handler(Data.GetInt(u"roomid"), Data.GetString(u"assistant"),
                     Data.GetString(u"deptid"));
         break;
@@ -584,9 +575,9 @@ void TVekAppClient::DispatchRoom(int Protocol, const TJsonValue& Data)
             handler(Data.GetInt(u"roomid"), Data.GetString(u"md5filename"));
         break;
     case PN_MusicPlay:
-    case PN_MusicPositon:
-        if (auto handler = Protocol == PN_MusicPlay ? FOnMusicPlay : FOnMusicPositon) {
-            TMusicItem item = ReadMusicItem(Data, Protocol == PN_MusicPositon);
+    case PN_MusicPosition:
+        if (auto handler = Protocol == PN_MusicPlay ? FOnMusicPlay : FOnMusicPosition) {
+            TMusicItem item = ReadMusicItem(Data, Protocol == PN_MusicPosition);
             handler(item);
         }
         break;

@@ -16,14 +16,14 @@
 
 class TVekClient;
 
-// What the room music player reports for SendMusicPositon. The player lives in a higher
+// What the room music player reports for SendMusicPosition. The player lives in a higher
 // layer, so the client asks for it through a provider function.
 struct TMusicState
 {
     QString FileName; // full path or bare name; only the name part is sent
     int PlayType = PT_Stop;
     bool IsLoop = false;
-    int Postion = 0;
+    int Position = 0;
 };
 
 // The service client: the one object through which every window talks to the message
@@ -66,9 +66,9 @@ public:
                                            const QString& UserID, const QString& NickName)>;
     // RoomItem is null when the edit failed.
     using TOnEditRoom = std::function<void(const TRoomItem* RoomItem, const QString& ErrorInfo)>;
-    using TOnChageBackList =
+    using TOnChangeBackList =
         std::function<void(int RoomID, const QString& BackList, const QString& DeptId)>;
-    using TOnChageAssistant =
+    using TOnChangeAssistant =
         std::function<void(int RoomID, const QString& Assistant, const QString& DeptId)>;
     using TOnSetAssistant =
         std::function<void(int RoomID, const QString& UserID, const QString& DeptId)>;
@@ -95,7 +95,7 @@ public:
     using TOnDelFileShare = std::function<void(bool IsOk, int ID)>;
     using TOnAddUserToImUserList = std::function<void(TMeInfo& UserInfo)>;
     using TOnMusicPlay = std::function<void(TMusicItem& MusicItem)>;
-    using TOnMusicPositon = std::function<void(TMusicItem& MusicItem)>;
+    using TOnMusicPosition = std::function<void(TMusicItem& MusicItem)>;
 
     // Shows an error box (caption, text). The client links no widgets, so the one box it
     // raises itself goes through this; without a handler the text goes to the debug output.
@@ -108,9 +108,9 @@ public:
     static constexpr int DefaultFlushTimeoutMs = 2000;
     static constexpr int DefaultPort = TServerSettings::DefaultPort;
 
-    // OptionsFile is the INI file whose [Server] section (TServerSettings) says where the
-    // server is; empty means the program's TVOption.ini.
-    explicit TVekAppClient(QObject* Parent = nullptr, const QString& OptionsFile = {});
+    // Server says where the server is and how to speak to it (TVOption.ini [Server], read
+    // once by the program); the defaults reach a server on this computer.
+    explicit TVekAppClient(QObject* Parent = nullptr, TServerSettings Server = {});
     ~TVekAppClient() override;
 
     // --- state ---------------------------------------------------------------------------
@@ -118,10 +118,9 @@ public:
     const TMeInfo& MeInfo() const { return FMeInfo; }
     TVekClient& VekClient() { return *FVekClient; }
 
-    // Read from the options file each time, unless SetServerSettings fixed them.
-    TServerSettings ServerSettings() const;
-    // Uses these settings from now on instead of the options file.
-    void SetServerSettings(const TServerSettings& Settings) { FFixedSettings = Settings; }
+    const TServerSettings& ServerSettings() const { return FServer; }
+    // Takes effect at the next Login.
+    void SetServerSettings(const TServerSettings& Settings) { FServer = Settings; }
     // The address of ServerSettings(): Host (default "127.0.0.1"; a host name is resolved
     // too) and Port (default 8821).
     QString Host() const;
@@ -187,10 +186,10 @@ public:
     // Registers the logged-in user with the room service (10001).
     void Connect();
     void DisConnect();
-    // Waits (running the event loop) until the requests already made have been written at
-    // the usual pace, at most TimeoutMs; true when none is left. Call before closing the link
-    // on purpose, so the last requests (leaving the rooms) reach the server.
-    bool FlushSendQueue(int TimeoutMs = DefaultFlushTimeoutMs);
+    // Calls Done once the requests already made have been written at the usual pace, or
+    // TimeoutMs have passed (TVekClient::Flush); AllSent when none is left. Close the link on
+    // purpose from Done, so the last requests (leaving the rooms) reach the server.
+    void FlushSendQueue(int TimeoutMs, std::function<void(bool AllSent)> Done);
     // Hands a ready envelope text to the transport unchanged.
     void SendData(const QString& AData);
 
@@ -212,8 +211,8 @@ public:
     // SetAssistant and KickUser append "|" to the user ID.
     void SetAssistant(int RoomID, const QString& UserID, const QString& DeptId);
     void KickUser(int RoomID, const QString& UserID, const QString& DeptId);
-    void ChageBackList(int RoomID, const QString& BackList, const QString& DeptId);
-    void ChageAssistant(int RoomID, const QString& AssistantList, const QString& DeptId);
+    void ChangeBackList(int RoomID, const QString& BackList, const QString& DeptId);
+    void ChangeAssistant(int RoomID, const QString& AssistantList, const QString& DeptId);
     void SendImageUploadEnd(int vRoomID, const QString& vMd5FileName);
     void SendIMImageUploadEnd(const QString& vUserID, const QString& vMd5FileName);
     void SendIMMessage(const TMessageItem& MessageItem);
@@ -233,7 +232,7 @@ public:
     void GetCmdCms(const QString& expertid, bool IsGetCMs);
     void GetBox(int roomid, const QString& operid);
     void PlayMusic(const TMusicItem& MusicItem);
-    void SendMusicPositon(int RoomID, const QString& ToUserID);
+    void SendMusicPosition(int RoomID, const QString& ToUserID);
     // Also stores both values into MeInfo.
     void Updateoauth_token(const QString& oauth_token, const QString& oauth_token_secret);
 
@@ -245,7 +244,7 @@ public:
     TMeInfo* FindFriendInfoByNum(const QString& PhoneNum) const;
     int FriendCount() const;
     TMeInfo* GetFriend(int Index) const;
-    int GetOnlieUserCountByType(int AUserType) const;
+    int GetOnlineUserCountByType(int AUserType) const;
 
     // --- dispatch --------------------------------------------------------------------------
     // Handles one envelope text from the transport; public so tests can inject messages.
@@ -263,8 +262,8 @@ public:
     void SetOnAddRoomUserItem(TOnAddRoomUserItem H) { FOnAddRoomUserItem = std::move(H); }
     void SetOnExitRoom(TOnExitRoom H) { FOnExitRoom = std::move(H); }
     void SetOnEditRoom(TOnEditRoom H) { FOnEditRoom = std::move(H); }
-    void SetOnChageBackList(TOnChageBackList H) { FOnChageBackList = std::move(H); }
-    void SetOnChageAssistant(TOnChageAssistant H) { FOnChageAssistant = std::move(H); }
+    void SetOnChangeBackList(TOnChangeBackList H) { FOnChangeBackList = std::move(H); }
+    void SetOnChangeAssistant(TOnChangeAssistant H) { FOnChangeAssistant = std::move(H); }
     void SetOnSetAssistant(TOnSetAssistant H) { FOnSetAssistant = std::move(H); }
     void SetOnKickUser(TOnKickUser H) { FOnKickUser = std::move(H); }
     // The server closed the connection.
@@ -294,7 +293,7 @@ public:
         FOnAddUserToImUserList = std::move(H);
     }
     void SetOnMusicPlay(TOnMusicPlay H) { FOnMusicPlay = std::move(H); }
-    void SetOnMusicPositon(TOnMusicPositon H) { FOnMusicPositon = std::move(H); }
+    void SetOnMusicPosition(TOnMusicPosition H) { FOnMusicPosition = std::move(H); }
 
 private:
     void SendRequest(int Protocol, const QString& Inner);
@@ -324,8 +323,7 @@ private:
     qint64 FLastHeardMs = 0; // MonotonicNowMs() when the server was last heard
     TFriendList FFriendList;
     QTimer FHeartbeatTimer;
-    QString FOptionsFile;
-    std::optional<TServerSettings> FFixedSettings;
+    TServerSettings FServer;
     int FHeartbeatTimeoutSeconds = DefaultHeartbeatTimeoutSeconds;
     int FTlsHandshakeTimeoutMs = TLinkSecurity::DefaultHandshakeTimeoutMs;
     QString FLinkRefusal;
@@ -345,8 +343,8 @@ private:
     TOnAddRoomUserItem FOnAddRoomUserItem;
     TOnExitRoom FOnExitRoom;
     TOnEditRoom FOnEditRoom;
-    TOnChageBackList FOnChageBackList;
-    TOnChageAssistant FOnChageAssistant;
+    TOnChangeBackList FOnChangeBackList;
+    TOnChangeAssistant FOnChangeAssistant;
     TOnSetAssistant FOnSetAssistant;
     TOnKickUser FOnKickUser;
     TOnNotify FOnDisConnect;
@@ -369,7 +367,7 @@ private:
     TOnNotify FOnDecreaseCmsCount;
     TOnAddUserToImUserList FOnAddUserToImUserList;
     TOnMusicPlay FOnMusicPlay;
-    TOnMusicPositon FOnMusicPositon;
+    TOnMusicPosition FOnMusicPosition;
 
     QString FFtpPwd;
     int FFtpPort = 0;

@@ -2,9 +2,9 @@
 
 #include "net/NetLogging.h"
 
-#include <QEventLoop>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <utility>
 
 TVekClient::TVekClient(QObject* Parent) : QObject(Parent), FCodec(std::make_unique<TAnsiCodec>())
 {
@@ -13,6 +13,8 @@ TVekClient::TVekClient(QObject* Parent) : QObject(Parent), FCodec(std::make_uniq
     connect(&FSendTimer, &QTimer::timeout, this, &TVekClient::SendStep);
     FDueTimer.setSingleShot(true);
     connect(&FDueTimer, &QTimer::timeout, this, &TVekClient::SendStep);
+    FFlushTimer.setSingleShot(true);
+    connect(&FFlushTimer, &QTimer::timeout, this, &TVekClient::EndFlush);
     FHandshakeTimer.setSingleShot(true);
     connect(&FHandshakeTimer, &QTimer::timeout, this,
             [this] { Refuse(LinkSecurity::NoTlsAnswerText()); });
@@ -53,6 +55,8 @@ void TVekClient::Connect()
     connect(socket, &QTcpSocket::disconnected, this, &TVekClient::OnSocketDisconnected);
     connect(socket, &QTcpSocket::errorOccurred, this, &TVekClient::OnSocketError);
     connect(socket, &QTcpSocket::readyRead, this, &TVekClient::OnSocketReadable);
+    connect(socket, &QTcpSocket::bytesWritten, this, &TVekClient::CheckFlush);
+    connect(socket, &QTcpSocket::stateChanged, this, &TVekClient::CheckFlush);
     if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
         ssl->connectToHostEncrypted(FHost, quint16(FPort));
     } else {
@@ -147,6 +151,8 @@ void TVekClient::DropSocket()
     disconnect(socket, nullptr, this, nullptr);
     socket->abort();
     socket->deleteLater();
+    if (FOnFlushed)
+        QMetaObject::invokeMethod(this, &TVekClient::CheckFlush, Qt::QueuedConnection);
 }
 
 void TVekClient::DisConnect()
@@ -201,24 +207,32 @@ bool TVekClient::FlushDone() const
            (FSendDataList.isEmpty() && FSocketClient->bytesToWrite() == 0);
 }
 
-bool TVekClient::Flush(int TimeoutMs)
+void TVekClient::Flush(int TimeoutMs, TOnFlushed Done)
 {
-    if (!FlushDone()) {
-        QEventLoop loop;
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-        const auto check = [this, &loop] {
-            if (FlushDone())
-                loop.quit();
-        };
-        QTcpSocket* socket = FSocketClient.data();
-        connect(socket, &QTcpSocket::bytesWritten, &loop, check);
-        connect(socket, &QTcpSocket::stateChanged, &loop, check);
-        connect(socket, &QObject::destroyed, &loop, &QEventLoop::quit);
-        deadline.start(std::max(TimeoutMs, 0));
-        loop.exec();
-    }
+    if (const TOnFlushed replaced = std::exchange(FOnFlushed, nullptr))
+        QMetaObject::invokeMethod(
+            this, [replaced, allSent = AllSent()] { replaced(allSent); }, Qt::QueuedConnection);
+    FOnFlushed = std::move(Done);
+    FFlushTimer.start(std::max(TimeoutMs, 0));
+    QMetaObject::invokeMethod(this, &TVekClient::CheckFlush, Qt::QueuedConnection);
+}
+
+void TVekClient::CheckFlush()
+{
+    if (FOnFlushed && FlushDone())
+        EndFlush();
+}
+
+void TVekClient::EndFlush()
+{
+    FFlushTimer.stop();
+    const TOnFlushed done = std::exchange(FOnFlushed, nullptr);
+    if (done)
+        done(AllSent());
+}
+
+bool TVekClient::AllSent() const
+{
     return FSendDataList.isEmpty() && (!FSocketClient || FSocketClient->bytesToWrite() == 0);
 }
 

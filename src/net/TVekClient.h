@@ -74,11 +74,13 @@ public:
     // not before DelayMs have passed.
     void SendData(const QString& Str, int DelayMs = 0);
     qsizetype PendingSendCount() const { return FSendDataList.size(); }
-    // Runs the event loop until every queued message has been handed to the operating system
-    // at the usual pace, the link is down, or TimeoutMs have passed; true when nothing is left
-    // unsent. For closing down: what was asked for before the link closes still reaches the
-    // server.
-    bool Flush(int TimeoutMs);
+    // Calls Done, from the event loop and never within the call, once every queued message has
+    // been handed to the operating system at the usual pace, the link is down, or TimeoutMs
+    // have passed; AllSent is true when nothing is left unsent. For closing down: what was
+    // asked for before the link closes still reaches the server. A second Flush ends the
+    // first one's wait at once.
+    using TOnFlushed = std::function<void(bool AllSent)>;
+    void Flush(int TimeoutMs, TOnFlushed Done);
 
     void SetOnConnectEvent(TOnConnectEvent Handler) { FOnConnectEvent = std::move(Handler); }
     void SetOnDisConnectEvent(TOnNotifyEvent Handler) { FOnDisConnectEvent = std::move(Handler); }
@@ -110,6 +112,9 @@ private:
     void SendStep();
     void DeliverReceived();
     bool FlushDone() const;
+    bool AllSent() const;
+    void CheckFlush();
+    void EndFlush();
 
     // One queued message; DueMs is a reading of FClock before which it is not written.
     struct TOutgoing
@@ -137,6 +142,8 @@ private:
     bool FRefusalPending = false; // a refusal is queued; later errors of the socket are its echo
     quint64 FAttempt = 0;         // counts Connect and DisConnect, so a stale refusal is dropped
     bool FDelivering = false;
+    TOnFlushed FOnFlushed;
+    QTimer FFlushTimer; // the deadline of a flush under way
 
     TOnConnectEvent FOnConnectEvent;
     TOnReceiveDataSuccess FOnReceiveDataSuccessEvent;

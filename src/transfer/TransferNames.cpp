@@ -1,11 +1,10 @@
 #include "TransferNames.h"
 
+#include "core/OneShotJob.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QFuture>
-#include <QPointer>
-#include <QtConcurrent>
 
 QString GetFileMD5(const QString& Path)
 {
@@ -33,19 +32,8 @@ QString MakeFileSaveName(const QString& Path)
 void MakeFileSaveNameAsync(const QString& Path, QObject* Context,
                            std::function<void(const QString&)> Done)
 {
-    // A digest that is ready before the continuation is attached would run it at once,
-    // inside this call; the extra queued step keeps Done off the caller's stack, always.
-    QtConcurrent::run([Path] {
-        return MakeFileSaveName(Path);
-    }).then(Context, [Context, Done = std::move(Done)](const QString& Name) {
-        QMetaObject::invokeMethod(
-            Context,
-            [guard = QPointer<QObject>(Context), Done, Name] {
-                if (guard)
-                    Done(Name);
-            },
-            Qt::QueuedConnection);
-    });
+    RunOneShotJob(
+        Context, [Path] { return MakeFileSaveName(Path); }, std::move(Done));
 }
 
 bool IsPlainRemoteName(const QString& Name)

@@ -3,7 +3,6 @@
 #include "core/DebugOutput.h"
 #include "weibo/TLoopbackCallback.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -11,7 +10,6 @@
 #include <QJsonObject>
 #include <QMimeDatabase>
 #include <QNetworkReply>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -38,7 +36,11 @@ TOAuthMicroblogPort::TOAuthMicroblogPort(TWeiboSettings Settings, TOpenBrowser O
                                          QObject* Parent)
     : QObject(Parent), FSettings(std::move(Settings)), FOpenBrowser(std::move(OpenBrowser))
 {
+    FConsentTimer.setSingleShot(true);
+    connect(&FConsentTimer, &QTimer::timeout, this, &TOAuthMicroblogPort::OnConsent);
 }
+
+TOAuthMicroblogPort::~TOAuthMicroblogPort() = default;
 
 bool TOAuthMicroblogPort::Configured(const QString& Base, const char* What) const
 {
@@ -48,27 +50,30 @@ bool TOAuthMicroblogPort::Configured(const QString& Base, const char* What) cons
     return false;
 }
 
-TOAuthMicroblogPort::TReply TOAuthMicroblogPort::Wait(QNetworkReply* Reply)
+// Answers known at once still come from the event loop, as the callers' contract says.
+void TOAuthMicroblogPort::Later(std::function<void()> Step)
 {
-    QEventLoop loop;
-    connect(Reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!Reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    TReply result;
-    result.Status = Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.Body = Reply->readAll();
-    if (Reply->error() != QNetworkReply::NoError)
-        result.Error = Reply->errorString();
-    else if (result.Status < 200 || result.Status >= 300)
-        result.Error = QStringLiteral("HTTP %1").arg(result.Status);
-    Reply->deleteLater();
-    return result;
+    QMetaObject::invokeMethod(this, std::move(Step), Qt::QueuedConnection);
 }
 
-TOAuthMicroblogPort::TReply TOAuthMicroblogPort::PostForm(const QUrl& Url,
-                                                          const OAuth1::TCredentials& Credentials,
-                                                          const OAuth1::TParams& Extra,
-                                                          const OAuth1::TParams& Fields)
+void TOAuthMicroblogPort::Answer(QNetworkReply* Reply, TOnReply Done)
+{
+    connect(Reply, &QNetworkReply::finished, this, [Reply, Done = std::move(Done)] {
+        TReply result;
+        result.Status = Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        result.Body = Reply->readAll();
+        if (Reply->error() != QNetworkReply::NoError)
+            result.Error = Reply->errorString();
+        else if (result.Status < 200 || result.Status >= 300)
+            result.Error = QStringLiteral("HTTP %1").arg(result.Status);
+        Reply->deleteLater();
+        Done(result);
+    });
+}
+
+void TOAuthMicroblogPort::PostForm(const QUrl& Url, const OAuth1::TCredentials& Credentials,
+                                   const OAuth1::TParams& Extra, const OAuth1::TParams& Fields,
+                                   TOnReply Done)
 {
     QNetworkRequest request(Url);
     request.setTransferTimeout(FSettings.TimeoutMs);
@@ -76,17 +81,18 @@ TOAuthMicroblogPort::TReply TOAuthMicroblogPort::PostForm(const QUrl& Url,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setRawHeader("Authorization",
                          OAuth1::AuthorizationHeader("POST", Url, Credentials, Extra, Fields));
-    return Wait(FNetwork.post(request, OAuth1::EncodeForm(Fields)));
+    Answer(FNetwork.post(request, OAuth1::EncodeForm(Fields)), std::move(Done));
 }
 
-TOAuthMicroblogPort::TReply TOAuthMicroblogPort::PostMultipart(
-    const QUrl& Url, const OAuth1::TCredentials& Credentials, const OAuth1::TParams& Fields,
-    const QString& PictureFile)
+void TOAuthMicroblogPort::PostMultipart(const QUrl& Url, const OAuth1::TCredentials& Credentials,
+                                        const OAuth1::TParams& Fields, const QString& PictureFile,
+                                        TOnReply Done)
 {
     auto* file = new QFile(PictureFile);
     if (!file->open(QIODevice::ReadOnly)) {
         delete file;
-        return {0, {}, QStringLiteral("cannot read the picture")};
+        Later([Done] { Done({0, {}, QStringLiteral("cannot read the picture")}); });
+        return;
     }
     auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     for (const auto& [name, value] : Fields) {
@@ -113,53 +119,73 @@ TOAuthMicroblogPort::TReply TOAuthMicroblogPort::PostMultipart(
                          OAuth1::AuthorizationHeader("POST", Url, Credentials, {}, {}));
     QNetworkReply* reply = FNetwork.post(request, multipart);
     multipart->setParent(reply);
-    return Wait(reply);
+    Answer(reply, std::move(Done));
 }
 
-bool TOAuthMicroblogPort::GetUserToken(const QString& AppKey, const QString& AppSecret,
-                                       QString& Token, QString& TokenSecret)
+void TOAuthMicroblogPort::GetUserToken(const QString& AppKey, const QString& AppSecret,
+                                       TOnToken Done)
 {
-    if (!Configured(FSettings.OAuthBase, "OAuthBase"))
-        return false;
-    // The browser wait lets the user reach the menu again; one authorisation at a time.
-    if (FAuthorizing) {
-        Trace(QStringLiteral("an authorisation is already waiting for the browser"));
-        return false;
+    if (!Configured(FSettings.OAuthBase, "OAuthBase")) {
+        Later([Done] { Done(std::nullopt); });
+        return;
     }
-    FAuthorizing = true;
-    const auto done = qScopeGuard([this] { FAuthorizing = false; });
-    TLoopbackCallback callback;
-    if (!callback.Listen()) {
+    // The browser wait lets the user reach the menu again; one authorisation at a time.
+    if (FAuthorization) {
+        Trace(QStringLiteral("an authorisation is already waiting for the browser"));
+        Later([Done] { Done(std::nullopt); });
+        return;
+    }
+    auto* callback = new TLoopbackCallback(this);
+    FAuthorization = TAuthorization{{AppKey, AppSecret, {}, {}}, callback, std::move(Done)};
+    if (!callback->Listen()) {
         Trace(QStringLiteral("no loopback port for the authorisation callback"));
-        return false;
+        Later([this] { EndAuthorization(std::nullopt); });
+        return;
     }
     const QUrl base(FSettings.OAuthBase);
-    OAuth1::TCredentials credentials{AppKey, AppSecret, {}, {}};
-    const TReply requested =
-        PostForm(base.resolved(QUrl(QStringLiteral("request_token"))), credentials,
-                 {{QStringLiteral("oauth_callback"), callback.CallbackUrl()}}, {});
-    const OAuth1::TParams temporary = OAuth1::ParseForm(requested.Body);
+    PostForm(base.resolved(QUrl(QStringLiteral("request_token"))), FAuthorization->Credentials,
+             {{QStringLiteral("oauth_callback"), callback->CallbackUrl()}}, {},
+             [this](const TReply& Requested) { OnRequestToken(Requested); });
+}
+
+void TOAuthMicroblogPort::OnRequestToken(const TReply& Requested)
+{
+    OAuth1::TCredentials& credentials = FAuthorization->Credentials;
+    const OAuth1::TParams temporary = OAuth1::ParseForm(Requested.Body);
     credentials.Token = OAuth1::FormValue(temporary, QStringLiteral("oauth_token"));
     credentials.TokenSecret = OAuth1::FormValue(temporary, QStringLiteral("oauth_token_secret"));
-    if (!requested.Error.isEmpty() || credentials.Token.isEmpty()) {
-        Trace(QStringLiteral("request token refused: ") + requested.Error);
-        return false;
+    if (!Requested.Error.isEmpty() || credentials.Token.isEmpty()) {
+        Trace(QStringLiteral("request token refused: ") + Requested.Error);
+        EndAuthorization(std::nullopt);
+        return;
     }
-
-    QUrl authorize = base.resolved(QUrl(QStringLiteral("authorize")));
+    QUrl authorize = QUrl(FSettings.OAuthBase).resolved(QUrl(QStringLiteral("authorize")));
     authorize.setQuery(QUrlQuery{{QStringLiteral("oauth_token"), credentials.Token}});
     if (!FOpenBrowser || !FOpenBrowser(authorize)) {
         Trace(QStringLiteral("the browser could not be opened for the authorisation"));
-        return false;
+        EndAuthorization(std::nullopt);
+        return;
     }
-    if (!callback.Result()) {
-        QEventLoop loop;
-        QTimer::singleShot(FSettings.AuthorizeTimeoutMs, &loop, &QEventLoop::quit);
-        connect(&callback, &TLoopbackCallback::Received, &loop, &QEventLoop::quit);
-        connect(this, &TOAuthMicroblogPort::AuthorizationCancelled, &loop, &QEventLoop::quit);
-        loop.exec();
+    if (FAuthorization->Callback->Result()) {
+        OnConsent();
+        return;
     }
-    const std::optional<QUrlQuery> answer = callback.Result();
+    FAuthorization->WaitingForConsent = true;
+    connect(FAuthorization->Callback, &TLoopbackCallback::Received, this,
+            &TOAuthMicroblogPort::OnConsent);
+    FConsentTimer.start(FSettings.AuthorizeTimeoutMs);
+}
+
+// The browser came back, the time for it ran out, or the user gave up.
+void TOAuthMicroblogPort::OnConsent()
+{
+    if (!FAuthorization)
+        return;
+    FAuthorization->WaitingForConsent = false;
+    FConsentTimer.stop();
+    disconnect(FAuthorization->Callback, nullptr, this, nullptr);
+    const OAuth1::TCredentials& credentials = FAuthorization->Credentials;
+    const std::optional<QUrlQuery> answer = FAuthorization->Callback->Result();
     const QString verifier =
         answer ? answer->queryItemValue(QStringLiteral("oauth_verifier"), QUrl::FullyDecoded)
                : QString();
@@ -168,48 +194,67 @@ bool TOAuthMicroblogPort::GetUserToken(const QString& AppKey, const QString& App
             credentials.Token) {
         Trace(answer ? QStringLiteral("the authorisation was refused")
                      : QStringLiteral("the authorisation was not completed"));
-        return false;
+        EndAuthorization(std::nullopt);
+        return;
     }
+    PostForm(QUrl(FSettings.OAuthBase).resolved(QUrl(QStringLiteral("access_token"))), credentials,
+             {{QStringLiteral("oauth_verifier"), verifier}}, {},
+             [this](const TReply& Granted) { OnAccessToken(Granted); });
+}
 
-    const TReply granted =
-        PostForm(base.resolved(QUrl(QStringLiteral("access_token"))), credentials,
-                 {{QStringLiteral("oauth_verifier"), verifier}}, {});
-    const OAuth1::TParams access = OAuth1::ParseForm(granted.Body);
+void TOAuthMicroblogPort::OnAccessToken(const TReply& Granted)
+{
+    const OAuth1::TParams access = OAuth1::ParseForm(Granted.Body);
     const QString token = OAuth1::FormValue(access, QStringLiteral("oauth_token"));
     const QString secret = OAuth1::FormValue(access, QStringLiteral("oauth_token_secret"));
-    if (!granted.Error.isEmpty() || token.isEmpty() || secret.isEmpty()) {
-        Trace(QStringLiteral("access token refused: ") + granted.Error);
-        return false;
+    if (!Granted.Error.isEmpty() || token.isEmpty() || secret.isEmpty()) {
+        Trace(QStringLiteral("access token refused: ") + Granted.Error);
+        EndAuthorization(std::nullopt);
+        return;
     }
-    Token = token;
-    TokenSecret = secret;
-    return true;
+    EndAuthorization(TToken{token, secret});
+}
+
+void TOAuthMicroblogPort::EndAuthorization(const std::optional<TToken>& Granted)
+{
+    if (!FAuthorization)
+        return;
+    const TOnToken done = std::move(FAuthorization->Done);
+    // The listener may be the sender of the signal being handled.
+    FAuthorization->Callback->deleteLater();
+    FAuthorization.reset();
+    done(Granted);
 }
 
 void TOAuthMicroblogPort::CancelAuthorization()
 {
-    Q_EMIT AuthorizationCancelled();
+    if (FAuthorization && FAuthorization->WaitingForConsent)
+        OnConsent();
 }
 
-bool TOAuthMicroblogPort::SendWeibo(const QString& AppKey, const QString& AppSecret,
+void TOAuthMicroblogPort::SendWeibo(const QString& AppKey, const QString& AppSecret,
                                     const QString& Token, const QString& TokenSecret,
-                                    const QString& Text, const QString& PictureFile)
+                                    const QString& Text, const QString& PictureFile, TOnSent Done)
 {
-    if (!Configured(FSettings.ApiBase, "ApiBase"))
-        return false;
+    if (!Configured(FSettings.ApiBase, "ApiBase")) {
+        Later([Done] { Done(false); });
+        return;
+    }
     const QUrl base(FSettings.ApiBase);
     const OAuth1::TCredentials credentials{AppKey, AppSecret, Token, TokenSecret};
     const OAuth1::TParams fields = {{QStringLiteral("format"), QStringLiteral("json")},
                                     {QStringLiteral("content"), Text}};
-    const TReply reply =
-        PictureFile.isEmpty()
-            ? PostForm(base.resolved(QUrl(QStringLiteral("t/add"))), credentials, {}, fields)
-            : PostMultipart(base.resolved(QUrl(QStringLiteral("t/add_pic"))), credentials, fields,
-                            PictureFile);
-    if (!reply.Error.isEmpty() || !PostAccepted(reply.Body)) {
-        Trace(QStringLiteral("post refused: ") +
-              (reply.Error.isEmpty() ? QString::fromUtf8(reply.Body.left(200)) : reply.Error));
-        return false;
-    }
-    return true;
+    auto answered = [Done](const TReply& Reply) {
+        const bool sent = Reply.Error.isEmpty() && PostAccepted(Reply.Body);
+        if (!sent)
+            Trace(QStringLiteral("post refused: ") +
+                  (Reply.Error.isEmpty() ? QString::fromUtf8(Reply.Body.left(200)) : Reply.Error));
+        Done(sent);
+    };
+    if (PictureFile.isEmpty())
+        PostForm(base.resolved(QUrl(QStringLiteral("t/add"))), credentials, {}, fields,
+                 std::move(answered));
+    else
+        PostMultipart(base.resolved(QUrl(QStringLiteral("t/add_pic"))), credentials, fields,
+                      PictureFile, std::move(answered));
 }

@@ -6,17 +6,20 @@
 
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QTimer>
 #include <functional>
+#include <optional>
 
 class QHttpMultiPart;
 class QNetworkReply;
+class TLoopbackCallback;
 
 // The microblog service over HTTP with OAuth 1.0a (HMAC-SHA1). Authorising runs the
 // three-legged dance: a request token, the user's consent in the desktop browser, which the
-// service sends back to a loopback address of ours, then the access token. Posting sends the
-// text as a form, or with a picture as multipart. Each call waits for its answer in a local
-// event loop, so the window stays painted; callers must expect events to run meanwhile.
-// Tokens pass through memory only and are never logged.
+// service sends back to a loopback address of ours, then the access token; each leg is a state
+// that the next answer, the consent's time limit or a cancellation moves on. Posting sends the
+// text as a form, or with a picture as multipart. Tokens pass through memory only and are never
+// logged.
 class TOAuthMicroblogPort : public QObject, public IMicroblogPort
 {
     Q_OBJECT
@@ -27,18 +30,15 @@ public:
 
     TOAuthMicroblogPort(TWeiboSettings Settings, TOpenBrowser OpenBrowser,
                         QObject* Parent = nullptr);
+    ~TOAuthMicroblogPort() override;
 
-    bool GetUserToken(const QString& AppKey, const QString& AppSecret, QString& Token,
-                      QString& TokenSecret) override;
-    bool SendWeibo(const QString& AppKey, const QString& AppSecret, const QString& Token,
-                   const QString& TokenSecret, const QString& Text,
-                   const QString& PictureFile) override;
+    void GetUserToken(const QString& AppKey, const QString& AppSecret, TOnToken Done) override;
+    void SendWeibo(const QString& AppKey, const QString& AppSecret, const QString& Token,
+                   const QString& TokenSecret, const QString& Text, const QString& PictureFile,
+                   TOnSent Done) override;
 
     // Ends a wait for the browser at once (the user gave up).
     void CancelAuthorization();
-
-Q_SIGNALS:
-    void AuthorizationCancelled();
 
 private:
     struct TReply
@@ -47,17 +47,33 @@ private:
         QByteArray Body;
         QString Error; // empty when the service answered 2xx
     };
+    using TOnReply = std::function<void(const TReply& Reply)>;
+    // The authorisation under way; one at a time, as a second browser wait would confuse the
+    // user.
+    struct TAuthorization
+    {
+        OAuth1::TCredentials Credentials;
+        TLoopbackCallback* Callback = nullptr;
+        TOnToken Done;
+        bool WaitingForConsent = false;
+    };
 
     // Posts a form body signed together with its fields.
-    TReply PostForm(const QUrl& Url, const OAuth1::TCredentials& Credentials,
-                    const OAuth1::TParams& Extra, const OAuth1::TParams& Fields);
-    TReply PostMultipart(const QUrl& Url, const OAuth1::TCredentials& Credentials,
-                         const OAuth1::TParams& Fields, const QString& PictureFile);
-    TReply Wait(QNetworkReply* Reply);
+    void PostForm(const QUrl& Url, const OAuth1::TCredentials& Credentials,
+                  const OAuth1::TParams& Extra, const OAuth1::TParams& Fields, TOnReply Done);
+    void PostMultipart(const QUrl& Url, const OAuth1::TCredentials& Credentials,
+                       const OAuth1::TParams& Fields, const QString& PictureFile, TOnReply Done);
+    void Answer(QNetworkReply* Reply, TOnReply Done);
+    void Later(std::function<void()> Step);
     bool Configured(const QString& Base, const char* What) const;
+    void OnRequestToken(const TReply& Requested);
+    void OnConsent();
+    void OnAccessToken(const TReply& Granted);
+    void EndAuthorization(const std::optional<TToken>& Granted);
 
     TWeiboSettings FSettings;
-    bool FAuthorizing = false; // a browser wait is under way; a second one is refused
     TOpenBrowser FOpenBrowser;
     QNetworkAccessManager FNetwork;
+    std::optional<TAuthorization> FAuthorization;
+    QTimer FConsentTimer;
 };

@@ -34,15 +34,19 @@ public:
 
     void AddUser(const QString& oauth_token, const QString& oauth_token_secret);
     void ClearUser();
+    // Answers whether the call succeeded, after the box saying so; at once when there is no
+    // account to post with, otherwise from the event loop, and not at all once this object is
+    // gone. An empty Done is fine.
+    using TOnDone = std::function<void(bool Ok)>;
     // Authorises the user's own account; the new pair is appended (a third entry when one
     // existed: posting keeps using entry 1 until the next login rebuilds the list).
-    bool Authorization();
-    bool SendToOfficial(const QString& Content, const QString& ImageFile);
-    bool SendToTeacher(const QString& Content, const QString& ImageFile);
+    void Authorization(TOnDone Done = {});
+    void SendToOfficial(const QString& Content, const QString& ImageFile, TOnDone Done = {});
+    void SendToTeacher(const QString& Content, const QString& ImageFile, TOnDone Done = {});
 
 private:
-    bool SendWith(int Entry, const QString& Content, const QString& ImageFile,
-                  const QString& Success, const QString& Failure);
+    void SendWith(int Entry, const QString& Content, const QString& ImageFile,
+                  const QString& Success, const QString& Failure, TOnDone Done);
     void Show(bool IsError, const QString& Text) const;
 
     std::unique_ptr<IMicroblogPort> FPort;

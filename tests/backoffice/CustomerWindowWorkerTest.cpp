@@ -268,7 +268,7 @@ TEST_P(CustomerWindowWorkerTest, LoginLogListsAllPeriodsThenThoseOfTheChosenDays
 TEST_P(CustomerWindowWorkerTest, TheContactMenusLoginLogShowsThatAccountsPeriods)
 {
     TempDir Dir;
-    TBackOfficeLauncher Launcher(OptionsFile(Dir), nullptr);
+    TBackOfficeLauncher Launcher(TBackOfficeSettings::Load(TIniFile(OptionsFile(Dir))), nullptr);
     QString Shown;
     QTimer::singleShot(0, [&] {
         auto* Log = qobject_cast<TfrmLoginLog*>(QApplication::activeModalWidget());
@@ -287,7 +287,7 @@ TEST_P(CustomerWindowWorkerTest, TheContactMenusLoginLogShowsThatAccountsPeriods
 TEST_P(CustomerWindowWorkerTest, TheContactMenusAdvisorBoxReadsTheCustomerAndLetsGo)
 {
     TempDir Dir;
-    TBackOfficeLauncher Launcher(OptionsFile(Dir), nullptr);
+    TBackOfficeLauncher Launcher(TBackOfficeSettings::Load(TIniFile(OptionsFile(Dir))), nullptr);
     Launcher.ShowCustomerAdvisor(Admin(), QStringLiteral("ca"), nullptr);
     EXPECT_EQ(Boxes.Texts(),
               QStringList{QStringLiteral(
@@ -299,7 +299,7 @@ TEST_P(CustomerWindowWorkerTest, TheContactMenusAdvisorBoxReadsTheCustomerAndLet
 TEST_P(CustomerWindowWorkerTest, AnotherViewersCommandClosesTheWindowOfTheOneBefore)
 {
     TempDir Dir;
-    TBackOfficeLauncher Launcher(OptionsFile(Dir), nullptr);
+    TBackOfficeLauncher Launcher(TBackOfficeSettings::Load(TIniFile(OptionsFile(Dir))), nullptr);
     const QPointer<TfrmCustomer> First = Launcher.OpenCustomers(Admin(), QString(), nullptr);
     ASSERT_FALSE(First.isNull());
     ASSERT_TRUE(Settled(*First));

@@ -30,7 +30,7 @@ TEST(TServerSettings, LoadsEveryKeyInAnyCaseWithItsDefault)
         SCOPED_TRACE(c.Text);
         TempDir dir;
         dir.write("TVOption.ini", c.Text);
-        const TServerSettings s = TServerSettings::LoadFile(dir.file("TVOption.ini"));
+        const TServerSettings s = TServerSettings::Load(TIniFile(dir.file("TVOption.ini")));
         EXPECT_EQ(s.Host, c.Host);
         EXPECT_EQ(s.ConnectHost(), c.ConnectHost);
         EXPECT_EQ(s.Port, c.Port);
@@ -76,7 +76,7 @@ TEST(TServerSettings, TlsIsOnUnlessPlainlySwitchedOff)
         SCOPED_TRACE(Line);
         TempDir dir;
         dir.write("TVOption.ini", QByteArray("[Server]\n") + Line);
-        EXPECT_EQ(TServerSettings::LoadFile(dir.file("TVOption.ini")).Tls, Expected);
+        EXPECT_EQ(TServerSettings::Load(TIniFile(dir.file("TVOption.ini"))).Tls, Expected);
     }
 }
 
@@ -91,7 +91,7 @@ TEST(TServerSettings, LinkSecurityKeysSurviveASaveAndVanishWhenCleared)
         TIniFile ini(dir.file("TVOption.ini"));
         saved.Save(ini);
     }
-    TServerSettings loaded = TServerSettings::LoadFile(dir.file("TVOption.ini"));
+    TServerSettings loaded = TServerSettings::Load(TIniFile(dir.file("TVOption.ini")));
     EXPECT_TRUE(loaded.Tls);
     EXPECT_EQ(loaded.CaFile, saved.CaFile);
     EXPECT_EQ(loaded.Pin, saved.Pin);

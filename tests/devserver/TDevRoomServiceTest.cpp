@@ -341,16 +341,16 @@ TEST_F(TDevRoomServiceTest, MusicPositionGoesToTheNamedMemberAlone)
                                 {"isloop", false},
                                 {"postion", 41000}});
     };
-    Expert.Send(PN_MusicPositon, Report("kefu01")); // not in this room
-    Expert.Send(PN_MusicPositon, Report("KEHU01"));
-    const auto M = Newcomer.WaitFor(PN_MusicPositon);
+    Expert.Send(PN_MusicPosition, Report("kefu01")); // not in this room
+    Expert.Send(PN_MusicPosition, Report("KEHU01"));
+    const auto M = Newcomer.WaitFor(PN_MusicPosition);
     ASSERT_TRUE(M);
     EXPECT_EQ(M->Int(u"postion"), 41000);
     EXPECT_EQ(M->Int(u"musicplaytype"), 2);
     EXPECT_EQ(M->Str(u"userid"), QStringLiteral("zhuanjia01"));
-    EXPECT_FALSE(Other.Hears(PN_MusicPositon, 300));
-    EXPECT_FALSE(Outside.Hears(PN_MusicPositon, 100));
-    EXPECT_FALSE(Expert.Hears(PN_MusicPositon, 100));
+    EXPECT_FALSE(Other.Hears(PN_MusicPosition, 300));
+    EXPECT_FALSE(Outside.Hears(PN_MusicPosition, 100));
+    EXPECT_FALSE(Expert.Hears(PN_MusicPosition, 100));
 }
 
 TEST_F(TDevRoomServiceTest, DemoBotPostsRemarksAndEveryFewPostsAnInstruction)

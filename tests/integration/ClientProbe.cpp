@@ -1,4 +1,5 @@
 #include "ClientProbe.h"
+#include "core/TIniFile.h"
 
 #include "support/Wait.h"
 
@@ -16,7 +17,8 @@ ClientProbe::ClientProbe(quint16 Port, const QString& CodePage)
         if (!CodePage.isEmpty())
             Ini.setValue("Server/CodePage", CodePage);
     }
-    FClient = std::make_unique<TVekAppClient>(nullptr, FDir.file("TVOption.ini"));
+    FClient = std::make_unique<TVekAppClient>(
+        nullptr, TServerSettings::Load(TIniFile(FDir.file("TVOption.ini"))));
     Wire();
 }
 

@@ -5,6 +5,8 @@
 #include "net/ProtocolData.h"
 #include "net/ProtocolNumbers.h"
 
+#include <optional>
+
 namespace quillon::test {
 namespace {
 
@@ -95,8 +97,13 @@ TEST_F(RoomLinkTest, EveryLeaveRequestQueuedBeforeClosingReachesTheServer)
     });
     Client->Client().ExitRoom(1, "zhuanjia01", "D01");
     Client->Client().ExitRoom(2, "zhuanjia02", "D01");
-    EXPECT_TRUE(Client->Client().FlushSendQueue());
-    Client->Client().DisConnect();
+    std::optional<bool> AllSent;
+    Client->Client().FlushSendQueue(TVekAppClient::DefaultFlushTimeoutMs, [&](bool Sent) {
+        AllSent = Sent;
+        Client->Client().DisConnect();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AllSent.has_value(); }, WaitMs));
+    EXPECT_TRUE(*AllSent);
     ASSERT_TRUE(QTest::qWaitFor([&] { return LeftRooms.size() == 2; }, WaitMs)) << LeftRooms.size();
     EXPECT_EQ(LeftRooms, (QList<int>{1, 2}));
 }

@@ -43,7 +43,7 @@ protected:
     // Waits until the position passes Ms; false on time-out.
     bool ReachesPosition(int Ms)
     {
-        return QTest::qWaitFor([&] { return Player->Postion() >= Ms; }, WaitMs);
+        return QTest::qWaitFor([&] { return Player->Position() >= Ms; }, WaitMs);
     }
 
     TempDir Folder;
@@ -62,24 +62,24 @@ TEST_F(QtMusicPlayerTest, PlaysPausesResumesSeeksAndStops)
 
     Player->PauseMusic();
     QTest::qWait(200);
-    const int pausedAt = Player->Postion();
+    const int pausedAt = Player->Position();
     QTest::qWait(600);
-    EXPECT_NEAR(Player->Postion(), pausedAt, 100) << "the position moved while paused";
+    EXPECT_NEAR(Player->Position(), pausedAt, 100) << "the position moved while paused";
     EXPECT_EQ(Player->PlayType(), PT_Pause);
 
     Player->ResumeMusic();
     EXPECT_TRUE(ReachesPosition(pausedAt + 300));
 
     // A newcomer's start at a reported position.
-    Player->SetPostion(4000);
+    Player->SetPosition(4000);
     Player->PlayMusic(Piece);
     EXPECT_TRUE(ReachesPosition(4000));
-    EXPECT_LT(Player->Postion(), 4000 + ToleranceMs + 1000);
+    EXPECT_LT(Player->Position(), 4000 + ToleranceMs + 1000);
 
     Player->StopMusic();
     EXPECT_EQ(Player->PlayType(), PT_Stop);
     QTest::qWait(300);
-    EXPECT_LE(Player->Postion(), ToleranceMs) << "stopped playback still moves";
+    EXPECT_LE(Player->Position(), ToleranceMs) << "stopped playback still moves";
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
 }
 
@@ -103,7 +103,8 @@ TEST_F(QtMusicPlayerTest, DurationsAreReadOffTheCallingThread)
     QSignalSpy read(&reader, &TMusicDurationReader::DurationRead);
     QSignalSpy finished(&reader, &TMusicDurationReader::Finished);
     reader.Start({Piece, Folder.file(QStringLiteral("short.wav")),
-                  Folder.file(QStringLiteral("junk.ogg")), Folder.file(QStringLiteral("gone.wav"))});
+                  Folder.file(QStringLiteral("junk.ogg")),
+                  Folder.file(QStringLiteral("gone.wav"))});
     ASSERT_TRUE(finished.wait(WaitMs));
     QHash<QString, qint64> lengths;
     for (const QList<QVariant>& args : read)

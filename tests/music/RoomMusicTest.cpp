@@ -1,5 +1,5 @@
-#include "core/ChatEnums.h"
 #include "music/RoomMusic.h"
+#include "core/ChatEnums.h"
 #include "music/TMusicPlay.h"
 #include "support/FakeMusicBackend.h"
 #include "support/TempDir.h"
@@ -29,7 +29,7 @@ protected:
         item.RoomID = 7;
         item.PlayType = PlayType;
         item.FileName = Name;
-        item.Postion = Pos;
+        item.Position = Pos;
         item.IsLoop = Loop;
         return item;
     }
@@ -52,7 +52,8 @@ TEST_F(RoomMusicTest, ANewcomerIgnoresCommandsUntilItsReportThenFollowsThem)
     EXPECT_TRUE(flags.IsMusicReady);
     EXPECT_TRUE(flags.IsPlayMusic);
     ASSERT_EQ(Backend->Calls.size(), 1);
-    EXPECT_EQ(Backend->Calls[0], QStringLiteral("play %1 @41000 loop").arg(Folder.file("song.wav")));
+    EXPECT_EQ(Backend->Calls[0],
+              QStringLiteral("play %1 @41000 loop").arg(Folder.file("song.wav")));
 
     FollowMusicCommand(*Player, Item(PT_Pause), Folder.path(), flags);
     EXPECT_EQ(Backend->Calls.last(), QStringLiteral("pause"));
@@ -93,7 +94,7 @@ TEST_F(RoomMusicTest, AReportOfEachStateStartsThePieceAtItsPositionThenAppliesTh
 TEST_F(RoomMusicTest, ACommandStartsFromTheBeginningAndStopClearsPlaying)
 {
     TRoomMusicFlags flags{.IsMusicReady = true};
-    Player->SetPostion(9000);
+    Player->SetPosition(9000);
     FollowMusicCommand(*Player, Item(PT_Play), Folder.path(), flags);
     EXPECT_EQ(Backend->Calls.last(), QStringLiteral("play %1 @0").arg(Folder.file("song.wav")));
     EXPECT_TRUE(flags.IsPlayMusic);
@@ -151,8 +152,8 @@ TEST_F(RoomMusicTest, UnknownPlayTypesAreIgnored)
 
 TEST(MusicReporter, TheCreatorReportsWhileOnlineElseTheLongestPresentMemberThatPlays)
 {
-    const QStringList order = {QStringLiteral("boss"), QStringLiteral("amy"),
-                               QStringLiteral("bob"), QStringLiteral("new")};
+    const QStringList order = {QStringLiteral("boss"), QStringLiteral("amy"), QStringLiteral("bob"),
+                               QStringLiteral("new")};
     struct Case
     {
         const char* Me;
@@ -162,8 +163,8 @@ TEST(MusicReporter, TheCreatorReportsWhileOnlineElseTheLongestPresentMemberThatP
     } cases[] = {
         {"boss", true, false, true}, // the creator reports even what is stopped
         {"amy", true, true, false},
-        {"amy", false, true, true},  // longest present after the creator
-        {"Amy", false, true, true},  // IDs compare without case
+        {"amy", false, true, true}, // longest present after the creator
+        {"Amy", false, true, true}, // IDs compare without case
         {"amy", false, false, false},
         {"bob", false, true, false},
         {"new", true, true, false}, // never to oneself

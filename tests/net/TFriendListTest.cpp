@@ -1,5 +1,4 @@
 #include "net/TVekAppClient.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +18,7 @@ std::unique_ptr<TMeInfo> Contact(const char* Id, int Type = UT_Customer, bool On
 class ContactDirectoryTest : public ::testing::Test
 {
 protected:
-    quillon::test::TempDir Dir;
-    TVekAppClient Client{nullptr, Dir.file(QStringLiteral("TVOption.ini"))};
+    TVekAppClient Client;
 };
 
 TEST_F(ContactDirectoryTest, OneRecordPerIdIgnoringAsciiCaseWithTheLatestValues)
@@ -35,7 +33,7 @@ TEST_F(ContactDirectoryTest, OneRecordPerIdIgnoringAsciiCaseWithTheLatestValues)
     EXPECT_EQ(Client.GetFriend(0), first);
     EXPECT_EQ(first->UserId, QStringLiteral("ABC"));
     EXPECT_EQ(first->UserType, UT_Expert);
-    EXPECT_EQ(Client.GetOnlieUserCountByType(UT_Expert), 1);
+    EXPECT_EQ(Client.GetOnlineUserCountByType(UT_Expert), 1);
     EXPECT_EQ(Client.FindFriendInfoByNum(QStringLiteral("139")), first);
     EXPECT_EQ(Client.FindFriendInfoByNum(QStringLiteral("138")), nullptr);
     EXPECT_EQ(Client.FindFriendInfoByID(QStringLiteral("abd")), nullptr);
@@ -59,9 +57,9 @@ TEST_F(ContactDirectoryTest, OnlineCountByType)
     Client.AddFriendInfo(Contact("e2", UT_Expert, true));
     Client.AddFriendInfo(Contact("e3", UT_Expert, false));
     Client.AddFriendInfo(Contact("c1", UT_Customer, true));
-    EXPECT_EQ(Client.GetOnlieUserCountByType(UT_Expert), 2);
-    EXPECT_EQ(Client.GetOnlieUserCountByType(UT_Customer), 1);
-    EXPECT_EQ(Client.GetOnlieUserCountByType(UT_Service), 0);
+    EXPECT_EQ(Client.GetOnlineUserCountByType(UT_Expert), 2);
+    EXPECT_EQ(Client.GetOnlineUserCountByType(UT_Customer), 1);
+    EXPECT_EQ(Client.GetOnlineUserCountByType(UT_Service), 0);
 }
 
 TEST_F(ContactDirectoryTest, EnumerationInInsertionOrderAndClear)

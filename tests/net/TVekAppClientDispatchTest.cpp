@@ -4,14 +4,11 @@
 #include "net/ProtocolData.h"
 #include "net/TVekAppClient.h"
 #include "net/TVekClient.h"
-#include "support/TempDir.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
-
-using quillon::test::TempDir;
 
 // Dispatch is exercised by handing envelope texts straight to DoReceiveData; no link needed.
 class DispatchTest : public ::testing::Test
@@ -22,8 +19,7 @@ protected:
         Client.DoReceiveData(PackProtocolData(Protocol, QString::fromUtf8(InnerUtf8)));
     }
 
-    TempDir Dir;
-    TVekAppClient Client{nullptr, Dir.file(QStringLiteral("TVOption.ini"))};
+    TVekAppClient Client;
 };
 
 TEST_F(DispatchTest, RoomMessageBuildsTheRecordFromItsKeys)
@@ -81,19 +77,19 @@ TEST_F(DispatchTest, ImMessageAndMusicRecords)
 
     QList<TMusicItem> music;
     Client.SetOnMusicPlay([&](TMusicItem& Item) { music << Item; });
-    Client.SetOnMusicPositon([&](TMusicItem& Item) { music << Item; });
+    Client.SetOnMusicPosition([&](TMusicItem& Item) { music << Item; });
     const char* body = R"({"roomid":7,"deptid":"d1","usertype":2,"userid":"ex1",
         "fromnickname":"王","musicfilename":"a.mp3","musicplaytype":%1,"isloop":true,"postion":99})";
     Client.DoReceiveData(PackProtocolData(10035, QString::fromUtf8(body).arg(7)));
     Client.DoReceiveData(PackProtocolData(10037, QString::fromUtf8(body).arg(1)));
     ASSERT_EQ(music.size(), 2);
     EXPECT_EQ(music[0].PlayType, 7) << "an unknown play type is kept raw";
-    EXPECT_EQ(music[0].Postion, 0) << "10035 carries no position";
+    EXPECT_EQ(music[0].Position, 0) << "10035 carries no position";
     EXPECT_EQ(music[0].FromUser, QStringLiteral("ex1"));
     EXPECT_EQ(music[0].FromUserType, 2);
     EXPECT_TRUE(music[0].IsLoop);
     EXPECT_EQ(music[1].PlayType, PT_Pause);
-    EXPECT_EQ(music[1].Postion, 99);
+    EXPECT_EQ(music[1].Position, 99);
 }
 
 TEST_F(DispatchTest, SimpleEventsPassTheirKeys)
@@ -118,10 +114,10 @@ TEST_F(DispatchTest, SimpleEventsPassTheirKeys)
     Client.SetOnKickUser([&](int R, const QString& U, const QString& D) {
         calls << QStringLiteral("kick %1 %2 %3").arg(s(R), U, D);
     });
-    Client.SetOnChageBackList([&](int R, const QString& B, const QString& D) {
+    Client.SetOnChangeBackList([&](int R, const QString& B, const QString& D) {
         calls << QStringLiteral("backlist %1 %2 %3").arg(s(R), B, D);
     });
-    Client.SetOnChageAssistant([&](int R, const QString& A, const QString& D) {
+    Client.SetOnChangeAssistant([&](int R, const QString& A, const QString& D) {
         calls << QStringLiteral("assistants %1 %2 %3").arg(s(R), A, D);
     });
     Client.SetOnImageUploadEnd(

@@ -1,4 +1,5 @@
 #include "net/TVekAppClient.h"
+#include "core/TIniFile.h"
 #include "net/ProtocolData.h"
 #include "net/TAnsiCodec.h"
 #include "net/TVekClient.h"
@@ -40,6 +41,7 @@ protected:
         Dir.write(
             QStringLiteral("TVOption.ini"),
             QStringLiteral("[Server]\nHost=127.0.0.1\nPort=%1\n").arg(Server.Port()).toUtf8());
+        Client.SetServerSettings(ReadServer());
         TMeInfo& me = Client.MeInfo();
         me.UserId = QStringLiteral("u1");
         me.UserPwd = QStringLiteral("p/w");
@@ -49,6 +51,12 @@ protected:
         me.Deptid = QStringLiteral("d1");
         me.IBTeach = true;
         Client.VekClient().SetSendIntervalMs(1);
+    }
+
+    // What the program reads from the options file as it starts.
+    TServerSettings ReadServer() const
+    {
+        return TServerSettings::Load(TIniFile(Dir.file(QStringLiteral("TVOption.ini"))));
     }
 
     void LoginConnected()
@@ -61,7 +69,7 @@ protected:
 
     FakeMessageServer Server;
     TempDir Dir;
-    TVekAppClient Client{nullptr, Dir.file(QStringLiteral("TVOption.ini"))};
+    TVekAppClient Client;
 };
 
 struct RequestCase
@@ -141,9 +149,9 @@ TEST_F(TVekAppClientTest, EveryRequestSendsExactlyItsKeysInOrder)
          R"({"deptid":"d2","userid":"u2|","roomid":5})"},
         {"KickUser", [](auto& c) { c.KickUser(5, "u1", "d2"); }, 10014,
          R"({"deptid":"d2","userid":"u1|","roomid":5})"},
-        {"ChageBackList", [](auto& c) { c.ChageBackList(5, "x|y|", "d2"); }, 10015,
+        {"ChangeBackList", [](auto& c) { c.ChangeBackList(5, "x|y|", "d2"); }, 10015,
          R"({"deptid":"d2","backlist":"x|y|","roomid":5})"},
-        {"ChageAssistant", [](auto& c) { c.ChageAssistant(5, "a|", "d2"); }, 10016,
+        {"ChangeAssistant", [](auto& c) { c.ChangeAssistant(5, "a|", "d2"); }, 10016,
          R"({"deptid":"d2","assistant":"a|","roomid":5})"},
         {"SendImageUploadEnd", [](auto& c) { c.SendImageUploadEnd(5, "abc.jpg"); }, 10017,
          R"({"roomid":5,"md5filename":"abc.jpg"})"},
@@ -171,7 +179,7 @@ TEST_F(TVekAppClientTest, EveryRequestSendsExactlyItsKeysInOrder)
         {"GetBox", [](auto& c) { c.GetBox(5, "u1"); }, 10038, R"({"roomid":5,"operid":"u1"})"},
         {"PlayMusic", [&](auto& c) { c.PlayMusic(music); }, 10035,
          R"({"roomid":5,"deptid":"d2","usertype":4,"userid":"u1","fromnickname":"张三","musicfilename":"song.mp3","musicplaytype":1,"isloop":true})"},
-        {"SendMusicPositon reads the player", [](auto& c) { c.SendMusicPositon(5, "c1"); }, 10037,
+        {"SendMusicPosition reads the player", [](auto& c) { c.SendMusicPosition(5, "c1"); }, 10037,
          R"({"touser":"c1","roomid":5,"deptid":"d1","usertype":4,"userid":"u1","fromnickname":"张三","musicfilename":"song.mp3","musicplaytype":0,"isloop":false,"postion":1234})"},
         {"Updateoauth_token", [](auto& c) { c.Updateoauth_token("t", "s"); }, 10036,
          R"({"userid":"u1","oauth_token":"t","oauth_token_secret":"s"})"},
@@ -191,10 +199,9 @@ TEST_F(TVekAppClientTest, EveryRequestSendsExactlyItsKeysInOrder)
     EXPECT_EQ(Server.ConnectionCount(), 1) << "Login on a live link must not reconnect";
 }
 
-TEST_F(TVekAppClientTest, LoginReadsTheServerFromTheOptionsFile)
+TEST_F(TVekAppClientTest, LoginUsesTheServerSettingsItWasGiven)
 {
-    TempDir empty;
-    TVekAppClient defaults(nullptr, empty.file(QStringLiteral("TVOption.ini")));
+    TVekAppClient defaults;
     EXPECT_EQ(defaults.Host(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(defaults.Port(), 8821);
     defaults.MeInfo().UserId = QStringLiteral("x");
@@ -209,6 +216,7 @@ TEST_F(TVekAppClientTest, LoginReadsTheServerFromTheOptionsFile)
                              "MaxMessageBytes=1000\n")
                   .arg(Server.Port())
                   .toUtf8());
+    Client.SetServerSettings(ReadServer());
     Client.Login();
     EXPECT_EQ(Client.VekClient().CodePage(), QByteArray("UTF-8"));
     EXPECT_EQ(Client.VekClient().MaxMessageBytes(), 1000);
@@ -227,6 +235,7 @@ TEST_F(TVekAppClientTest, ServerSettingsAreFoundWhateverTheCaseOfSectionAndKeys)
                              "maxmessagebytes=1000\n")
                   .arg(Server.Port())
                   .toUtf8());
+    Client.SetServerSettings(ReadServer());
     EXPECT_EQ(Client.Host(), QStringLiteral("localhost"));
     EXPECT_EQ(Client.Port(), Server.Port());
     Client.Login();
@@ -311,10 +320,13 @@ TEST_F(TVekAppClientTest, HeartbeatStartsWithTheLoginReplyAndReportsSilence)
         bool Expected;
     };
     const SilenceCase cases[] = {
-        {60'500, 60.5, true},  {60'999, 60.999, true}, {61'000, 61.0, false},
-        {61'500, 61.5, false}, {61'000, -3600, false}, // clock set back an hour: the link is still
-                                                       // silent
-        {1'000, 7200, true}, // clock set forward: one second is one second
+        {60'500, 60.5, true},
+        {60'999, 60.999, true},
+        {61'000, 61.0, false},
+        {61'500, 61.5, false},
+        {61'000, -3600, false}, // clock set back an hour: the link is still
+                                // silent
+        {1'000, 7200, true},    // clock set forward: one second is one second
     };
     for (const SilenceCase& c : cases) {
         Client.DoReceiveData(PackProtocolData(10000, QStringLiteral("{}")));

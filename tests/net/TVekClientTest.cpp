@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -119,14 +121,35 @@ TEST_F(TVekClientTest, DisConnectDropsQueuedMessages)
 
 TEST_F(TVekClientTest, FlushWritesTheQueueAtItsPaceAndGivesUpAtTheDeadline)
 {
+    // The answer of one flush: nullopt until Done ran, then AllSent; the time it took.
+    struct Flushed
+    {
+        std::optional<bool> AllSent;
+        qint64 Ms = -1;
+    };
+    const auto Flush = [this](int TimeoutMs) {
+        auto Answer = std::make_shared<Flushed>();
+        QElapsedTimer Timer;
+        Timer.start();
+        Client.Flush(TimeoutMs, [Answer, Timer](bool AllSent) {
+            Answer->AllSent = AllSent;
+            Answer->Ms = Timer.elapsed();
+        });
+        EXPECT_FALSE(Answer->AllSent) << "Done never runs within the call";
+        return Answer;
+    };
+    const auto Answered = [](const std::shared_ptr<Flushed>& Answer) {
+        return QTest::qWaitFor([&] { return Answer->AllSent.has_value(); }, 10000);
+    };
+
     ConnectClient();
     Client.SetSendIntervalMs(40);
     for (const char* text : {"one", "two", "three"})
         Client.SendData(QString::fromLatin1(text));
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_TRUE(Client.Flush(2000));
-    EXPECT_GE(timer.elapsed(), 70) << "the pause between messages is kept";
+    const auto All = Flush(2000);
+    ASSERT_TRUE(Answered(All));
+    EXPECT_TRUE(*All->AllSent);
+    EXPECT_GE(All->Ms, 70) << "the pause between messages is kept";
     EXPECT_EQ(Client.PendingSendCount(), 0);
     ASSERT_TRUE(Server.WaitForFrames(3));
     EXPECT_EQ(Server.Frames(), QList<QByteArray>({"one", "two", "three"}));
@@ -138,16 +161,26 @@ TEST_F(TVekClientTest, FlushWritesTheQueueAtItsPaceAndGivesUpAtTheDeadline)
     Client.SetSendIntervalMs(60000);
     Client.SendData(QStringLiteral("four"));
     Client.SendData(QStringLiteral("five"));
-    timer.restart();
-    EXPECT_FALSE(Client.Flush(200));
-    EXPECT_LT(timer.elapsed(), 5000);
+    const auto Late = Flush(200);
+    ASSERT_TRUE(Answered(Late));
+    EXPECT_FALSE(*Late->AllSent);
+    EXPECT_LT(Late->Ms, 5000);
     EXPECT_EQ(Client.PendingSendCount(), 1);
+
+    // A second flush ends the first one's wait at once.
+    const auto Replaced = Flush(60000);
+    const auto Second = Flush(100);
+    ASSERT_TRUE(Answered(Replaced));
+    EXPECT_FALSE(*Replaced->AllSent);
+    EXPECT_LT(Replaced->Ms, 1000);
+    ASSERT_TRUE(Answered(Second));
 
     Client.DisConnect();
     Client.SendData(QStringLiteral("six"));
-    timer.restart();
-    EXPECT_FALSE(Client.Flush(2000)) << "nothing can leave while the link is down";
-    EXPECT_LT(timer.elapsed(), 1000) << "returns at once rather than at the deadline";
+    const auto Down = Flush(2000);
+    ASSERT_TRUE(Answered(Down));
+    EXPECT_FALSE(*Down->AllSent) << "nothing can leave while the link is down";
+    EXPECT_LT(Down->Ms, 1000) << "answers at once rather than at the deadline";
 }
 
 TEST_F(TVekClientTest, ServerClosingRaisesExactlyOneDisConnect)

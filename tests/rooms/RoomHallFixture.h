@@ -2,6 +2,7 @@
 
 // A room hall over a framing-only server: tests see exactly which requests leave the client.
 #include "RoomTestHost.h"
+#include "core/TIniFile.h"
 #include "net/ProtocolData.h"
 #include "net/TVekAppClient.h"
 #include "support/FakeMessageServer.h"
@@ -53,7 +54,8 @@ protected:
     {
         ASSERT_TRUE(Server.Listen());
         Dir.write(QStringLiteral("TVOption.ini"), ClientOptions(Server));
-        Client = std::make_unique<TVekAppClient>(nullptr, Dir.file(QStringLiteral("TVOption.ini")));
+        Client = std::make_unique<TVekAppClient>(
+            nullptr, TServerSettings::Load(TIniFile(Dir.file(QStringLiteral("TVOption.ini")))));
     }
 
     void TearDown() override

@@ -2,7 +2,7 @@
 
 #include "core/TMessageItem.h"
 #include "net/TVekAppClient.h"
-#include "transfer/TFtpClientThread.h"
+#include "transfer/TFtpUpload.h"
 
 #include <QWidget>
 
@@ -64,13 +64,13 @@ void RoomTestHost::CreateSendImgThread(int AUploadType, int ARoomID, const QStri
     job.UserID = AUserID;
     job.UploadType = TUploadType(AUploadType);
     job.PictureSettleMs = 0;
-    auto* worker = new TFtpClientThread(job);
-    QObject::connect(worker, &TFtpClientThread::RoomImageStored, FClient,
+    auto* worker = new TFtpUpload(job);
+    QObject::connect(worker, &TFtpUpload::RoomImageStored, FClient,
                      [this](const QString& FileName, int RoomID) {
                          ++StoredPictures;
                          FClient->SendImageUploadEnd(RoomID, FileName);
                      });
-    worker->start();
+    worker->Start();
 }
 
 } // namespace quillon::test

@@ -1,6 +1,7 @@
 // The phone-message windows on their own against a framing-only server: recipients by every
 // route, the memo's limit, the refusals, what a send puts on the wire, and a reply's window.
 #include "ui/sms/TfrmSendPhoneMes.h"
+#include "core/TIniFile.h"
 #include "ui/sms/TPhoneMesWindows.h"
 #include "ui/sms/TfrmPhoneMesUserList.h"
 #include "ui/sms/TfrmRecPhoneMes.h"
@@ -37,7 +38,8 @@ protected:
     {
         ASSERT_TRUE(Server.Listen());
         Dir.write(QStringLiteral("TVOption.ini"), ClientOptions(Server));
-        Client = std::make_unique<TVekAppClient>(nullptr, Dir.file(QStringLiteral("TVOption.ini")));
+        Client = std::make_unique<TVekAppClient>(
+            nullptr, TServerSettings::Load(TIniFile(Dir.file(QStringLiteral("TVOption.ini")))));
         Client->MeInfo().UserId = QStringLiteral("kf01");
         Client->MeInfo().NickName = QStringLiteral("小美");
         Client->MeInfo().UserType = UT_Advisor;

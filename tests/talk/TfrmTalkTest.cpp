@@ -1,6 +1,7 @@
 // The talk window on its own against a framing-only server: what it shows for a contact, what
 // sending puts on the wire, refusals, received entries and their pictures, closing.
 #include "ui/talk/TfrmTalk.h"
+#include "core/TIniFile.h"
 
 #include "core/UserType.h"
 #include "format/ChatHtml.h"
@@ -79,7 +80,8 @@ protected:
     {
         ASSERT_TRUE(Server.Listen());
         Dir.write(QStringLiteral("TVOption.ini"), ClientOptions(Server));
-        Client = std::make_unique<TVekAppClient>(nullptr, Dir.file(QStringLiteral("TVOption.ini")));
+        Client = std::make_unique<TVekAppClient>(
+            nullptr, TServerSettings::Load(TIniFile(Dir.file(QStringLiteral("TVOption.ini")))));
         Client->MeInfo().UserId = QStringLiteral("kehu01");
         Client->MeInfo().NickName = QStringLiteral("张小明");
         Client->MeInfo().UserType = UT_Customer;

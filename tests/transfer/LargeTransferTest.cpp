@@ -2,8 +2,8 @@
 #include "support/LocalHttpServer.h"
 #include "support/PeakMemory.h"
 #include "support/TempDir.h"
-#include "transfer/TDownFileThread.h"
-#include "transfer/TFtpClientThread.h"
+#include "transfer/TDownFileQueue.h"
+#include "transfer/TFtpUpload.h"
 #include "transfer/TransferNames.h"
 
 #include <QFile>
@@ -14,9 +14,9 @@
 
 using quillon::test::LocalFtpServer;
 using quillon::test::LocalHttpServer;
-using quillon::test::TempDir;
 using quillon::test::PeakMemoryGrowth;
 using quillon::test::ResetPeakMemory;
+using quillon::test::TempDir;
 
 namespace {
 
@@ -60,14 +60,14 @@ TEST(LargeTransfer, TwoHundredMegabytesGoUpAndComeBackWithFlatMemory)
     job.UserID = QStringLiteral("u1001");
     job.FileID = 9;
     job.UploadType = TUploadType::UT_ShareFile;
-    auto* worker = new TFtpClientThread(job);
-    const QPointer<TFtpClientThread> alive(worker);
-    QSignalSpy stored(worker, &TFtpClientThread::ShareFileStored);
+    auto* worker = new TFtpUpload(job);
+    const QPointer<TFtpUpload> alive(worker);
+    QSignalSpy stored(worker, &TFtpUpload::ShareFileStored);
 
     const qint64 beforeUp = ResetPeakMemory();
     if (beforeUp < 0)
         GTEST_SKIP() << "peak memory cannot be reset on this system";
-    worker->start();
+    worker->Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 240000));
     [[maybe_unused]] const qint64 upGrowth = PeakMemoryGrowth(beforeUp);
 
@@ -78,8 +78,8 @@ TEST(LargeTransfer, TwoHundredMegabytesGoUpAndComeBackWithFlatMemory)
     EXPECT_LT(upGrowth, AllowedGrowth) << "upload grew the peak by " << upGrowth / MiB << " MiB";
 #endif
 
-    TDownFileThread down;
-    QSignalSpy done(&down, &TDownFileThread::DownloadDone);
+    TDownFileQueue down;
+    QSignalSpy done(&down, &TDownFileQueue::DownloadDone);
     auto task = std::make_unique<TDownTaskItem>();
     task->URL = web.baseUrl() + QStringLiteral("ShareFiles/u1001/") + saveName;
     task->SaveName = local.file("back.zip");

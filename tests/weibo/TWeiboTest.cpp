@@ -1,7 +1,10 @@
-#include "support/FakeMicroblogPort.h"
 #include "weibo/TWeibo.h"
+#include "support/FakeMicroblogPort.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 using quillon::test::FakeMicroblogPort;
 
@@ -25,6 +28,37 @@ protected:
         });
     }
 
+    // What a call answered: nullopt until it did.
+    using TAnswer = std::shared_ptr<std::optional<bool>>;
+    static TAnswer Answer() { return std::make_shared<std::optional<bool>>(); }
+    static TWeibo::TOnDone Into(const TAnswer& Answer)
+    {
+        return [Answer](bool Ok) { *Answer = Ok; };
+    }
+    static std::optional<bool> Waited(const TAnswer& Answer)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Answer->has_value(); }, 5000)) << "no answer";
+        return *Answer;
+    }
+    std::optional<bool> Official(const QString& Text, const QString& Picture = {})
+    {
+        const TAnswer answer = Answer();
+        Weibo->SendToOfficial(Text, Picture, Into(answer));
+        return Waited(answer);
+    }
+    std::optional<bool> Teacher(const QString& Text)
+    {
+        const TAnswer answer = Answer();
+        Weibo->SendToTeacher(Text, {}, Into(answer));
+        return Waited(answer);
+    }
+    std::optional<bool> Authorise()
+    {
+        const TAnswer answer = Answer();
+        Weibo->Authorization(Into(answer));
+        return Waited(answer);
+    }
+
     FakeMicroblogPort* Port = nullptr;
     std::unique_ptr<TWeibo> Weibo;
     QStringList Boxes;
@@ -35,11 +69,11 @@ TEST_F(TWeiboTest, EachAccountPostsWithItsOwnPairAndSaysHowItWent)
 {
     Weibo->AddUser(QStringLiteral("offtok"), QStringLiteral("off=secret"));
     Weibo->AddUser(QStringLiteral("mytok"), QStringLiteral("mysecret"));
-    EXPECT_TRUE(Weibo->SendToOfficial(QStringLiteral("hello"), QStringLiteral("/p.png")));
-    EXPECT_TRUE(Weibo->SendToTeacher(QStringLiteral("mine"), {}));
+    EXPECT_EQ(Official(QStringLiteral("hello"), QStringLiteral("/p.png")), true);
+    EXPECT_EQ(Teacher(QStringLiteral("mine")), true);
     Port->Accept = false;
-    EXPECT_FALSE(Weibo->SendToOfficial(QStringLiteral("again"), {}));
-    EXPECT_FALSE(Weibo->SendToTeacher(QStringLiteral("again"), {}));
+    EXPECT_EQ(Official(QStringLiteral("again")), false);
+    EXPECT_EQ(Teacher(QStringLiteral("again")), false);
     EXPECT_EQ(Port->Posts, QStringList({QStringLiteral("offtok|off=secret|hello|/p.png"),
                                         QStringLiteral("mytok|mysecret|mine|"),
                                         QStringLiteral("offtok|off=secret|again|"),
@@ -52,31 +86,42 @@ TEST_F(TWeiboTest, EachAccountPostsWithItsOwnPairAndSaysHowItWent)
 
 TEST_F(TWeiboTest, AMissingAccountPostsNothingAndSaysNothing)
 {
-    EXPECT_FALSE(Weibo->SendToOfficial(QStringLiteral("x"), {}));
+    EXPECT_EQ(Official(QStringLiteral("x")), false);
     Weibo->AddUser(QStringLiteral("offtok"), QStringLiteral("offsecret"));
-    EXPECT_FALSE(Weibo->SendToTeacher(QStringLiteral("x"), {}));
+    EXPECT_EQ(Teacher(QStringLiteral("x")), false);
     Weibo->ClearUser();
     EXPECT_EQ(Weibo->UserCount(), 0);
-    EXPECT_FALSE(Weibo->SendToOfficial(QStringLiteral("x"), {}));
+    EXPECT_EQ(Official(QStringLiteral("x")), false);
     EXPECT_TRUE(Port->Posts.isEmpty());
     EXPECT_TRUE(Boxes.isEmpty());
 }
 
 TEST_F(TWeiboTest, AuthorisationAddsThePairAndHandsItToTheServerOnly)
 {
-    EXPECT_FALSE(Weibo->Authorization());
+    EXPECT_EQ(Authorise(), false);
     EXPECT_EQ(Boxes, QStringList({QStringLiteral("E:很遗憾，授权不成功！")}));
     EXPECT_TRUE(Updates.isEmpty());
 
     Weibo->AddUser(QStringLiteral("offtok"), QStringLiteral("offsecret"));
     Port->GrantToken = QStringLiteral("newtok");
     Port->GrantSecret = QStringLiteral("newsecret");
-    EXPECT_TRUE(Weibo->Authorization());
+    EXPECT_EQ(Authorise(), true);
     EXPECT_EQ(Port->Authorisations.last(), QStringLiteral("key|secret"));
     EXPECT_EQ(Updates, QStringList({QStringLiteral("newtok|newsecret")}));
     EXPECT_EQ(Weibo->UserCount(), 2);
-    EXPECT_TRUE(Weibo->SendToTeacher(QStringLiteral("now"), {}));
+    EXPECT_EQ(Teacher(QStringLiteral("now")), true);
     EXPECT_EQ(Port->Posts.last(), QStringLiteral("newtok|newsecret|now|"));
+}
+
+TEST_F(TWeiboTest, AnAnswerArrivingAfterTheAccountsAreGoneIsDropped)
+{
+    Weibo->AddUser(QStringLiteral("offtok"), QStringLiteral("offsecret"));
+    const TAnswer answer = Answer();
+    Weibo->SendToOfficial(QStringLiteral("late"), {}, Into(answer));
+    Weibo.reset();
+    QTest::qWait(20);
+    EXPECT_FALSE(answer->has_value());
+    EXPECT_TRUE(Boxes.isEmpty());
 }
 
 } // namespace

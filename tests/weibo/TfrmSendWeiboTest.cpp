@@ -1,10 +1,10 @@
+#include "weibo/view/TfrmSendWeibo.h"
 #include "core/TMeInfo.h"
 #include "support/FakeMicroblogServer.h"
 #include "support/TempDir.h"
 #include "ui/common/TRecordingMessageBoxService.h"
 #include "weibo/TOAuthMicroblogPort.h"
 #include "weibo/TWeibo.h"
-#include "weibo/view/TfrmSendWeibo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,8 +33,8 @@ protected:
     {
         Service.AddToken(QStringLiteral("official"), QStringLiteral("official-secret"));
         const TWeiboSettings settings = Service.ClientSettings();
-        Weibo = std::make_unique<TWeibo>(std::make_unique<TOAuthMicroblogPort>(
-            settings, [this](const QUrl& Url) {
+        Weibo = std::make_unique<TWeibo>(
+            std::make_unique<TOAuthMicroblogPort>(settings, [this](const QUrl& Url) {
                 Browser.get(QNetworkRequest(Url));
                 return true;
             }));
@@ -59,6 +59,13 @@ protected:
         auto form = std::make_unique<TfrmSendWeibo>(*Weibo, Me, Site);
         form->MmContent()->setPlainText(Content);
         return form;
+    }
+
+    // Presses "send" and waits until every post has been answered.
+    static void SendAndWait(TfrmSendWeibo& Form)
+    {
+        Form.BtnSend()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Form.BtnSend()->isEnabled(); }, 60000));
     }
 
     QStringList PostedTexts() const
@@ -90,13 +97,13 @@ TEST_F(TfrmSendWeiboTest, AuthorisesOnYesThenPostsPersonalThenOfficialWithThePic
     form->CmbItem()->setCurrentText(QStringLiteral("交易策略"));
     form->EdtImage()->setText(QStringLiteral(" ") + picture + QStringLiteral(" "));
     Boxes.Answers = {true};
-    form->BtnSend()->click();
+    SendAndWait(*form);
 
     EXPECT_TRUE(Service.Refusals().isEmpty()) << Service.Refusals().join(u',').toStdString();
-    const QString body = QStringLiteral("  http://www.example.test/hudong.asp?pid=zj01&id=ib9 黄金看多");
-    EXPECT_EQ(PostedTexts(),
-              QStringList({QStringLiteral("user:#交易策略#【Talvero】") + body,
-                           QStringLiteral("official:#交易策略#【王金山】") + body}));
+    const QString body =
+        QStringLiteral("  http://www.example.test/hudong.asp?pid=zj01&id=ib9 黄金看多");
+    EXPECT_EQ(PostedTexts(), QStringList({QStringLiteral("user:#交易策略#【Talvero】") + body,
+                                          QStringLiteral("official:#交易策略#【王金山】") + body}));
     for (const QJsonObject& post : Service.Posts())
         EXPECT_EQ(post.value("pic").toString(), QStringLiteral("k.png"));
     EXPECT_FALSE(Me.oauth_token.isEmpty()) << "the new pair reached the user's record";
@@ -116,7 +123,7 @@ TEST_F(TfrmSendWeiboTest, NoOnTheQuestionStillPostsOfficiallyAndAMissingPictureI
     auto form = Open(QStringLiteral("学习了"));
     form->EdtImage()->setText(Dir.file(QStringLiteral("gone.png")));
     Boxes.Answers = {false};
-    form->BtnSend()->click();
+    SendAndWait(*form);
     EXPECT_EQ(PostedTexts(), QStringList({QStringLiteral("official:【小张】学习了")}));
     ASSERT_EQ(Service.Posts().size(), 1);
     EXPECT_EQ(Service.Posts()[0].value("path").toString(), QStringLiteral("/api/t/add"));
@@ -131,7 +138,7 @@ TEST_F(TfrmSendWeiboTest, AServerFailureKeepsTheWindowOpenWithItsText)
     Service.SetFailPosts(true);
     auto form = Open(QStringLiteral("重试"));
     form->show();
-    form->BtnSend()->click();
+    SendAndWait(*form);
     EXPECT_EQ(Boxes.Texts(), QStringList({QStringLiteral("发送微博到个人微博失败！"),
                                           QStringLiteral("发送微博到官方微博失败！")}));
     EXPECT_TRUE(form->isVisible());
@@ -142,7 +149,7 @@ TEST_F(TfrmSendWeiboTest, AServerFailureKeepsTheWindowOpenWithItsText)
     // Only the personal account ticked, and the service back: one post, and the window closes.
     Service.SetFailPosts(false);
     form->CbToOfficial()->setChecked(false);
-    form->BtnSend()->click();
+    SendAndWait(*form);
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(Service.Posts().size(), 3);
 }
@@ -170,7 +177,8 @@ TEST_F(TfrmSendWeiboTest, Screenshot)
     form->show();
     QTest::qWait(50);
     QDir().mkpath(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots"));
-    EXPECT_TRUE(form->grab().save(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/TfrmSendWeibo.png")));
+    EXPECT_TRUE(
+        form->grab().save(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/TfrmSendWeibo.png")));
 }
 
 } // namespace

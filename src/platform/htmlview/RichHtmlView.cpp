@@ -1,6 +1,7 @@
 #include "platform/htmlview/RichHtmlView.h"
 
 #include "core/DebugOutput.h"
+#include "core/OneShotJob.h"
 #include "platform/htmlview/ExternalLinks.h"
 #include "platform/htmlview/ImageSourcePolicy.h"
 #include "platform/htmlview/PictureMemory.h"
@@ -11,7 +12,6 @@
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QFutureWatcher>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
@@ -23,7 +23,6 @@
 #include <QTextFrame>
 #include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -651,14 +650,13 @@ void RichHtmlView::OnRemoteImageFinished(QNetworkReply* Reply)
         OnRemoteImageDecoded(Url, {}, FGeneration, Why);
         return;
     }
-    // The watcher is the view's: once the view is gone, the decoded picture is dropped.
-    auto* Watcher = new QFutureWatcher<QImage>(this);
-    connect(Watcher, &QFutureWatcherBase::finished, this,
-            [this, Watcher, Url, Why, Generation = FGeneration] {
-                Watcher->deleteLater();
-                OnRemoteImageDecoded(Url, Watcher->result(), Generation, Why);
-            });
-    Watcher->setFuture(QtConcurrent::run(&DecodePool(), DecodeBytes, std::move(Bytes)));
+    // Once the view is gone, the decoded picture is dropped.
+    RunOneShotJob(
+        this, [Bytes = std::move(Bytes)] { return DecodeBytes(Bytes); },
+        [this, Url, Why, Generation = FGeneration](QImage Image) {
+            OnRemoteImageDecoded(Url, std::move(Image), Generation, Why);
+        },
+        &DecodePool());
 }
 
 void RichHtmlView::OnRemoteImageDecoded(const QUrl& Url, QImage Image, int Generation,

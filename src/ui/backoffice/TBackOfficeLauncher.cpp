@@ -1,7 +1,6 @@
 #include "ui/backoffice/TBackOfficeLauncher.h"
 
 #include "backoffice/TCustomerStore.h"
-#include "core/TIniFile.h"
 #include "ui/backoffice/TfrmChangePassword.h"
 #include "ui/backoffice/TfrmCustomer.h"
 #include "ui/backoffice/TfrmDept.h"
@@ -12,11 +11,10 @@
 #include "ui/backoffice/TfrmSubscribers.h"
 #include "ui/common/TMessageBoxService.h"
 
-TBackOfficeLauncher::TBackOfficeLauncher(QString OptionsFile,
+TBackOfficeLauncher::TBackOfficeLauncher(TBackOfficeSettings Settings,
                                          TBackOfficeSession::TPasswordSource Password,
                                          TCompleteSettings Complete)
-    : FOptionsFile(std::move(OptionsFile)), FPassword(std::move(Password)),
-      FComplete(std::move(Complete))
+    : FSettings(std::move(Settings)), FPassword(std::move(Password)), FComplete(std::move(Complete))
 {}
 
 TBackOfficeLauncher::~TBackOfficeLauncher()
@@ -88,7 +86,7 @@ bool TBackOfficeLauncher::EnsureSession(const TBackOfficeViewer& Viewer, QWidget
 {
     if (!SessionIsFor(Viewer)) {
         RetireSession();
-        TBackOfficeSettings Settings = TBackOfficeSettings::Load(TIniFile(FOptionsFile));
+        TBackOfficeSettings Settings = FSettings;
         if (FComplete)
             FComplete(Settings);
         FSession = std::make_unique<TBackOfficeSession>(std::move(Settings), FPassword, Viewer);

@@ -11,16 +11,16 @@ class TfrmCustomer;
 class TfrmExpert;
 class QWidget;
 
-// Opens the back-office windows from the main window's menus: the connection settings come
-// from the options file each time the session starts, and there is at most one customer
-// window, which a second command only brings to the front.
+// Opens the back-office windows from the main window's menus: the connection settings are the
+// ones the program read as it started, completed each time a session starts, and there is at
+// most one customer window, which a second command only brings to the front.
 class TBackOfficeLauncher
 {
 public:
-    // Fills in what the options file does not hold (the secrets) after each read of it.
+    // Fills in what the options file does not hold (the secrets) as each session starts.
     using TCompleteSettings = std::function<void(TBackOfficeSettings&)>;
 
-    TBackOfficeLauncher(QString OptionsFile, TBackOfficeSession::TPasswordSource Password,
+    TBackOfficeLauncher(TBackOfficeSettings Settings, TBackOfficeSession::TPasswordSource Password,
                         TCompleteSettings Complete = {});
     ~TBackOfficeLauncher();
 
@@ -61,7 +61,7 @@ private:
     // keeps working on it is still open.
     void DisconnectUnlessInUse();
 
-    QString FOptionsFile;
+    TBackOfficeSettings FSettings;
     TBackOfficeSession::TPasswordSource FPassword;
     TCompleteSettings FComplete;
     std::unique_ptr<TBackOfficeSession> FSession;

@@ -2,6 +2,7 @@
 
 #include "backoffice/TOperatorStore.h"
 #include "backoffice/TRecordTableModel.h"
+#include "core/UserType.h"
 #include "ui/backoffice/InputPanel.h"
 #include "ui/backoffice/RecordGrid.h"
 #include "ui/backoffice/TBackOfficeKeyFilter.h"
@@ -327,8 +328,9 @@ void TfrmOperator::Edit()
     if (FEditedId.isEmpty())
         return;
     const int Type = Row.value(QStringLiteral("Type")).toInt();
-    FBar->SetAllowed(QStringLiteral("关联专家"), Type == 1 || Type == 4);
-    FBar->SetAllowed(QStringLiteral("关联用户"), Type == 2);
+    FBar->SetAllowed(QStringLiteral("关联专家"),
+                     IsUserType(Type, TUserType::Customer) || IsUserType(Type, TUserType::Advisor));
+    FBar->SetAllowed(QStringLiteral("关联用户"), IsUserType(Type, TUserType::Expert));
     FBar->EnterInput(false);
     if (!FSession.Viewer().IsAdministrator())
         FFields.Widget(QStringLiteral("OperID"))->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "ui/main/TMainMenus.h"
 
+#include "core/UserType.h"
 #include "ui/main/logic/TLoginInfo.h"
 
 #include <QAction>
@@ -184,21 +185,21 @@ void TMainMenus::ApplyUserTypeMenus(int UserType)
 {
     struct TRow
     {
-        int Type;
+        TUserType Type;
         bool Notify, Bulletin, NoDisturb;
     };
-    static const TRow Rows[] = {{1, false, false, false},
-                                {2, false, false, true},
-                                {3, true, true, false},
-                                {4, false, false, false},
-                                {99, true, false, false}};
+    static const TRow Rows[] = {{TUserType::Customer, false, false, false},
+                                {TUserType::Expert, false, false, true},
+                                {TUserType::Service, true, true, false},
+                                {TUserType::Advisor, false, false, false},
+                                {TUserType::SuperAdmin, true, false, false}};
     for (const TRow& Row : Rows) {
-        if (Row.Type != UserType)
+        if (!IsUserType(UserType, Row.Type))
             continue;
         Item(QStringLiteral("发送系统通知"))->setVisible(Row.Notify);
         Item(QStringLiteral("发送系统公告"))->setVisible(Row.Bulletin);
         Item(QStringLiteral("设置我的状态为免打扰"))->setVisible(Row.NoDisturb);
     }
     // An expert's own subscribers; nobody else has any.
-    Item(QStringLiteral("我的订阅"))->setVisible(UserType == 2);
+    Item(QStringLiteral("我的订阅"))->setVisible(IsUserType(UserType, TUserType::Expert));
 }

@@ -1,6 +1,5 @@
 #include "ui/main/TfrmLogin.h"
 
-#include "core/TPathInfo.h"
 #include "net/TVekAppClient.h"
 #include "ui/common/TMessageBoxService.h"
 #include "ui/main/ExternalPrograms.h"
@@ -16,9 +15,10 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
-TfrmLogin::TfrmLogin(TVekAppClient& Client, const TPathInfo& Paths, TSecretStore& Secrets,
-                     TMessageBoxService& Boxes, QWidget* Parent)
-    : QDialog(Parent), FClient(Client), FPaths(Paths), FSecrets(Secrets), FBoxes(Boxes),
+TfrmLogin::TfrmLogin(TVekAppClient& Client, TServiceSettings Service, TLocalSettings& Local,
+                     TSecretStore& Secrets, TMessageBoxService& Boxes, QWidget* Parent)
+    : QDialog(Parent), FClient(Client), FLocal(Local), FSecrets(Secrets), FBoxes(Boxes),
+      FService(std::move(Service)),
       FController({.Login =
                        [this](const QString& User, const QString& Pwd) {
                            FClient.MeInfo().UserId = User;
@@ -100,8 +100,7 @@ void TfrmLogin::BuildForm()
 
 void TfrmLogin::LoadConfig()
 {
-    FService = TServiceSettings::Load(FPaths);
-    FSettings = TLoginSettings::Load(FPaths, FSecrets, FService.PasswordScrambleKey);
+    FSettings = TLoginSettings::Load(FLocal, FSecrets, FService.PasswordScrambleKey);
     FController.SetPublicWebAddress(FService.PublicWebAddress);
     setWindowTitle(FSettings.PartnerName + QStringLiteral("TalveroTrade 登录"));
     edUserName->setText(FSettings.UserName);
@@ -124,7 +123,7 @@ void TfrmLogin::SaveConfig()
     Current.UserName = edUserName->text();
     Current.Password = edPassword->text();
     QString FileError;
-    if (!Current.Save(FPaths, FSecrets, ckUser->isChecked(), &FileError))
+    if (!Current.Save(FLocal, FSecrets, ckUser->isChecked(), &FileError))
         ckUser->setToolTip(QStringLiteral("本机没有可用的密钥服务，只能记住帐号，无法保存密码"));
     if (!FileError.isEmpty())
         FBoxes.Warning(QStringLiteral("设置保存失败！") + FileError, this);

@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TMessageBoxService;
-class TPathInfo;
+class TLocalSettings;
 class TSecretStore;
 class TVekAppClient;
 
@@ -22,8 +22,8 @@ class TfrmLogin : public QDialog
     Q_OBJECT
 
 public:
-    TfrmLogin(TVekAppClient& Client, const TPathInfo& Paths, TSecretStore& Secrets,
-              TMessageBoxService& Boxes, QWidget* Parent = nullptr);
+    TfrmLogin(TVekAppClient& Client, TServiceSettings Service, TLocalSettings& Local,
+              TSecretStore& Secrets, TMessageBoxService& Boxes, QWidget* Parent = nullptr);
 
     void LoadConfig();
     void SaveConfig();
@@ -60,7 +60,7 @@ private:
     void OpenRegistration();
 
     TVekAppClient& FClient;
-    const TPathInfo& FPaths;
+    TLocalSettings& FLocal;
     TSecretStore& FSecrets;
     TMessageBoxService& FBoxes;
     TServiceSettings FService;

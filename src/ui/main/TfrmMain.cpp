@@ -2,10 +2,10 @@
 
 #include "core/FileFunctions.h"
 #include "core/ProcessFunctions.h"
-#include "core/TIniFile.h"
 #include "core/TMessageItem.h"
 #include "core/TPathInfo.h"
 #include "core/UserType.h"
+#include "core/settings/TLocalSettings.h"
 #include "format/ChatHtml.h"
 #include "format/ReceivedHtml.h"
 #include "history/TDataManage.h"
@@ -28,7 +28,6 @@
 #include "ui/main/ExternalPrograms.h"
 #include "ui/main/TContactTreeView.h"
 #include "ui/main/TMainMenus.h"
-#include "ui/main/TPlaceholderWindow.h"
 #include "ui/main/TTrayNotifier.h"
 #include "ui/main/TfrmAbout.h"
 #include "ui/main/TfrmAdv.h"
@@ -93,6 +92,8 @@ TfrmMain::TfrmMain(TDeps Deps)
       FClock(std::move(Deps.Clock)), FOpenUrl(std::move(Deps.OpenUrl)),
       FSession(std::make_unique<TAppSession>(
           TAppSession::TDeps{.Paths = &FPaths,
+                             .Options = Deps.Options,
+                             .Local = Deps.Local,
                              .Client = std::move(Deps.Client),
                              .MusicPlay = std::move(Deps.MusicPlay),
                              .MicroblogPort = std::move(Deps.MicroblogPort),
@@ -103,8 +104,9 @@ TfrmMain::TfrmMain(TDeps Deps)
     if (!FExitProcess)
         FExitProcess = [] { QCoreApplication::exit(0); };
     DataManage()->SetOnNotice([this](const QString& Text) { FBoxes.Warning(Text, this); });
+    FInfoHosts = TInfoHosts::Load(Deps.Options->Ini());
     FBackOffice = std::make_unique<TBackOfficeLauncher>(
-        FPaths.ConfigFile(),
+        TBackOfficeSettings::Load(Deps.Options->Ini()),
         [this](const TBackOfficeSettings& Settings, bool AfterRefusal) {
             return BackOfficePassword(
                 Settings, FSecrets,
@@ -356,8 +358,10 @@ void TfrmMain::WireMenus()
        [this] { ShowFileShareForm(FSession->Login().LoginUserID); });
     On(QStringLiteral("发送微博"), [this] { OpenSendWeibo(); });
     On(QStringLiteral("授权微博"), [this] {
-        if (FSession->Weibo()->Authorization())
-            FBoxes.Information(QStringLiteral("恭喜你，授权成功！"), this);
+        FSession->Weibo()->Authorization([this](bool Ok) {
+            if (Ok)
+                FBoxes.Information(QStringLiteral("恭喜你，授权成功！"), this);
+        });
     });
     for (auto [Caption, Type] : {std::pair{u"发送系统公告", 3}, {u"发送系统通知", 99}})
         On(QString::fromUtf16(Caption), [this, Type] {
@@ -437,9 +441,7 @@ void TfrmMain::OpenInfoPage(const QString& Caption)
         return;
     ShowChildForm(Kind->TabCaption, [this, Kind] {
         const TInfoViewer Viewer = InfoViewer();
-        const TIniFile Ini(FPaths.ConfigFile());
-        return new TfrmInfoPage(
-            *Kind, InfoPages::Address(Kind->Page, TInfoHosts::Load(Ini), Viewer), Viewer);
+        return new TfrmInfoPage(*Kind, InfoPages::Address(Kind->Page, FInfoHosts, Viewer), Viewer);
     });
 }
 
@@ -545,7 +547,7 @@ TfrmLoginPage* TfrmMain::OpenLoginPageSettings()
 {
     auto* Dialog = new TfrmLoginPage(
         FStartTab,
-        [this](int StartTab, QString* Error) { return SaveStartTab(FPaths, StartTab, Error); },
+        [this](int StartTab, QString* Error) { return SaveStartTab(FSession->Local(), StartTab, Error); },
         FBoxes, this);
     Dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(Dialog, &QDialog::accepted, this, [this, Dialog] { FStartTab = Dialog->StartTab(); });
@@ -600,7 +602,8 @@ void TfrmMain::ForceUserOffline(const QString& UserID, const QString& ShowName)
 
 TfrmLogin* TfrmMain::OpenLoginForm()
 {
-    FLoginForm = new TfrmLogin(Client(), FPaths, FSecrets, FBoxes);
+    FLoginForm =
+        new TfrmLogin(Client(), FSession->Service(), FSession->Local(), FSecrets, FBoxes);
     FLoginForm->setAttribute(Qt::WA_DeleteOnClose);
     FPartnerName = FLoginForm->Settings().PartnerName;
     FStartTab = FLoginForm->Settings().StartTab;
@@ -1063,9 +1066,7 @@ void TfrmMain::RoomMessageUnread(int RoomID, bool IsHistory, bool RoomActive)
 void TfrmMain::ShowRoomPage(TInfoPage Page, int RoomID, const QString& Caption)
 {
     const TInfoViewer Viewer = InfoViewer();
-    const TIniFile Ini(FPaths.ConfigFile());
-    TfrmInfoPage::ExecRoomPage(Page, Caption,
-                               InfoPages::Address(Page, TInfoHosts::Load(Ini), Viewer, RoomID),
+    TfrmInfoPage::ExecRoomPage(Page, Caption, InfoPages::Address(Page, FInfoHosts, Viewer, RoomID),
                                Viewer, this);
 }
 
@@ -1077,12 +1078,8 @@ void TfrmMain::ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom)
 TfrmTrade::TDeps TfrmMain::TradeModelDeps()
 {
     // No window port here: terminals whose windows can be filled exist on Windows only.
-    return {FPaths.DictDataFile(),
-            FPaths.LocalConfigFile(),
-            FSession->Login().ModuleList,
-            &FBoxes,
-            nullptr,
-            FClock};
+    return {FPaths.DictDataFile(), &FSession->Local(), FSession->Login().ModuleList,
+            &FBoxes,   nullptr,           FClock};
 }
 
 void TfrmMain::OpenTradeModel(TfrmTrade* Window)
@@ -1113,14 +1110,15 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
     FSession->PictureUploads().InterruptAll();
     if (FRoomHall)
         FRoomHall->DoEventOnFree();
-    // One leave request per room waits in the paced queue; the link closes when the window
-    // goes, so let them all reach the server first (bounded, so a dead link cannot hold us).
-    Client().FlushSendQueue();
-    QCoreApplication::processEvents();
     hide();
     KillProcessByName(QStringLiteral("RIDederoVid.exe"));
     SaveUserSettings();
     DeleteDirectoryTree(FPaths.CutScreenPath());
-    Event->accept();
-    FExitProcess();
+    Event->ignore();
+    // One leave request per room waits in the paced queue; the link closes when the window
+    // goes, so let them all reach the server first (bounded, so a dead link cannot hold us).
+    Client().FlushSendQueue(TVekAppClient::DefaultFlushTimeoutMs, [this](bool) {
+        close();
+        FExitProcess();
+    });
 }

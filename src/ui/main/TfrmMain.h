@@ -34,6 +34,8 @@ class TDataManage;
 class TMainMenus;
 class TMessageBoxService;
 class TfrmSendWeibo;
+class TLocalSettings;
+class TOptionsSettings;
 class TPathInfo;
 class TPhoneMesWindows;
 class TReconnectSupervisor;
@@ -61,7 +63,10 @@ public:
         TPathInfo* Paths = nullptr;            // the process-wide paths when null
         TSecretStore* Secrets = nullptr;       // required
         TMessageBoxService* Boxes = nullptr;   // the process-wide service when null
-        std::unique_ptr<TVekAppClient> Client; // a new client on the paths' TVOption.ini when null
+        std::unique_ptr<TVekAppClient> Client; // a new client on Options' server when null
+        // Required: TVOption.ini as the program read it, and Local.ini, shared with its writers.
+        const TOptionsSettings* Options = nullptr;
+        TLocalSettings* Local = nullptr;
         // Shows a pop-up reminder (title, HTML, self-close time); a small pop-up when unset.
         std::function<QWidget*(const QString&, const QString&, int)> ShowHintNotice;
         // Ends the message loop; QCoreApplication::exit when unset.
@@ -216,6 +221,7 @@ private:
     std::function<bool(const QUrl&)> FOpenUrl;
     // Declared before the windows' pointers, so it goes after everything that uses it.
     std::unique_ptr<TAppSession> FSession;
+    TInfoHosts FInfoHosts;
     QString FPartnerName;
     int FStartTab = 1;
     TWindowRegistry FTalkFormList;

@@ -72,7 +72,7 @@ void TRoomMusic::WelcomeNewcomer(const QString& NewcomerID, const QString& Creat
     in.IsPlayMusic = FFlags.IsPlayMusic;
     in.MembersInEntryOrder = FMembers;
     if (ReportsMusicToNewcomer(in))
-        FClient.SendMusicPositon(FRoomID, NewcomerID);
+        FClient.SendMusicPosition(FRoomID, NewcomerID);
 }
 
 void TRoomMusic::ExecDialog(QWidget* Parent)

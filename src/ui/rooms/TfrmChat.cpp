@@ -848,9 +848,9 @@ void TfrmChat::EditUserList(bool BackList)
         return;
     const QString list = BarListFromEntries(dialog.Ticked());
     if (BackList)
-        FClient.ChageBackList(FRoomID, list, FRoomdeptid);
+        FClient.ChangeBackList(FRoomID, list, FRoomdeptid);
     else
-        FClient.ChageAssistant(FRoomID, list, FRoomdeptid);
+        FClient.ChangeAssistant(FRoomID, list, FRoomdeptid);
 }
 
 // --- settings -------------------------------------------------------------------------------

@@ -174,12 +174,12 @@ void TfrmChatMain::SubscribeEvents()
     FClient.SetOnSetAssistant([this](int RoomID, const QString& UserID, const QString&) {
         OnSetAssistant(RoomID, UserID);
     });
-    FClient.SetOnChageBackList([this](int RoomID, const QString& List, const QString&) {
+    FClient.SetOnChangeBackList([this](int RoomID, const QString& List, const QString&) {
         ForEachRow(RoomID, [&](TRoomItem& Room) { Room.BackList = List; });
         if (TfrmChat* form = FindRoomForm(RoomID))
             form->SetBackList(List);
     });
-    FClient.SetOnChageAssistant([this](int RoomID, const QString& List, const QString&) {
+    FClient.SetOnChangeAssistant([this](int RoomID, const QString& List, const QString&) {
         ForEachRow(RoomID, [&](TRoomItem& Room) { Room.AssistantList = List; });
         if (TfrmChat* form = FindRoomForm(RoomID))
             form->SetAssistantList(List);
@@ -189,7 +189,7 @@ void TfrmChatMain::SubscribeEvents()
             form->LoadCustomImage(MD5);
     });
     FClient.SetOnMusicPlay([this](TMusicItem& Item) { OnMusic(Item, false); });
-    FClient.SetOnMusicPositon([this](TMusicItem& Item) { OnMusic(Item, true); });
+    FClient.SetOnMusicPosition([this](TMusicItem& Item) { OnMusic(Item, true); });
     if (TMusicPlay* player = FHost.MusicPlay())
         player->SetOnError([this](const QString&) {
             for (TfrmChat* form : FChatRoomList)
@@ -224,12 +224,12 @@ void TfrmChatMain::UnsubscribeEvents()
     FClient.SetOnEditRoom({});
     FClient.SetOnDeleteRoom({});
     FClient.SetOnSetAssistant({});
-    FClient.SetOnChageBackList({});
-    FClient.SetOnChageAssistant({});
+    FClient.SetOnChangeBackList({});
+    FClient.SetOnChangeAssistant({});
     FClient.SetOnGetBox({});
     FClient.SetOnImageUploadEnd({});
     FClient.SetOnMusicPlay({});
-    FClient.SetOnMusicPositon({});
+    FClient.SetOnMusicPosition({});
     if (TMusicPlay* player = FHost.MusicPlay())
         player->SetOnError({});
 }
@@ -256,7 +256,7 @@ void TfrmChatMain::OnEnterRoom(std::unique_ptr<TMeInfo> UserInfo, TRoomItem& Roo
         MessageBoxes().Error(Info, this, QStringLiteral("系统提示"));
         return;
     }
-    RefreashRoomUserCount(RoomItem.RoomID, RoomItem.UserCount, RoomItem.PVisits);
+    RefreshRoomUserCount(RoomItem.RoomID, RoomItem.UserCount, RoomItem.PVisits);
     SetCreatorOnline(RoomItem.RoomID, UserInfo->UserId, UserInfo->UserType, true);
     TfrmChat* form = FindRoomForm(RoomItem.RoomID);
     if (!form)
@@ -284,7 +284,7 @@ void TfrmChatMain::OnEnterRoom(std::unique_ptr<TMeInfo> UserInfo, TRoomItem& Roo
 
 void TfrmChatMain::OnExitRoom(int RoomID, int UserType, int UserCount, const QString& UserID)
 {
-    RefreashRoomUserCount(RoomID, UserCount, 0);
+    RefreshRoomUserCount(RoomID, UserCount, 0);
     SetCreatorOnline(RoomID, UserID, UserType, false);
     if (TfrmChat* form = FindRoomForm(RoomID)) {
         if (UserType == UT_Expert && SameUserId(UserID, form->CreateUser()))
@@ -566,7 +566,7 @@ void TfrmChatMain::ClearRows()
     FList->clear();
 }
 
-void TfrmChatMain::RefreashRoomUserCount(int RoomID, int UserCount, int PVisits)
+void TfrmChatMain::RefreshRoomUserCount(int RoomID, int UserCount, int PVisits)
 {
     for (int i = 0; i < FList->topLevelItemCount(); ++i) {
         auto* row = static_cast<TRoomRow*>(FList->topLevelItem(i));

@@ -46,7 +46,7 @@ public:
     TfrmChat* FindRoomForm(int RoomID) const;
     int ShowNewChatRoom(const TRoomItem& RoomItem);
     void ExitChatForm(int RoomID);
-    void RefreashRoomUserCount(int RoomID, int UserCount, int PVisits);
+    void RefreshRoomUserCount(int RoomID, int UserCount, int PVisits);
     QString RoomIDToRoomName(int RoomID) const;
     void ChatRoomAddInfo(TInfoType InfoType, const TBaseInfoItem& InfoItem);
     void DoEventOnDisConnect();

@@ -1,7 +1,7 @@
 #include "ui/tools/TfrmTrade.h"
 
 #include "core/ModuleList.h"
-#include "core/TIniFile.h"
+#include "core/settings/TLocalSettings.h"
 #include "tools/TOrderPlacer.h"
 #include "tools/TTradeSettings.h"
 #include "ui/common/TMessageBoxService.h"
@@ -66,8 +66,7 @@ TfrmTrade::TfrmTrade(TDeps Deps)
         FBoxes.Error(Error, this);
     } else {
         LoadGoods();
-        TIniFile Ini(FDeps.LocalIniFile);
-        TTradeSettings::Load(Ini, FState);
+        TTradeSettings::Load(FDeps.Local->Ini(), FState);
     }
     WriteBoxes();
     FTimer = new QTimer(this);
@@ -308,10 +307,9 @@ void TfrmTrade::ClearTrade()
 void TfrmTrade::SaveSettings()
 {
     ReadBoxes();
-    TIniFile Ini(FDeps.LocalIniFile);
-    TTradeSettings::Save(Ini, FState);
+    TTradeSettings::Save(FDeps.Local->Ini(), FState);
     QString Error;
-    if (!Ini.UpdateFile(&Error)) {
+    if (!FDeps.Local->Save(&Error)) {
         FBoxes.Error(QStringLiteral("保存失败：%1").arg(Error), this);
         return;
     }

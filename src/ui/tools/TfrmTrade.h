@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class TLocalSettings;
 class TMessageBoxService;
 
 // "期货资金管理模型": turns a trade idea into a plan (stop distance, take-profit price, lots,
@@ -28,7 +29,7 @@ public:
     struct TDeps
     {
         QString DictFile;                    // the goods dictionary
-        QString LocalIniFile;                // Local.ini, section [TradeParam]
+        TLocalSettings* Local = nullptr;     // Local.ini, section [TradeParam]; required
         QString ModuleList;                  // the user's modules; "下单" needs 81
         TMessageBoxService* Boxes = nullptr; // the process-wide service when null
         IWindowPort* Terminals = nullptr; // the desktop's windows; none on this platform when null

@@ -25,8 +25,7 @@ constexpr int ContentMaxLength = 140;
 
 } // namespace
 
-TfrmSendWeibo::TfrmSendWeibo(TWeibo& Weibo, const TMeInfo& Me, QString SiteAddress,
-                             QWidget* Parent)
+TfrmSendWeibo::TfrmSendWeibo(TWeibo& Weibo, const TMeInfo& Me, QString SiteAddress, QWidget* Parent)
     : QDialog(Parent), FWeibo(Weibo), FMe(Me), FSiteAddress(std::move(SiteAddress))
 {
     BuildUi();
@@ -65,8 +64,8 @@ void TfrmSendWeibo::BuildUi()
     auto* imageRow = new QHBoxLayout;
     imageRow->addWidget(new QLabel(QStringLiteral("图片：")));
     FEdtImage = new QLineEdit;
-    QAction* browse =
-        FEdtImage->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    QAction* browse = FEdtImage->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                           QLineEdit::TrailingPosition);
     connect(browse, &QAction::triggered, this, &TfrmSendWeibo::ChooseImage);
     imageRow->addWidget(FEdtImage, 1);
     layout->addLayout(imageRow);
@@ -110,52 +109,71 @@ void TfrmSendWeibo::Send()
         return;
     }
     const TWeiboAuthor author{FMe.UserType, FMe.UserId, FMe.NickName, FMe.IBOperID};
-    const QString body = SendWeiboBody(author, FSiteAddress, content);
-    const QString topic = WeiboTopic(FCmbItem->currentText());
     const QString path = FEdtImage->text().trimmed();
     const QString picture = !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
 
     FBtnSend->setEnabled(false);
-    // The posts wait for the service with events running; the window may be closed meanwhile.
-    QPointer<TfrmSendWeibo> alive(this);
-    const bool close = Post(body, topic, picture);
-    if (!alive)
+    FSending = {SendWeiboBody(author, FSiteAddress, content), WeiboTopic(FCmbItem->currentText()),
+                picture};
+    if (!FCbToPerson->isChecked()) {
+        PostOfficial();
         return;
-    FBtnSend->setEnabled(true);
-    if (close)
-        accept();
+    }
+    const bool authorised =
+        !FMe.oauth_token.trimmed().isEmpty() || !FMe.oauth_token_secret.trimmed().isEmpty();
+    if (!authorised &&
+        MessageBoxes().AskYesNo(
+            MsgCaption::Hint,
+            QStringLiteral("请先登录你的微博进行授权，才可以发送微博！现在就要去授权吗？"), this,
+            TMessageKind::Error))
+        FWeibo.Authorization(Next(&TfrmSendWeibo::PostPersonal));
+    else
+        PostPersonal(authorised);
 }
 
-bool TfrmSendWeibo::Post(const QString& Body, const QString& Topic, const QString& Picture)
+std::function<void(bool)> TfrmSendWeibo::Next(void (TfrmSendWeibo::*Step)(bool))
 {
-    QPointer<TfrmSendWeibo> alive(this);
-    bool lastSent = false;
-    bool anySent = false;
-    if (FCbToPerson->isChecked()) {
-        const QString text = PersonalWeiboText(Topic, Body);
-        bool authorised =
-            !FMe.oauth_token.trimmed().isEmpty() || !FMe.oauth_token_secret.trimmed().isEmpty();
-        if (!authorised &&
-            MessageBoxes().AskYesNo(
-                MsgCaption::Hint,
-                QStringLiteral("请先登录你的微博进行授权，才可以发送微博！现在就要去授权吗？"),
-                this, TMessageKind::Error))
-            authorised = FWeibo.Authorization();
-        if (!alive)
-            return false;
-        if (authorised) {
-            lastSent = FWeibo.SendToTeacher(text, Picture);
-            anySent = true;
-            if (!alive)
-                return false;
-            if (lastSent && !FCbToOfficial->isChecked())
-                return true;
-        }
+    return [alive = QPointer<TfrmSendWeibo>(this), Step](bool Ok) {
+        if (alive)
+            (alive.data()->*Step)(Ok);
+    };
+}
+
+void TfrmSendWeibo::PostPersonal(bool Authorised)
+{
+    if (!Authorised) {
+        PostOfficial();
+        return;
     }
-    if (FCbToOfficial->isChecked()) {
-        const TWeiboAuthor author{FMe.UserType, FMe.UserId, FMe.NickName, FMe.IBOperID};
-        lastSent = FWeibo.SendToOfficial(OfficialWeiboText(author, Topic, Body), Picture);
-        anySent = true;
+    FSending.AnySent = true;
+    FWeibo.SendToTeacher(PersonalWeiboText(FSending.Topic, FSending.Body), FSending.Picture,
+                         Next(&TfrmSendWeibo::PersonalAnswered));
+}
+
+void TfrmSendWeibo::PersonalAnswered(bool Sent)
+{
+    FSending.LastSent = Sent;
+    if (Sent && !FCbToOfficial->isChecked())
+        Finish(true);
+    else
+        PostOfficial();
+}
+
+void TfrmSendWeibo::PostOfficial()
+{
+    if (!FCbToOfficial->isChecked()) {
+        Finish(FSending.AnySent && FSending.LastSent);
+        return;
     }
-    return anySent && lastSent;
+    const TWeiboAuthor author{FMe.UserType, FMe.UserId, FMe.NickName, FMe.IBOperID};
+    FSending.AnySent = true;
+    FWeibo.SendToOfficial(OfficialWeiboText(author, FSending.Topic, FSending.Body),
+                          FSending.Picture, Next(&TfrmSendWeibo::Finish));
+}
+
+void TfrmSendWeibo::Finish(bool Close)
+{
+    FBtnSend->setEnabled(true);
+    if (Close)
+        accept();
 }

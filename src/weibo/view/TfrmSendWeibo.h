@@ -3,6 +3,7 @@
 #include "weibo/WeiboTexts.h"
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -22,8 +23,7 @@ class TfrmSendWeibo : public QDialog
 public:
     // Me is read when sending, so an authorisation made meanwhile counts; SiteAddress is the
     // service's public web site.
-    TfrmSendWeibo(TWeibo& Weibo, const TMeInfo& Me, QString SiteAddress,
-                  QWidget* Parent = nullptr);
+    TfrmSendWeibo(TWeibo& Weibo, const TMeInfo& Me, QString SiteAddress, QWidget* Parent = nullptr);
 
     void Send();
 
@@ -37,12 +37,28 @@ public:
 private:
     void BuildUi();
     void ChooseImage();
-    // Runs the personal and official posts; true when the window should close.
-    bool Post(const QString& Body, const QString& Topic, const QString& Picture);
+    // The posts of one press of the button, personal first; each step starts when the one
+    // before has answered.
+    struct TSending
+    {
+        QString Body;
+        QString Topic;
+        QString Picture;
+        bool AnySent = false;
+        bool LastSent = false;
+    };
+    void PostPersonal(bool Authorised);
+    void PersonalAnswered(bool Sent);
+    void PostOfficial();
+    // Ends the sending; the window closes when the posts went through.
+    void Finish(bool Close);
+    // Wraps a step so it is dropped once the window is gone.
+    std::function<void(bool)> Next(void (TfrmSendWeibo::*Step)(bool));
 
     TWeibo& FWeibo;
     const TMeInfo& FMe;
     QString FSiteAddress;
+    TSending FSending;
 
     QComboBox* FCmbItem = nullptr;
     QPlainTextEdit* FMmContent = nullptr;

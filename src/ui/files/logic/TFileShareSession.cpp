@@ -3,8 +3,8 @@
 #include "core/DateTimeValue.h"
 #include "core/RecordJson.h"
 #include "net/TVekAppClient.h"
-#include "transfer/TDownFileThread.h"
-#include "transfer/TFtpClientThread.h"
+#include "transfer/TDownFileQueue.h"
+#include "transfer/TFtpUpload.h"
 #include "transfer/TransferNames.h"
 #include "ui/files/logic/IFileShareDialogs.h"
 
@@ -27,19 +27,18 @@ QHash<const TVekAppClient*, TFileShareSession*>& Subscribers()
 TFileShareSession::TFileShareSession(TVekAppClient& Client, IFileShareDialogs& Dialogs,
                                      TTimings Timings, QObject* Parent)
     : QObject(Parent), FClient(Client), FDialogs(Dialogs),
-      FDownFileThread(std::make_unique<TDownFileThread>())
+      FDownloads(std::make_unique<TDownFileQueue>())
 {
     FTmrWait.setInterval(Timings.WaitMs);
-    FTrmRefreash.setInterval(Timings.RefreshMs);
+    FTmrRefresh.setInterval(Timings.RefreshMs);
     connect(&FTmrWait, &QTimer::timeout, this, &TFileShareSession::OnWaitTick);
-    connect(&FTrmRefreash, &QTimer::timeout, this, &TFileShareSession::OnRefreshTick);
-    connect(FDownFileThread.get(), &TDownFileThread::DownloadProgress, this,
+    connect(&FTmrRefresh, &QTimer::timeout, this, &TFileShareSession::OnRefreshTick);
+    connect(FDownloads.get(), &TDownFileQueue::DownloadProgress, this,
             [this](int Percent) { SetStatus(QStringLiteral("下载进度：%1%").arg(Percent)); });
     // The end of a download is shown too: without it a failure would look like a stall.
-    connect(FDownFileThread.get(), &TDownFileThread::DownloadDone, this,
-            [this](const QString&, bool Ok) {
-                SetStatus(Ok ? QStringLiteral("下载完成！") : QStringLiteral("下载文件失败！"));
-            });
+    connect(FDownloads.get(), &TDownFileQueue::DownloadDone, this, [this](const QString&, bool Ok) {
+        SetStatus(Ok ? QStringLiteral("下载完成！") : QStringLiteral("下载文件失败！"));
+    });
     Subscribe();
 }
 
@@ -48,8 +47,8 @@ TFileShareSession::~TFileShareSession()
     Unsubscribe();
     // A closed window abandons its upload; the server keeps the entry unconfirmed.
     if (FUploadWorker)
-        FUploadWorker->requestInterruption();
-    FDownFileThread->Terminate();
+        FUploadWorker->Interrupt();
+    FDownloads->Terminate();
 }
 
 void TFileShareSession::Subscribe()
@@ -129,7 +128,7 @@ void TFileShareSession::Refresh()
 {
     SetRows({});
     FRefreshCount = 0;
-    FTrmRefreash.start();
+    FTmrRefresh.start();
 }
 
 void TFileShareSession::OnRefreshTick()
@@ -140,7 +139,7 @@ void TFileShareSession::OnRefreshTick()
         return;
     }
     FRefreshCount = 0;
-    FTrmRefreash.stop();
+    FTmrRefresh.stop();
     FClient.GetShareFileList(FToUserID);
 }
 
@@ -241,24 +240,24 @@ void TFileShareSession::StartUploadWorker()
     job.UserID = FClient.MeInfo().UserId;
     job.FileID = FFileItem.ID;
     job.UploadType = TUploadType::UT_ShareFile;
-    auto* worker = new TFtpClientThread(job);
+    auto* worker = new TFtpUpload(job);
     FUploadWorker = worker;
-    connect(worker, &TFtpClientThread::UploadBegin, this, [this] {
+    connect(worker, &TFtpUpload::UploadBegin, this, [this] {
         SetStatus(QStringLiteral("正在准备上传文件..."));
         EnabledControl(false);
     });
-    connect(worker, &TFtpClientThread::UploadProgress, this, [this](int Percent) {
+    connect(worker, &TFtpUpload::UploadProgress, this, [this](int Percent) {
         // Bytes are moving: a long upload is no silent server.
         FWaitCount = 0;
         SetStatus(QStringLiteral("上传进度：%1%").arg(Percent));
     });
-    connect(worker, &TFtpClientThread::ShareFileStored, this,
+    connect(worker, &TFtpUpload::ShareFileStored, this,
             [this](int FileID) { FClient.FileUpEnd(FileID); });
-    connect(worker, &TFtpClientThread::UploadFailed, this, [this] {
+    connect(worker, &TFtpUpload::UploadFailed, this, [this] {
         SetStatus(QStringLiteral("上传文件出错咯！"));
         EndUpload();
     });
-    worker->start();
+    worker->Start();
 }
 
 void TFileShareSession::SetUploadStage(TUploadStage Stage)
@@ -395,5 +394,5 @@ void TFileShareSession::Download(int Row)
         SetStatus(QStringLiteral("下载文件失败！"));
         return;
     }
-    FDownFileThread->AddTask(std::move(task));
+    FDownloads->AddTask(std::move(task));
 }

@@ -12,8 +12,8 @@
 #include <memory>
 
 class IFileShareDialogs;
-class TDownFileThread;
-class TFtpClientThread;
+class TDownFileQueue;
+class TFtpUpload;
 class TVekAppClient;
 
 // Everything the shared-files window does for one owner's list, without a widget: the rows,
@@ -113,12 +113,12 @@ private:
     bool FWaiting = false;
     QTimer FTmrWait;
     int FWaitCount = 0;
-    QTimer FTrmRefreash;
+    QTimer FTmrRefresh;
     int FRefreshCount = 0;
 
     TUploadStage FUploadStage = TUploadStage::None;
     TFileItem FFileItem; // the upload that was sent; filled only once its digest is done
-    QPointer<TFtpClientThread> FUploadWorker;
-    std::unique_ptr<TDownFileThread> FDownFileThread;
+    QPointer<TFtpUpload> FUploadWorker;
+    std::unique_ptr<TDownFileQueue> FDownloads;
     qint64 FDownloadCap = TContentLimits().MaxDownloadBytes;
 };

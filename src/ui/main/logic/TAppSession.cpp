@@ -1,7 +1,7 @@
 #include "ui/main/logic/TAppSession.h"
 
 #include "core/DebugOutput.h"
-#include "core/TIniFile.h"
+#include "core/settings/TLocalSettings.h"
 #include "core/TMessageItem.h"
 #include "core/TPathInfo.h"
 #include "core/UserType.h"
@@ -25,9 +25,10 @@
 #include <QDesktopServices>
 
 TAppSession::TAppSession(TDeps Deps, IMainView& View, QObject* Parent)
-    : QObject(Parent), FPaths(*Deps.Paths), FView(View), FPlaySound(std::move(Deps.PlaySound)),
+    : QObject(Parent), FPaths(*Deps.Paths), FOptions(*Deps.Options), FLocal(*Deps.Local),
+      FView(View), FPlaySound(std::move(Deps.PlaySound)),
       FClient(Deps.Client ? std::move(Deps.Client)
-                          : std::make_unique<TVekAppClient>(nullptr, FPaths.ConfigFile())),
+                          : std::make_unique<TVekAppClient>(nullptr, FOptions.Server())),
       FDataManage(std::make_unique<TDataManage>(FPaths)), FMusicPlay(std::move(Deps.MusicPlay)),
       FContactModel(FClient->FriendList()),
       FPictureUploads(std::make_unique<TPictureUploads>(*FClient))
@@ -37,14 +38,14 @@ TAppSession::TAppSession(TDeps Deps, IMainView& View, QObject* Parent)
     // Lower layers reach the two process-wide objects through these registrations.
     SetAppClient(FClient.get());
     SetDataManage(FDataManage.get());
-    FService = TServiceSettings::Load(FPaths);
-    FCourse = TCourseSettings::Load(TIniFile(FPaths.LocalConfigFile()), FPaths.BinPath());
+    FService = TServiceSettings::Load(FOptions, FPaths.BinPath());
+    FCourse = TCourseSettings::Load(FLocal.Ini(), FPaths.BinPath());
     SetImageHost(FService.ImageHost);
     FClient->SetMusicStateProvider([this] { return MusicStateOf(FMusicPlay.get()); });
     FWeibo = std::make_unique<TWeibo>(
         Deps.MicroblogPort ? std::move(Deps.MicroblogPort)
                            : std::make_unique<TOAuthMicroblogPort>(
-                                 TWeiboSettings::Load(TIniFile(FPaths.ConfigFile())),
+                                 TWeiboSettings::Load(FOptions.Ini()),
                                  [](const QUrl& Url) { return QDesktopServices::openUrl(Url); }));
     // A new personal pair is kept by the server, never in a file here.
     FWeibo->SetOnAuthorized([this](const QString& Token, const QString& Secret) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/settings/TOptionsSettings.h"
 #include "ui/main/logic/TContactTreeModel.h"
 #include "ui/main/logic/TLoginInfo.h"
 #include "ui/main/logic/TLoginSettings.h"
@@ -15,6 +16,7 @@
 class IMainView;
 class IMicroblogPort;
 class TDataManage;
+class TLocalSettings;
 class TMusicPlay;
 class TPathInfo;
 class TPictureUploads;
@@ -37,8 +39,11 @@ class TAppSession : public QObject, public IRoomHost, public ITalkHost
 public:
     struct TDeps
     {
-        TPathInfo* Paths = nullptr;            // required
-        std::unique_ptr<TVekAppClient> Client; // a new client on the paths' TVOption.ini when null
+        TPathInfo* Paths = nullptr; // required
+        // Required: TVOption.ini as the program read it, and Local.ini, shared with its writers.
+        const TOptionsSettings* Options = nullptr;
+        TLocalSettings* Local = nullptr;
+        std::unique_ptr<TVekAppClient> Client; // a new client on Options' server when null
         // The room music player; one on QtMultimedia, made when a room first needs it, when null.
         std::unique_ptr<TMusicPlay> MusicPlay;
         // The microblog service; OAuth over HTTP to the [Weibo] addresses of TVOption.ini
@@ -62,6 +67,8 @@ public:
     TReconnectSupervisor& Supervisor() const { return *FSupervisor; }
     TPictureUploads& PictureUploads() const { return *FPictureUploads; }
 
+    const TOptionsSettings& Options() const { return FOptions; }
+    TLocalSettings& Local() const { return FLocal; }
     const TServiceSettings& Service() const { return FService; }
     void SetService(const TServiceSettings& Service) { FService = Service; }
     const TCourseSettings& Course() const { return FCourse; }
@@ -116,6 +123,8 @@ private:
     void OnPhoneSendMes(const TPhoneMesItem& Item);
 
     TPathInfo& FPaths;
+    const TOptionsSettings FOptions;
+    TLocalSettings& FLocal;
     IMainView& FView;
     std::function<void(const QString&)> FPlaySound;
     std::unique_ptr<TVekAppClient> FClient;

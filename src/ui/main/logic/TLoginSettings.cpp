@@ -1,8 +1,8 @@
 #include "ui/main/logic/TLoginSettings.h"
 
 #include "core/TIniFile.h"
-#include "core/TPathInfo.h"
-#include "core/TServerSettings.h"
+#include "core/settings/TLocalSettings.h"
+#include "core/settings/TOptionsSettings.h"
 #include "ui/main/logic/PasswordScramble.h"
 #include "ui/main/logic/TSecretStore.h"
 
@@ -30,18 +30,18 @@ void MigrateLegacyPassword(TIniFile& Ini, TLoginSettings& Settings, TSecretStore
 
 } // namespace
 
-TServiceSettings TServiceSettings::Load(const TPathInfo& Paths)
+TServiceSettings TServiceSettings::Load(const TOptionsSettings& Options, const QString& BinPath)
 {
-    const TIniFile Ini(Paths.ConfigFile());
+    const TIniFile& Ini = Options.Ini();
     TServiceSettings S;
-    S.ServerHost = TServerSettings::Load(Ini).Host;
+    S.ServerHost = Options.Server().Host;
     S.PublicWebAddress =
         Ini.ReadString(QStringLiteral("Service"), QStringLiteral("PublicWebAddress"));
     S.WebHost = Ini.ReadString(QStringLiteral("Service"), QStringLiteral("WebHost"));
     S.DownloadAddress =
         Ini.ReadString(QStringLiteral("Service"), QStringLiteral("DownloadAddress"));
     S.UpdaterCommand = Ini.ReadString(QStringLiteral("Updater"), QStringLiteral("Command"),
-                                      Paths.BinPath() + QStringLiteral("Update"));
+                                      BinPath + QStringLiteral("Update"));
     const QString Calculators =
         Ini.ReadString(QStringLiteral("Programs"), QStringLiteral("Calculators"),
                        QStringLiteral("gnome-calculator,kcalc,galculator,mate-calc,"
@@ -58,14 +58,14 @@ TServiceSettings TServiceSettings::Load(const TPathInfo& Paths)
     S.BackOfficeFtpPort =
         Ini.ReadInteger(QStringLiteral("BackOfficeFtp"), QStringLiteral("Port"), 21);
     S.ImageHost = Ini.ReadString(QStringLiteral("Web"), QStringLiteral("ImageHost")).trimmed();
-    S.Limits = TContentLimits::Load(Ini);
+    S.Limits = Options.Limits();
     return S;
 }
 
-TLoginSettings TLoginSettings::Load(const TPathInfo& Paths, TSecretStore& Secrets,
+TLoginSettings TLoginSettings::Load(TLocalSettings& Local, TSecretStore& Secrets,
                                     const QString& ScrambleKey)
 {
-    TIniFile Ini(Paths.LocalConfigFile());
+    TIniFile& Ini = Local.Ini();
     TLoginSettings S;
     S.UserName = Ini.ReadString(Login, QStringLiteral("User")).trimmed();
     const QString Partner = Ini.ReadString(Login, QStringLiteral("Partner")).trimmed();
@@ -75,20 +75,21 @@ TLoginSettings TLoginSettings::Load(const TPathInfo& Paths, TSecretStore& Secret
     S.Tmpid = Ini.ReadString(QStringLiteral("TradeParam"), QStringLiteral("Tmpid"));
     S.CanKeepPassword = Secrets.Available();
     MigrateLegacyPassword(Ini, S, Secrets, ScrambleKey);
+    Local.Save();
     if (S.Password.isEmpty() && !S.PasswordCorrupt && S.CanKeepPassword)
         S.Password = Secrets.ReadPassword(S.UserName).value_or(QString());
     return S;
 }
 
-bool TLoginSettings::Save(const TPathInfo& Paths, TSecretStore& Secrets, bool Remember,
+bool TLoginSettings::Save(TLocalSettings& Local, TSecretStore& Secrets, bool Remember,
                           QString* FileError) const
 {
-    TIniFile Ini(Paths.LocalConfigFile());
+    TIniFile& Ini = Local.Ini();
     const QString User = UserName.trimmed();
     Ini.WriteString(Login, QStringLiteral("User"), User);
     Ini.WriteInteger(Login, QStringLiteral("times"), LoginCount + 1);
     Ini.WriteString(Login, QStringLiteral("Pwd"), QString());
-    Ini.UpdateFile(FileError);
+    Local.Save(FileError);
     if (!Remember) {
         Secrets.RemovePassword(User);
         return true;
@@ -96,9 +97,8 @@ bool TLoginSettings::Save(const TPathInfo& Paths, TSecretStore& Secrets, bool Re
     return Secrets.WritePassword(User, Password.trimmed());
 }
 
-bool SaveStartTab(const TPathInfo& Paths, int StartTab, QString* Error)
+bool SaveStartTab(TLocalSettings& Local, int StartTab, QString* Error)
 {
-    TIniFile Ini(Paths.LocalConfigFile());
-    Ini.WriteInteger(Login, QStringLiteral("Start"), StartTab);
-    return Ini.UpdateFile(Error);
+    Local.Ini().WriteInteger(Login, QStringLiteral("Start"), StartTab);
+    return Local.Save(Error);
 }

@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-class TPathInfo;
+class TLocalSettings;
+class TOptionsSettings;
 class TSecretStore;
 
 // Deployment settings from TVOption.ini that the login and the main window need. None has a
@@ -27,7 +28,8 @@ struct TServiceSettings
     QString ImageHost;                          // [Web] ImageHost, the old image server
     TContentLimits Limits;                      // [Limits]
 
-    static TServiceSettings Load(const TPathInfo& Paths);
+    // BinPath is the program folder, where the updater is looked for.
+    static TServiceSettings Load(const TOptionsSettings& Options, const QString& BinPath);
 };
 
 // What the login form keeps between runs (Local.ini [Login] and [TradeParam]). The password
@@ -44,16 +46,16 @@ struct TLoginSettings
     bool PasswordCorrupt = false; // an old saved password of odd length
     bool CanKeepPassword = false; // a secret store is available
 
-    static TLoginSettings Load(const TPathInfo& Paths, TSecretStore& Secrets,
+    static TLoginSettings Load(TLocalSettings& Local, TSecretStore& Secrets,
                                const QString& ScrambleKey);
     // After a successful login: the user name, the count, and the password in the secret store
     // when Remember is ticked (removed from it otherwise). False when a password to remember
     // could not be kept.
     // FileError (when given) gets the reason Local.ini could not be written, which leaves it
     // as it was.
-    bool Save(const TPathInfo& Paths, TSecretStore& Secrets, bool Remember,
+    bool Save(TLocalSettings& Local, TSecretStore& Secrets, bool Remember,
               QString* FileError = nullptr) const;
 };
 
 // Local.ini [Login] Start. False, with the reason in Error, when the file could not be written.
-bool SaveStartTab(const TPathInfo& Paths, int StartTab, QString* Error = nullptr);
+bool SaveStartTab(TLocalSettings& Local, int StartTab, QString* Error = nullptr);

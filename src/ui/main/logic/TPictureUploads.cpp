@@ -1,7 +1,7 @@
 #include "ui/main/logic/TPictureUploads.h"
 
 #include "net/TVekAppClient.h"
-#include "transfer/TFtpClientThread.h"
+#include "transfer/TFtpUpload.h"
 
 TPictureUploads::TPictureUploads(TVekAppClient& Client, QObject* Parent)
     : QObject(Parent), FClient(Client)
@@ -27,31 +27,31 @@ void TPictureUploads::Start(TUploadType Type, int RoomID, const QString& UserID,
     Job.RoomID = RoomID;
     Job.UserID = UserID;
     Job.UploadType = Type;
-    auto* Worker = new TFtpClientThread(Job);
+    auto* Worker = new TFtpUpload(Job);
     // Receivers are this object, so a report still queued when it goes is dropped.
-    connect(Worker, &TFtpClientThread::RoomImageStored, this,
+    connect(Worker, &TFtpUpload::RoomImageStored, this,
             [this](const QString& StoredName, int StoredRoom) {
                 if (StoredRoom != 0)
                     FClient.SendImageUploadEnd(StoredRoom, StoredName);
             });
-    connect(Worker, &TFtpClientThread::ImImageStored, this,
+    connect(Worker, &TFtpUpload::ImImageStored, this,
             [this](const QString& StoredName, const QString& Partner) {
                 FClient.SendIMImageUploadEnd(Partner, StoredName);
             });
     FRunning.removeAll(nullptr);
     FRunning.append(Worker);
-    Worker->start();
+    Worker->Start();
 }
 
 void TPictureUploads::InterruptAll()
 {
-    for (const QPointer<TFtpClientThread>& Worker : std::as_const(FRunning))
+    for (const QPointer<TFtpUpload>& Worker : std::as_const(FRunning))
         if (Worker)
-            Worker->requestInterruption();
+            Worker->Interrupt();
     FRunning.clear();
 }
 
-QList<QPointer<TFtpClientThread>> TPictureUploads::Running()
+QList<QPointer<TFtpUpload>> TPictureUploads::Running()
 {
     FRunning.removeAll(nullptr);
     return FRunning;

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
-class TFtpClientThread;
+class TFtpUpload;
 class TVekAppClient;
 
 // The room and talk picture uploads the main window has running. A stored picture is announced
@@ -23,9 +23,9 @@ public:
                const QString& FileName);
     // Abandons every running upload without a further report, for a closing program.
     void InterruptAll();
-    QList<QPointer<TFtpClientThread>> Running();
+    QList<QPointer<TFtpUpload>> Running();
 
 private:
     TVekAppClient& FClient;
-    QList<QPointer<TFtpClientThread>> FRunning;
+    QList<QPointer<TFtpUpload>> FRunning;
 };

@@ -1,17 +1,17 @@
 #include "MainWindowFixture.h"
 
 #include "core/TImageItem.h"
+#include "format/InlineTokens.h"
 #include "platform/htmlview/HtmlView.h"
 #include "platform/htmlview/ImageSourcePolicy.h"
+#include "platform/htmlview/RichHtmlView.h"
 #include "support/LocalFtpServer.h"
 #include "support/LocalHttpServer.h"
 #include "support/Wait.h"
-#include "transfer/TFtpClientThread.h"
+#include "transfer/TFtpUpload.h"
 #include "ui/rooms/TfrmChat.h"
 #include "ui/rooms/TfrmChatMain.h"
 #include "ui/talk/TfrmTalk.h"
-#include "format/InlineTokens.h"
-#include "platform/htmlview/RichHtmlView.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -180,7 +180,7 @@ TEST_F(PictureUploadTest, ClosingAbandonsUploadsSoNothingIsAnnouncedAfterwards)
     const QString Picture = MakePicture(QStringLiteral("late.png"));
     Main->Session().CreateSendImgThread(int(TUploadType::UT_RoomImg), ChatRoom, {}, StoredName,
                                         Picture);
-    const QList<QPointer<TFtpClientThread>> Running = Main->PictureUploads().Running();
+    const QList<QPointer<TFtpUpload>> Running = Main->PictureUploads().Running();
     ASSERT_EQ(Running.size(), 1);
     // Stored, and now giving the web side its time before the announcement.
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(StoredPath()); }, WaitMs));

@@ -34,7 +34,8 @@ TEST_F(WeiboMenuTest, AuthoriseFromTheMenuThenPostPersonallyAndOfficially)
     Port->GrantToken = QStringLiteral("mytok");
     Port->GrantSecret = QStringLiteral("mysecret");
     Main->Menus().Item(QStringLiteral("授权微博"))->trigger();
-    EXPECT_TRUE(Boxes.Contains(QStringLiteral("恭喜你，授权成功！")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Boxes.Contains(QStringLiteral("恭喜你，授权成功！")); }, WaitMs));
     EXPECT_EQ(Port->Authorisations, QStringList({QStringLiteral("demo-app-key|") +
                                                  Main->Client().systemappsecret()}));
     EXPECT_EQ(Main->Client().MeInfo().oauth_token, QStringLiteral("mytok"));
@@ -43,6 +44,7 @@ TEST_F(WeiboMenuTest, AuthoriseFromTheMenuThenPostPersonallyAndOfficially)
     dialog->MmContent()->setPlainText(QStringLiteral("今日观点"));
     QPointer<TfrmSendWeibo> open(dialog);
     dialog->BtnSend()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Port->Posts.size() == 2; }, WaitMs));
     const QString body = QStringLiteral("  http://www.talvero.test/hudong.asp?pid=zhuanjia01 今日观点");
     EXPECT_EQ(Port->Posts,
               QStringList({QStringLiteral("mytok|mysecret|【Talvero】") + body + QLatin1Char('|'),

@@ -455,7 +455,7 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndSavesTheUserSettings)
     EXPECT_EQ(Boxes.Entries().last().Caption, QStringLiteral("询问"));
     EXPECT_EQ(Boxes.Texts().last(), QStringLiteral("您确定要退出系统吗？"));
     Main->close();
-    EXPECT_EQ(Exits, 1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Exits == 1; }, WaitMs));
     const TIniFile User(Paths->GetUserConfigFile(QStringLiteral("kefu01")));
     EXPECT_FALSE(User.ReadBool(QStringLiteral("Public"), QStringLiteral("IsOpenImSound"), true));
     EXPECT_EQ(User.ReadString(QStringLiteral("IMFont"), QStringLiteral("Name")),
@@ -489,7 +489,7 @@ TEST_F(MainWindowTest, ClosingToTheTrayHidesAndTheTrayMenuQuits)
     ASSERT_NE(Quit, nullptr);
     Quit->trigger();
     EXPECT_EQ(Boxes.Texts().last(), QStringLiteral("您确定要退出系统吗？"));
-    EXPECT_EQ(Exits, 1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Exits == 1; }, WaitMs));
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
     const TIniFile User(Paths->GetUserConfigFile(QStringLiteral("kefu01")));
     EXPECT_TRUE(User.ReadBool(QStringLiteral("Public"), QStringLiteral("CloseToTray"), false));

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "core/TIniFile.h"
 
 #include "../backoffice/WindowSupport.h"
 #include "backoffice/TBackOfficeDatabase.h"
@@ -45,7 +46,7 @@ protected:
     // The login reply's error id for a fresh connection (0: accepted).
     int LoginError(const QString& User, const QString& Password)
     {
-        TVekAppClient Client(nullptr, Paths->ConfigFile());
+        TVekAppClient Client(nullptr, TServerSettings::Load(TIniFile(Paths->ConfigFile())));
         int Result = -1;
         Client.SetOnLogin([&Result](int ErrorId) { Result = ErrorId; });
         Client.MeInfo().UserId = User;

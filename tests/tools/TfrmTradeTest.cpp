@@ -1,5 +1,6 @@
 #include "ui/tools/TfrmTrade.h"
 #include "core/TIniFile.h"
+#include "core/settings/TLocalSettings.h"
 #include "support/FakeWindowTree.h"
 #include "support/TempDir.h"
 #include "ui/common/TRecordingMessageBoxService.h"
@@ -33,11 +34,12 @@ protected:
                   QStringLiteral("[TradeParam]\nUserName=zhang\nAppNo=8001\nCaptial=100000\n"
                                  "Scale=1\nScale2=2\nTime=40\nTypeEN=cu\nType=铜\nUnit=5\n")
                       .toUtf8());
+        Local = std::make_unique<TLocalSettings>(Dir.file("Local.ini"));
     }
 
     TfrmTrade::TDeps Deps(const QString& Modules = QStringLiteral("0,81"))
     {
-        return {InstalledDictionary, Dir.file("Local.ini"), Modules, &Boxes,
+        return {InstalledDictionary, Local.get(),           Modules, &Boxes,
                 Terminals,           [this] { return Now; }};
     }
 
@@ -47,6 +49,7 @@ protected:
     }
 
     TempDir Dir;
+    std::unique_ptr<TLocalSettings> Local;
     TRecordingMessageBoxService Boxes;
     IWindowPort* Terminals = nullptr;
     QDateTime Now{QDate(2026, 12, 16), QTime(9, 30, 20)};

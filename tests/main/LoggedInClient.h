@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TIniFile.h"
+#include "core/TServerSettings.h"
 #include "net/TVekAppClient.h"
 
 #include <QTest>
@@ -13,7 +15,8 @@ namespace quillon::test {
 inline std::unique_ptr<TVekAppClient> LoggedInClient(const QString& ConfigFile, const QString& User,
                                                      int WaitMs)
 {
-    auto Client = std::make_unique<TVekAppClient>(nullptr, ConfigFile);
+    auto Client =
+        std::make_unique<TVekAppClient>(nullptr, TServerSettings::Load(TIniFile(ConfigFile)));
     bool Replied = false;
     Client->SetOnLogin([&Replied](int) { Replied = true; });
     Client->MeInfo().UserId = User;

@@ -131,8 +131,7 @@ TEST(PortalScreenGrabber, AServiceThatNeverAnswersGivesBackTheWindowWithoutAPict
 class Blocks : public QWidget
 {
 public:
-    Blocks()
-        : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    Blocks() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     {
         setGeometry(200, 150, 80, 80);
     }
@@ -164,10 +163,9 @@ bool WaitUntilOnScreen(const QWidget& Drawing)
     return QTest::qWaitFor(
         [&] {
             const TScreenShots Shots = TDirectScreenGrabber::GrabNow();
-            return !Shots.isEmpty() &&
-                   Near(Shots.first().Image.pixelColor(Drawing.geometry().topLeft() +
-                                                       QPoint(20, 20)),
-                        Blocks::Colours()[0]);
+            return !Shots.isEmpty() && Near(Shots.first().Image.pixelColor(
+                                                Drawing.geometry().topLeft() + QPoint(20, 20)),
+                                            Blocks::Colours()[0]);
         },
         WaitMs);
 }
@@ -181,9 +179,8 @@ protected:
     TRegionPicker* Begin(TScreenCapture& Capture, QWidget* Window, bool Hide)
     {
         Result.reset();
-        EXPECT_TRUE(Capture.Start(Window, Hide, [this](std::optional<TImageItem> Item, bool) {
-            Result = Item;
-        }));
+        EXPECT_TRUE(Capture.Start(Window, Hide,
+                                  [this](std::optional<TImageItem> Item, bool) { Result = Item; }));
         if (!QTest::qWaitFor([&] { return !Capture.Pickers().isEmpty() || Result; }, WaitMs))
             return nullptr;
         return Capture.Pickers().value(0);
@@ -198,10 +195,7 @@ protected:
     {
         return QTest::qWaitFor([&] { return Result.has_value(); }, WaitMs);
     }
-    QStringList SavedFiles() const
-    {
-        return QDir(Dir.path()).entryList(QDir::Files);
-    }
+    QStringList SavedFiles() const { return QDir(Dir.path()).entryList(QDir::Files); }
 
     TempDir Dir;
     TResult Result;
@@ -223,7 +217,8 @@ TEST_F(ScreenCaptureTest, TakesTheDraggedRegionOfTheRealScreenAsAJpegNamedByAGui
         Drag(Picker, Origin, Origin + QPoint(79, 79));
         if (Round == 0) {
             QDir().mkpath(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots"));
-            Picker->grab().save(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/region-picker.png"));
+            Picker->grab().save(
+                QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/region-picker.png"));
         }
         QTest::keyClick(Picker, Qt::Key_Return);
         ASSERT_TRUE(WaitResult());
@@ -240,8 +235,8 @@ TEST_F(ScreenCaptureTest, TakesTheDraggedRegionOfTheRealScreenAsAJpegNamedByAGui
         const QImage Saved(Item.ImgFile, "JPG");
         ASSERT_EQ(Saved.size(), QSize(80, 80));
         for (int I = 0; I < 4; ++I)
-            EXPECT_TRUE(Near(Saved.pixelColor((I % 2) * 40 + 20, (I / 2) * 40 + 20),
-                             Blocks::Colours()[I]))
+            EXPECT_TRUE(
+                Near(Saved.pixelColor((I % 2) * 40 + 20, (I / 2) * 40 + 20), Blocks::Colours()[I]))
                 << "block " << I;
         Digests.append(Item.Md5);
     }
@@ -253,9 +248,9 @@ TEST_F(ScreenCaptureTest, TakesTheDraggedRegionOfTheRealScreenAsAJpegNamedByAGui
 
 TEST_F(ScreenCaptureTest, TakesTheRegionAtTheScaledScreensFullResolution)
 {
-    TScreenCapture Capture(
-        std::make_unique<FakeScreenGrabber>(TScreenShots{TwoColourScreen(QRect(0, 0, 400, 300), 2)}),
-        [&] { return Dir.path(); });
+    TScreenCapture Capture(std::make_unique<FakeScreenGrabber>(
+                               TScreenShots{TwoColourScreen(QRect(0, 0, 400, 300), 2)}),
+                           [&] { return Dir.path(); });
     TRegionPicker* Picker = Begin(Capture, nullptr, false);
     ASSERT_NE(Picker, nullptr);
     // Across the middle of the screen, dragged up and to the left: half red, half blue.

@@ -1,9 +1,9 @@
-#include "transfer/TFtpClientThread.h"
+#include "transfer/TFtpUpload.h"
 #include "core/DebugOutput.h"
 #include "support/LocalFtpServer.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempDir.h"
-#include "transfer/TDownFileThread.h"
+#include "transfer/TDownFileQueue.h"
 #include "transfer/TransferNames.h"
 
 #include <QDir>
@@ -36,19 +36,19 @@ struct UploadOutcome
     }
 };
 
-void Record(TFtpClientThread* Worker, QObject* Receiver, UploadOutcome& Out)
+void Record(TFtpUpload* Worker, QObject* Receiver, UploadOutcome& Out)
 {
-    QObject::connect(Worker, &TFtpClientThread::UploadBegin, Receiver, [&Out] { ++Out.Begins; });
-    QObject::connect(Worker, &TFtpClientThread::UploadProgress, Receiver,
+    QObject::connect(Worker, &TFtpUpload::UploadBegin, Receiver, [&Out] { ++Out.Begins; });
+    QObject::connect(Worker, &TFtpUpload::UploadProgress, Receiver,
                      [&Out](int p) { Out.Progress << p; });
-    QObject::connect(Worker, &TFtpClientThread::RoomImageStored, Receiver,
+    QObject::connect(Worker, &TFtpUpload::RoomImageStored, Receiver,
                      [&Out](const QString& f, int r) { Out.RoomStored << qMakePair(f, r); });
     QObject::connect(
-        Worker, &TFtpClientThread::ImImageStored, Receiver,
+        Worker, &TFtpUpload::ImImageStored, Receiver,
         [&Out](const QString& f, const QString& u) { Out.ImStored << qMakePair(f, u); });
-    QObject::connect(Worker, &TFtpClientThread::ShareFileStored, Receiver,
+    QObject::connect(Worker, &TFtpUpload::ShareFileStored, Receiver,
                      [&Out](int id) { Out.ShareStored << id; });
-    QObject::connect(Worker, &TFtpClientThread::UploadFailed, Receiver, [&Out] { ++Out.Failed; });
+    QObject::connect(Worker, &TFtpUpload::UploadFailed, Receiver, [&Out] { ++Out.Failed; });
 }
 
 // Runs one worker to its end: it must free itself, and everything it reported before that has
@@ -57,10 +57,10 @@ UploadOutcome RunUpload(const TFtpUploadJob& Job)
 {
     UploadOutcome out;
     QObject receiver;
-    auto* worker = new TFtpClientThread(Job);
-    const QPointer<TFtpClientThread> alive(worker);
+    auto* worker = new TFtpUpload(Job);
+    const QPointer<TFtpUpload> alive(worker);
     Record(worker, &receiver, out);
-    worker->start();
+    worker->Start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 120000)) << "worker never ended";
     return out;
 }
@@ -145,8 +145,8 @@ TEST_F(FtpUpload, RoomPictureGoesUpByFtpAndComesBackOverHttp)
     EXPECT_EQ(out.Progress.last(), 100);
     EXPECT_TRUE(std::is_sorted(out.Progress.begin(), out.Progress.end()));
 
-    TDownFileThread down;
-    QSignalSpy done(&down, &TDownFileThread::DownloadDone);
+    TDownFileQueue down;
+    QSignalSpy done(&down, &TDownFileQueue::DownloadDone);
     auto task = std::make_unique<TDownTaskItem>();
     task->URL = web.baseUrl() + QStringLiteral("www/images/") + PictureName;
     task->SaveName = Local.file("fetched.png");
@@ -326,8 +326,7 @@ TEST_F(FtpUpload, FailuresAreTracedWithoutTheFtpPassword)
 
     EXPECT_EQ(out.Failed, 1);
     QMutexLocker lock(&CapturedLock);
-    EXPECT_EQ(Captured.count(QStringLiteral("upload failed:")), 3)
-        << Captured.toStdString();
+    EXPECT_EQ(Captured.count(QStringLiteral("upload failed:")), 3) << Captured.toStdString();
     EXPECT_FALSE(Captured.contains(Ftp.password())) << Captured.toStdString();
 }
 
@@ -335,13 +334,13 @@ TEST_F(FtpUpload, ReceiverGoneBeforeTheEndIsSafe)
 {
     TFtpUploadJob job = Job(TUploadType::UT_RoomImg);
     job.PictureSettleMs = 200;
-    auto* worker = new TFtpClientThread(job);
-    const QPointer<TFtpClientThread> alive(worker);
+    auto* worker = new TFtpUpload(job);
+    const QPointer<TFtpUpload> alive(worker);
     UploadOutcome out;
     {
         QObject receiver;
         Record(worker, &receiver, out);
-        worker->start();
+        worker->Start();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 120000));
     EXPECT_EQ(out.Completions(), 0);
@@ -352,16 +351,16 @@ TEST_F(FtpUpload, InterruptionEndsTheWaitWithoutAnnouncing)
 {
     TFtpUploadJob job = Job(TUploadType::UT_RoomImg);
     job.PictureSettleMs = 3600 * 1000;
-    auto* worker = new TFtpClientThread(job);
-    const QPointer<TFtpClientThread> alive(worker);
+    auto* worker = new TFtpUpload(job);
+    const QPointer<TFtpUpload> alive(worker);
     QObject receiver;
     UploadOutcome out;
     Record(worker, &receiver, out);
-    worker->start();
+    worker->Start();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Ftp.countCommands(QStringLiteral("QUIT")) > 0; }, 60000));
 
-    worker->requestInterruption();
+    worker->Interrupt();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 60000));
     EXPECT_EQ(out.Completions(), 0);

@@ -18,12 +18,12 @@ class QSaveFile;
 // failed or abandoned download leaves no file, and an earlier file of that name untouched.
 // Redirects are not followed: a file is fetched from the address it was announced at or not
 // at all. A body longer than the task's MaxSize is broken off and refused.
-class TDownFileThread : public QObject
+class TDownFileQueue : public QObject
 {
     Q_OBJECT
 public:
-    explicit TDownFileThread(QObject* Parent = nullptr);
-    ~TDownFileThread() override;
+    explicit TDownFileQueue(QObject* Parent = nullptr);
+    ~TDownFileQueue() override;
 
     // May be called from any thread.
     void AddTask(std::unique_ptr<TDownTaskItem> ADownTaskItem);
@@ -52,7 +52,7 @@ private:
     std::unique_ptr<TDownTaskItem> FCurrent;
     std::unique_ptr<QSaveFile> FFile;
     QPointer<QNetworkReply> FReply;
-    qint64 FMaxProgres = 0;
+    qint64 FMaxProgress = 0;
     qint64 FWritten = 0;
     int FLastPercent = -1;
     bool FWriteFailed = false; // or refused: the reply's outcome no longer counts

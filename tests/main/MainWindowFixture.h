@@ -2,6 +2,8 @@
 
 #include "FakeSecretStore.h"
 #include "core/TPathInfo.h"
+#include "core/settings/TLocalSettings.h"
+#include "core/settings/TOptionsSettings.h"
 #include "support/DevServerProcess.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
@@ -60,6 +62,9 @@ protected:
     TScopedMessageBoxService ScopedBoxes{Boxes};
     FakeSecretStore Secrets;
     std::unique_ptr<TPathInfo> Paths;
+    // Read as the main window is made, as the program reads them as it starts.
+    TOptionsSettings Options;
+    std::unique_ptr<TLocalSettings> Local;
     QList<Notice> Notices;
     // With this set, every reminder but the greeting is a window that stays until a test
     // deletes it.

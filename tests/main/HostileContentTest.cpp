@@ -8,7 +8,6 @@
 #include "platform/htmlview/RichHtmlView.h"
 #include "platform/htmlview/RichTextDocument.h"
 #include "support/HostilePayloads.h"
-#include "ui/main/TPlaceholderWindow.h"
 #include "ui/main/logic/TContactTreeModel.h"
 #include "ui/talk/TfrmHintNotice.h"
 #include "ui/talk/TfrmTalk.h"
@@ -46,7 +45,7 @@ bool OnlyPlainLabels(const QWidget& Window)
     return true;
 }
 
-TEST(HostileContentTest, PopupAndTalkPlaceholderShowReceivedHtmlSafely)
+TEST(HostileContentTest, PopupShowsReceivedHtmlSafely)
 {
     const HostilePayloads Payloads;
     for (const auto& Payload : Payloads.All()) {
@@ -58,14 +57,6 @@ TEST(HostileContentTest, PopupAndTalkPlaceholderShowReceivedHtmlSafely)
         EXPECT_TRUE(OnlyPlainLabels(Popup)) << Payload.Name.toStdString();
         EXPECT_TRUE(NoPictureLoaded(Popup.Body()->document())) << Payload.Name.toStdString();
         EXPECT_FALSE(Popup.Body()->openLinks());
-
-        TPlaceholderWindow Talk(QStringLiteral("t"), QStringLiteral("<img src=/dev/zero>"));
-        Talk.AppendHtml(Payload.Html);
-        Talk.show();
-        Talk.View()->FlushWrites();
-        Talk.grab();
-        EXPECT_TRUE(OnlyPlainLabels(Talk)) << Payload.Name.toStdString();
-        EXPECT_TRUE(NoPictureLoaded(Talk.View()->document())) << Payload.Name.toStdString();
     }
     EXPECT_FALSE(Payloads.FifoOpened());
 }

@@ -1,10 +1,9 @@
-#include "TFtpClientThread.h"
+#include "TFtpUpload.h"
 
 #include "core/DebugOutput.h"
+#include "core/OneShotJob.h"
 #include "transfer/TFtpClient.h"
 #include "transfer/TransferNames.h"
-
-#include <QDeadlineTimer>
 
 namespace {
 
@@ -13,12 +12,35 @@ const QString ShareDir = QStringLiteral("ShareFiles/");
 
 } // namespace
 
-TFtpClientThread::TFtpClientThread(const TFtpUploadJob& Job) : FJob(Job)
+TFtpUpload::TFtpUpload(const TFtpUploadJob& Job) : FJob(Job)
 {
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    FSettle.setSingleShot(true);
+    connect(&FSettle, &QTimer::timeout, this, &TFtpUpload::Announce);
 }
 
-void TFtpClientThread::run()
+void TFtpUpload::Start()
+{
+    RunOneShotJob(
+        this, [this] { return Transfer(); },
+        [this](bool Ok) {
+            if (Ok && !FInterrupted)
+                Stored();
+            else
+                deleteLater();
+        });
+}
+
+void TFtpUpload::Interrupt()
+{
+    FInterrupted = true;
+    // Waiting for the web side is all that is left: nothing runs that could still report.
+    if (FSettle.isActive()) {
+        FSettle.stop();
+        deleteLater();
+    }
+}
+
+bool TFtpUpload::Transfer()
 {
     QString error;
     Q_EMIT UploadBegin();
@@ -26,24 +48,22 @@ void TFtpClientThread::run()
         // Retrying cannot make a bad name good.
         LogWarning(lcTransfer(), QStringLiteral("upload failed: ") + error);
         Q_EMIT UploadFailed();
-        return;
+        return false;
     }
-    while (++FTryTimes <= MaxTries) {
-        if (DoUpload(&error)) {
-            ReportStored();
-            return;
-        }
-        if (isInterruptionRequested())
-            return;
+    for (int tryTimes = 1; tryTimes <= MaxTries; ++tryTimes) {
+        if (DoUpload(tryTimes, &error))
+            return true;
+        if (FInterrupted)
+            return false;
         LogWarning(lcTransfer(), QStringLiteral("upload failed: ") + error);
-        if (FTryTimes == MaxTries)
-            Q_EMIT UploadFailed();
     }
+    Q_EMIT UploadFailed();
+    return false;
 }
 
 // The names end up in remote paths; one that could climb out of the intended folder is
 // refused before anything is sent.
-bool TFtpClientThread::CheckNames(QString* Error) const
+bool TFtpUpload::CheckNames(QString* Error) const
 {
     if (!IsPlainRemoteName(FJob.SaveName)) {
         *Error = QStringLiteral("refusing remote file name \"%1\"").arg(FJob.SaveName);
@@ -56,12 +76,11 @@ bool TFtpClientThread::CheckNames(QString* Error) const
     return true;
 }
 
-bool TFtpClientThread::DoUpload(QString* Error)
+bool TFtpUpload::DoUpload(int Try, QString* Error)
 {
     TFtpClient ftp(FJob.Host, FJob.Port, FJob.UserName, FJob.UserPwd);
-    ftp.SetPassive(FTryTimes == 1);
+    ftp.SetPassive(Try == 1);
     ftp.SetProgressHandler([this](qint64 Done, qint64 Total) { return OnProgress(Done, Total); });
-    FMaxProgres = 0;
     FLastPercent = -1;
     // Every attempt starts again from the root text, so a retry can never nest the folder.
     if (FJob.UploadType == TUploadType::UT_ShareFile) {
@@ -72,14 +91,13 @@ bool TFtpClientThread::DoUpload(QString* Error)
     return ftp.StoreFile(FJob.FileName, FJob.RootDir + ImagesDir, FJob.SaveName, {}, Error);
 }
 
-bool TFtpClientThread::OnProgress(qint64 Done, qint64 Total)
+bool TFtpUpload::OnProgress(qint64 Done, qint64 Total)
 {
-    if (isInterruptionRequested())
+    if (FInterrupted)
         return false;
-    FMaxProgres = Total;
-    if (FMaxProgres <= 0)
+    if (Total <= 0)
         return true;
-    const int percent = static_cast<int>((Done * 100 + FMaxProgres - 1) / FMaxProgres);
+    const int percent = static_cast<int>((Done * 100 + Total - 1) / Total);
     if (percent != FLastPercent) {
         FLastPercent = percent;
         Q_EMIT UploadProgress(percent);
@@ -87,27 +105,22 @@ bool TFtpClientThread::OnProgress(qint64 Done, qint64 Total)
     return true;
 }
 
-void TFtpClientThread::ReportStored()
+void TFtpUpload::Stored()
 {
-    switch (FJob.UploadType) {
-    case TUploadType::UT_RoomImg:
-        if (WaitForWebSide())
-            Q_EMIT RoomImageStored(FJob.SaveName, FJob.RoomID);
-        break;
-    case TUploadType::UT_ImImg:
-        if (WaitForWebSide())
-            Q_EMIT ImImageStored(FJob.SaveName, FJob.UserID);
-        break;
-    case TUploadType::UT_ShareFile:
+    if (FJob.UploadType == TUploadType::UT_ShareFile) {
         Q_EMIT ShareFileStored(FJob.FileID);
-        break;
+        deleteLater();
+        return;
     }
+    // The web side needs a moment before the picture can be fetched from it.
+    FSettle.start(qMax(FJob.PictureSettleMs, 0));
 }
 
-bool TFtpClientThread::WaitForWebSide()
+void TFtpUpload::Announce()
 {
-    const QDeadlineTimer settled(FJob.PictureSettleMs);
-    while (!settled.hasExpired() && !isInterruptionRequested())
-        msleep(static_cast<unsigned long>(qMin<qint64>(50, settled.remainingTime())));
-    return !isInterruptionRequested();
+    if (FJob.UploadType == TUploadType::UT_RoomImg)
+        Q_EMIT RoomImageStored(FJob.SaveName, FJob.RoomID);
+    else
+        Q_EMIT ImImageStored(FJob.SaveName, FJob.UserID);
+    deleteLater();
 }

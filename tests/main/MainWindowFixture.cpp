@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "core/TIniFile.h"
 
 #include "LoggedInClient.h"
 #include "net/TVekAppClient.h"
@@ -71,9 +72,13 @@ bool MainWindowFixture::StartServer(const QStringList& Args)
 
 TfrmMain& MainWindowFixture::CreateMain()
 {
+    Options = TOptionsSettings::Load(Paths->ConfigFile());
+    Local = std::make_unique<TLocalSettings>(Paths->LocalConfigFile());
     TfrmMain::TDeps Deps;
     Deps.Paths = Paths.get();
     Deps.Secrets = &Secrets;
+    Deps.Options = &Options;
+    Deps.Local = Local.get();
     Deps.Boxes = &Boxes;
     Deps.ShowHintNotice = [this](const QString& Title, const QString& Html,
                                  int CloseAfterMs) -> QWidget* {

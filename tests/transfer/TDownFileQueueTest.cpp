@@ -1,4 +1,4 @@
-#include "transfer/TDownFileThread.h"
+#include "transfer/TDownFileQueue.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempDir.h"
 
@@ -58,9 +58,9 @@ protected:
     TempDir Site;
     TempDir Target;
     LocalHttpServer Web{Site.path()};
-    TDownFileThread Down;
-    QSignalSpy Done{&Down, &TDownFileThread::DownloadDone};
-    QSignalSpy Progress{&Down, &TDownFileThread::DownloadProgress};
+    TDownFileQueue Down;
+    QSignalSpy Done{&Down, &TDownFileQueue::DownloadDone};
+    QSignalSpy Progress{&Down, &TDownFileQueue::DownloadProgress};
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "TDownFileThread.h"
+#include "TDownFileQueue.h"
 
 #include "core/DebugOutput.h"
 
@@ -14,27 +14,27 @@ constexpr qint64 ReadBufferSize = 256 * 1024;
 
 } // namespace
 
-TDownFileThread::TDownFileThread(QObject* Parent) : QObject(Parent)
+TDownFileQueue::TDownFileQueue(QObject* Parent) : QObject(Parent)
 {
     // A redirect would let whoever answers decide where the bytes come from.
     FHttp.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-TDownFileThread::~TDownFileThread()
+TDownFileQueue::~TDownFileQueue()
 {
     Terminate();
 }
 
-void TDownFileThread::AddTask(std::unique_ptr<TDownTaskItem> ADownTaskItem)
+void TDownFileQueue::AddTask(std::unique_ptr<TDownTaskItem> ADownTaskItem)
 {
     {
         QMutexLocker lock(&FLock);
         FTaskList.push_back(std::move(ADownTaskItem));
     }
-    QMetaObject::invokeMethod(this, &TDownFileThread::StartNext, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TDownFileQueue::StartNext, Qt::QueuedConnection);
 }
 
-void TDownFileThread::Terminate()
+void TDownFileQueue::Terminate()
 {
     {
         QMutexLocker lock(&FLock);
@@ -50,7 +50,7 @@ void TDownFileThread::Terminate()
     FCurrent.reset();
 }
 
-void TDownFileThread::StartNext()
+void TDownFileQueue::StartNext()
 {
     while (!FCurrent) {
         {
@@ -65,7 +65,7 @@ void TDownFileThread::StartNext()
     }
 }
 
-bool TDownFileThread::BeginTask(const TDownTaskItem& Task)
+bool TDownFileQueue::BeginTask(const TDownTaskItem& Task)
 {
     const QUrl url(Task.URL);
     const QString scheme = url.scheme().toLower();
@@ -80,7 +80,7 @@ bool TDownFileThread::BeginTask(const TDownTaskItem& Task)
                                      .arg(Task.SaveName, FFile->errorString()));
         return false;
     }
-    FMaxProgres = 0;
+    FMaxProgress = 0;
     FWritten = 0;
     FLastPercent = -1;
     FWriteFailed = false;
@@ -91,13 +91,13 @@ bool TDownFileThread::BeginTask(const TDownTaskItem& Task)
         if (length.isValid() && Oversized(length.toLongLong()))
             Refuse(QStringLiteral("announces %1 bytes").arg(length.toLongLong()));
     });
-    connect(FReply, &QNetworkReply::readyRead, this, &TDownFileThread::OnReadyRead);
-    connect(FReply, &QNetworkReply::downloadProgress, this, &TDownFileThread::OnProgress);
-    connect(FReply, &QNetworkReply::finished, this, &TDownFileThread::OnFinished);
+    connect(FReply, &QNetworkReply::readyRead, this, &TDownFileQueue::OnReadyRead);
+    connect(FReply, &QNetworkReply::downloadProgress, this, &TDownFileQueue::OnProgress);
+    connect(FReply, &QNetworkReply::finished, this, &TDownFileQueue::OnFinished);
     return true;
 }
 
-void TDownFileThread::OnReadyRead()
+void TDownFileQueue::OnReadyRead()
 {
     const QByteArray chunk = FReply->readAll();
     if (FWriteFailed)
@@ -116,12 +116,12 @@ void TDownFileThread::OnReadyRead()
     FWritten += chunk.size();
 }
 
-bool TDownFileThread::Oversized(qint64 Length) const
+bool TDownFileQueue::Oversized(qint64 Length) const
 {
     return FCurrent->MaxSize >= 0 && Length > FCurrent->MaxSize;
 }
 
-void TDownFileThread::Refuse(const QString& Why)
+void TDownFileQueue::Refuse(const QString& Why)
 {
     if (FWriteFailed)
         return;
@@ -130,19 +130,19 @@ void TDownFileThread::Refuse(const QString& Why)
     FReply->abort();
 }
 
-void TDownFileThread::OnProgress(qint64 Received, qint64 Total)
+void TDownFileQueue::OnProgress(qint64 Received, qint64 Total)
 {
-    FMaxProgres = Total;
-    if (FMaxProgres <= 0)
+    FMaxProgress = Total;
+    if (FMaxProgress <= 0)
         return;
-    const int percent = static_cast<int>((Received * 100 + FMaxProgres - 1) / FMaxProgres);
+    const int percent = static_cast<int>((Received * 100 + FMaxProgress - 1) / FMaxProgress);
     if (percent != FLastPercent) {
         FLastPercent = percent;
         Q_EMIT DownloadProgress(percent);
     }
 }
 
-void TDownFileThread::OnFinished()
+void TDownFileQueue::OnFinished()
 {
     OnReadyRead();
     const bool ok = ReplyComplete() && FFile->commit();
@@ -157,7 +157,7 @@ void TDownFileThread::OnFinished()
 
 // Qt does not always call a connection closed before the announced length an error, so the
 // byte count is checked as well.
-bool TDownFileThread::ReplyComplete() const
+bool TDownFileQueue::ReplyComplete() const
 {
     if (FWriteFailed || FReply->error() != QNetworkReply::NoError)
         return false;
@@ -168,7 +168,7 @@ bool TDownFileThread::ReplyComplete() const
     return !length.isValid() || length.toLongLong() == FWritten;
 }
 
-void TDownFileThread::EndTask(bool Ok)
+void TDownFileQueue::EndTask(bool Ok)
 {
     const QString saveName = FCurrent->SaveName;
     FFile.reset();

@@ -2,6 +2,8 @@
 #include "FakeSecretStore.h"
 #include "core/TIniFile.h"
 #include "core/TPathInfo.h"
+#include "core/settings/TLocalSettings.h"
+#include "core/settings/TOptionsSettings.h"
 #include "support/TempDir.h"
 #include "ui/main/logic/PasswordScramble.h"
 
@@ -11,6 +13,25 @@ using namespace quillon::test;
 
 namespace {
 const QString Key = QStringLiteral("abcdefghi");
+
+// Each call reads the files afresh, as a new start of the program does.
+TLoginSettings LoadLogin(const TPathInfo& Paths, TSecretStore& Secrets, const QString& ScrambleKey)
+{
+    TLocalSettings Local(Paths.LocalConfigFile());
+    return TLoginSettings::Load(Local, Secrets, ScrambleKey);
+}
+
+bool SaveLogin(const TLoginSettings& S, const TPathInfo& Paths, TSecretStore& Secrets,
+               bool Remember, QString* Error = nullptr)
+{
+    TLocalSettings Local(Paths.LocalConfigFile());
+    return S.Save(Local, Secrets, Remember, Error);
+}
+
+TServiceSettings LoadService(const TPathInfo& Paths)
+{
+    return TServiceSettings::Load(TOptionsSettings::Load(Paths.ConfigFile()), Paths.BinPath());
+}
 
 struct LoginSettingsTest : ::testing::Test
 {
@@ -28,7 +49,7 @@ struct LoginSettingsTest : ::testing::Test
 
 TEST_F(LoginSettingsTest, EmptyLocalIniGivesDefaults)
 {
-    const auto S = TLoginSettings::Load(Paths, Secrets, Key);
+    const auto S = LoadLogin(Paths, Secrets, Key);
     EXPECT_EQ(S.UserName, QString());
     EXPECT_EQ(S.Password, QString());
     EXPECT_EQ(S.PartnerName, QString());
@@ -40,25 +61,25 @@ TEST_F(LoginSettingsTest, EmptyLocalIniGivesDefaults)
 TEST_F(LoginSettingsTest, PartnerGetsOneBlankAndBlankPartnerIsEmpty)
 {
     WriteLocal("[Login]\nPartner= ABC \nStart=3\ntimes=7\n[TradeParam]\nTmpid=42\n");
-    auto S = TLoginSettings::Load(Paths, Secrets, Key);
+    auto S = LoadLogin(Paths, Secrets, Key);
     EXPECT_EQ(S.PartnerName, QStringLiteral("ABC "));
     EXPECT_EQ(S.StartTab, 3);
     EXPECT_EQ(S.LoginCount, 7);
     EXPECT_EQ(S.Tmpid, QStringLiteral("42"));
     WriteLocal("[Login]\nPartner=   \n");
-    EXPECT_EQ(TLoginSettings::Load(Paths, Secrets, Key).PartnerName, QString());
+    EXPECT_EQ(LoadLogin(Paths, Secrets, Key).PartnerName, QString());
 }
 
 TEST_F(LoginSettingsTest, LegacyPasswordMovesToSecretStoreAndLeavesTheFile)
 {
     WriteLocal("[Login]\nUser=zs\nPwd=" + ScramblePassword(QStringLiteral("pw1"), Key).toLatin1() +
                "\n");
-    const auto S = TLoginSettings::Load(Paths, Secrets, Key);
+    const auto S = LoadLogin(Paths, Secrets, Key);
     EXPECT_EQ(S.Password, QStringLiteral("pw1"));
     EXPECT_EQ(Secrets.Passwords.value(QStringLiteral("zs")), QStringLiteral("pw1"));
     EXPECT_EQ(Local().ReadString(QStringLiteral("Login"), QStringLiteral("Pwd")), QString());
     // The next start finds it in the store.
-    EXPECT_EQ(TLoginSettings::Load(Paths, Secrets, Key).Password, QStringLiteral("pw1"));
+    EXPECT_EQ(LoadLogin(Paths, Secrets, Key).Password, QStringLiteral("pw1"));
 }
 
 TEST_F(LoginSettingsTest, UnreadableLegacyPasswordsLoadEmpty)
@@ -70,7 +91,7 @@ TEST_F(LoginSettingsTest, UnreadableLegacyPasswordsLoadEmpty)
     };
     for (const Case& C : {Case{"ABC", true}, Case{"XYZW", false}}) {
         WriteLocal(QByteArray("[Login]\nUser=zs\nPwd=") + C.Pwd + "\n");
-        const auto S = TLoginSettings::Load(Paths, Secrets, Key);
+        const auto S = LoadLogin(Paths, Secrets, Key);
         EXPECT_EQ(S.Password, QString()) << C.Pwd;
         EXPECT_EQ(S.PasswordCorrupt, C.Corrupt) << C.Pwd;
         EXPECT_EQ(Local().ReadString(QStringLiteral("Login"), QStringLiteral("Pwd")), QString());
@@ -83,14 +104,14 @@ TEST_F(LoginSettingsTest, SaveCountsLoginsAndKeepsThePasswordOnlyInTheStore)
     S.UserName = QStringLiteral(" zs ");
     S.Password = QStringLiteral(" pw ");
     S.LoginCount = 4;
-    EXPECT_TRUE(S.Save(Paths, Secrets, true));
+    EXPECT_TRUE(SaveLogin(S, Paths, Secrets, true));
     EXPECT_EQ(Local().ReadString(QStringLiteral("Login"), QStringLiteral("User")),
               QStringLiteral("zs"));
     EXPECT_EQ(Local().ReadInteger(QStringLiteral("Login"), QStringLiteral("times"), 0), 5);
     EXPECT_EQ(Local().ReadString(QStringLiteral("Login"), QStringLiteral("Pwd")), QString());
     EXPECT_EQ(Secrets.Passwords.value(QStringLiteral("zs")), QStringLiteral("pw"));
 
-    EXPECT_TRUE(S.Save(Paths, Secrets, false)); // "记住" unticked forgets it
+    EXPECT_TRUE(SaveLogin(S, Paths, Secrets, false)); // "记住" unticked forgets it
     EXPECT_FALSE(Secrets.Passwords.contains(QStringLiteral("zs")));
 }
 
@@ -102,10 +123,10 @@ TEST_F(LoginSettingsTest, ALocalIniThatCannotBeWrittenSaysWhy)
     TLoginSettings S;
     S.UserName = QStringLiteral("zs");
     QString Error;
-    S.Save(Blocked, Secrets, false, &Error);
+    SaveLogin(S, Blocked, Secrets, false, &Error);
     EXPECT_TRUE(Error.contains(QStringLiteral("Local.ini"))) << Error.toStdString();
     Error.clear();
-    S.Save(Paths, Secrets, false, &Error);
+    SaveLogin(S, Paths, Secrets, false, &Error);
     EXPECT_TRUE(Error.isEmpty());
 }
 
@@ -115,8 +136,8 @@ TEST_F(LoginSettingsTest, WithoutSecretServiceOnlyTheUserNameIsRemembered)
     TLoginSettings S;
     S.UserName = QStringLiteral("zs");
     S.Password = QStringLiteral("pw");
-    EXPECT_FALSE(S.Save(Paths, Secrets, true));
-    const auto Loaded = TLoginSettings::Load(Paths, Secrets, Key);
+    EXPECT_FALSE(SaveLogin(S, Paths, Secrets, true));
+    const auto Loaded = LoadLogin(Paths, Secrets, Key);
     EXPECT_EQ(Loaded.UserName, QStringLiteral("zs"));
     EXPECT_EQ(Loaded.Password, QString());
     EXPECT_FALSE(Loaded.CanKeepPassword);
@@ -140,7 +161,7 @@ TEST_F(LoginSettingsTest, DeploymentSettingsAreReadInAnyCase)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
         Dir.write(Paths.ConfigFile().mid(Dir.path().size()), c.Text);
-        const TServiceSettings S = TServiceSettings::Load(Paths);
+        const TServiceSettings S = LoadService(Paths);
         EXPECT_EQ(S.ServerHost, c.ServerHost);
         EXPECT_EQ(S.WebHost, c.WebHost);
         EXPECT_EQ(S.BackOfficeFtpPort, c.FtpPort);
@@ -154,7 +175,7 @@ TEST_F(LoginSettingsTest, ImageHostLimitsAndCalculatorsComeFromTheOptionsFile)
                        "[Programs]\nCalculators= qcalc , ,xcalc\n"
                        "[Limits]\nMaxMessageChars=1000\nMaxViewEntries=-3\nPictureMemoryMB=x\n"
                        "MaxPicturesPerEntry=7\n");
-    const auto S = TServiceSettings::Load(Paths);
+    const auto S = LoadService(Paths);
     EXPECT_EQ(S.ImageHost, QStringLiteral("pics.example.test"));
     EXPECT_EQ(S.Calculators, QStringList({"qcalc", "xcalc"}));
     EXPECT_EQ(S.Limits.MaxMessageChars, 1000);
@@ -164,7 +185,7 @@ TEST_F(LoginSettingsTest, ImageHostLimitsAndCalculatorsComeFromTheOptionsFile)
     EXPECT_EQ(S.Limits.PictureMemoryBytes, qint64(256) << 20);
 
     Dir.write(Options, "");
-    const auto Defaults = TServiceSettings::Load(Paths);
+    const auto Defaults = LoadService(Paths);
     EXPECT_EQ(Defaults.ImageHost, QString());
     EXPECT_EQ(Defaults.Calculators.first(), QStringLiteral("gnome-calculator"));
     EXPECT_EQ(Defaults.Limits.MaxMessageChars, 64 * 1024);
