@@ -131,8 +131,10 @@ void TCustomerTracePage::DeleteCurrent()
             return Error;
         },
         [this](bool Ok) {
-            if (Ok)
-                FChanged = true;
+            // A delete that failed changed nothing, and the table may still be held.
+            if (!Ok)
+                return;
+            FChanged = true;
             Reload();
         });
 }

@@ -248,7 +248,10 @@ void TfrmExpert::DeleteSelected()
                                   &Left->Names);
             return QString();
         },
-        [this, Left](bool) {
+        [this, Left](bool Ok) {
+            // A delete that failed changed nothing, and the table may still be held.
+            if (!Ok)
+                return;
             Reload();
             if (!Left->Names.isEmpty())
                 MessageBoxes().Warning(
