@@ -13,6 +13,10 @@ struct TBackOfficeViewer
     bool IsAdministrator() const { return UserType == 99; }
     // Customer service and the administrator assign owners, add and delete customers.
     bool ManagesCustomers() const { return UserType == 3 || UserType == 99; }
-    // The department restrictions use this: empty for the administrator.
-    QString Department() const { return IsAdministrator() ? QString() : DeptID; }
+    // The department restrictions use this: empty for the administrator. Never a null text,
+    // which would be bound as NULL and match no account instead of those without a department.
+    QString Department() const
+    {
+        return IsAdministrator() || DeptID.isNull() ? QStringLiteral("") : DeptID;
+    }
 };

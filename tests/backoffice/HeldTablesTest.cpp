@@ -1,16 +1,19 @@
 #include "BackOfficeFixture.h"
 #include "WindowSupport.h"
 
+#include "backoffice/TRecordTableModel.h"
 #include "backoffice/TSqlStatement.h"
 #include "support/LocalFtpServer.h"
 #include "support/TempDir.h"
 #include "ui/backoffice/TBackOfficeSession.h"
 #include "ui/backoffice/TCustomerTracePage.h"
 #include "ui/backoffice/TRecordFields.h"
+#include "ui/backoffice/TfrmChangeOwner.h"
 #include "ui/backoffice/TfrmCustomerEdit.h"
 #include "ui/backoffice/TfrmExpert.h"
 #include "ui/backoffice/TfrmOperator.h"
 #include "ui/backoffice/TfrmRelations.h"
+#include "ui/backoffice/TfrmSmsLog.h"
 #include "ui/backoffice/TfrmSubscribers.h"
 #include "ui/backoffice/TfrmTraceReport.h"
 #include "ui/common/TRecordingMessageBoxService.h"
@@ -123,6 +126,8 @@ TEST_P(HeldTablesTest, WindowsWaitingForAHeldTableGiveUpInChineseWhileEventsFlow
     std::unique_ptr<TfrmSubscribers> Subscribers;
     std::unique_ptr<TfrmExpert> Experts;
     std::unique_ptr<TfrmOperator> Accounts;
+    std::unique_ptr<TfrmChangeOwner> Owners;
+    std::unique_ptr<TfrmSmsLog> Allocations;
     const auto OpenCustomer = [&] {
         Customer = std::make_unique<TfrmCustomerEdit>(*Admin, CustNo, true);
     };
@@ -176,6 +181,21 @@ TEST_P(HeldTablesTest, WindowsWaitingForAHeldTableGiveUpInChineseWhileEventsFlow
                  ->itemText(0);
          },
          QStringLiteral("上海营业部")},
+        {"owner choice", "t_operator", false, nullptr,
+         [&] {
+             Owners = std::make_unique<TfrmChangeOwner>(*Admin, QList<int>{CustNo},
+                                                        QStringList{QStringLiteral("张三")});
+         },
+         [&] { return Owners->IsBusy(); },
+         [&] { return QString::number(Owners->OwnerBox()->count()); }, QStringLiteral("4")},
+        {"allocation log", "T_SmsManage_Operator", false,
+         [&] {
+             Exec(QStringLiteral("INSERT INTO T_SmsManage_Operator (IDate, IOperID, INums) "
+                                 "VALUES ('2026-03-01 00:00:00', 'admin', 5)"));
+         },
+         [&] { Allocations = std::make_unique<TfrmSmsLog>(*Admin); },
+         [&] { return Allocations->IsBusy(); },
+         [&] { return QString::number(Allocations->Model()->rowCount()); }, QStringLiteral("1")},
         {"relation save", "t_userrel", true,
          [&] {
              OpenRelations();

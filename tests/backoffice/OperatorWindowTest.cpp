@@ -330,6 +330,7 @@ TEST_P(OperatorWindowTest, OwnPasswordNeedsTwoIdenticalEntriesAndIsStoredTrimmed
         D.NewPassword()->setText(QString::fromUtf8(C.New));
         D.Confirm()->setText(QString::fromUtf8(C.Confirm));
         D.ChangeButton()->click();
+        ASSERT_TRUE(Settled(D));
         ASSERT_EQ(Boxes.Entries().size(), 1) << C.New << "/" << C.Confirm;
         const auto& Box = Boxes.Entries()[0];
         if (C.Box) {
