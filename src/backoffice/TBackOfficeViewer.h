@@ -18,6 +18,10 @@ struct TBackOfficeViewer
     {
         return IsUserType(UserType, TUserType::Service) || IsAdministrator();
     }
-    // The department restrictions use this: empty for the administrator.
-    QString Department() const { return IsAdministrator() ? QString() : DeptID; }
+    // The department restrictions use this: empty for the administrator. Never a null text,
+    // which would be bound as NULL and match no account instead of those without a department.
+    QString Department() const
+    {
+        return IsAdministrator() || DeptID.isNull() ? QStringLiteral("") : DeptID;
+    }
 };

@@ -144,34 +144,12 @@ int TCustomerListModel::NoAt(int Row) const
     return RecordAt(Row).value(QStringLiteral("No")).toInt();
 }
 
-int TCustomerListModel::RowOfNo(int No)
+int TCustomerListModel::RowOfNo(int No) const
 {
     for (int R = 0; R < FRows.size(); ++R)
         if (NoAt(R) == No)
             return R;
-    QString Error;
-    const QVariant Position = FQuery.PositionOf(No).Scalar(FDb, &Error);
-    if (Position.isNull())
-        return -1;
-    const int Wanted = Position.toInt();
-    if (Wanted >= FRows.size() && !FLoading) {
-        // One read up to the end of the row's page: page after page would read the rows
-        // before it again and again.
-        const int From = int(FRows.size());
-        const int Until = (Wanted / PageSize + 1) * PageSize;
-        const auto Rows = ReadPage(FDb, FQuery, From, &Error, Until - From);
-        if (!Rows) {
-            Q_EMIT LoadFailed(Error);
-            return -1;
-        }
-        if (!Rows->isEmpty()) {
-            beginInsertRows({}, From, From + int(Rows->size()) - 1);
-            FRows += *Rows;
-            endInsertRows();
-            FTotal = qMax(FTotal, int(FRows.size()));
-        }
-    }
-    return Wanted < FRows.size() && NoAt(Wanted) == No ? Wanted : -1;
+    return -1;
 }
 
 std::optional<QColor> TCustomerListModel::RowColour(int ViewerType, const QSqlRecord& Row)

@@ -69,9 +69,9 @@ public:
 
     QSqlRecord RecordAt(int Row) const;
     int NoAt(int Row) const;
-    // The row showing record No: the database tells its position, and the rows up to its page
-    // are read in one go; -1 when it is not listed.
-    int RowOfNo(int No);
+    // The row showing record No among those read; -1 when it is not. A record further down is
+    // reached by a Load with Select, which asks the database for its position.
+    int RowOfNo(int No) const;
 
     // Background of a row before selection: customer service sees missing QQ and mobile
     // matches; everybody sees key customers.

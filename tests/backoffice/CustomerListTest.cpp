@@ -242,15 +242,19 @@ TEST_P(CustomerListTest, TheRowOfASavedRecordComesFromItsPositionInTheList)
                                    {QStringLiteral("批量%1").arg(Extra - 1)})
                          .Scalar(Db(), &Error)
                          .toInt();
-    const int Row = Model.RowOfNo(Last);
+    auto Snapshot = TCustomerListModel::Load(Db(), Model.Query(), Last);
+    const int Row = Snapshot.SelectedRow;
+    Model.Apply(std::move(Snapshot));
     ASSERT_GE(Row, 0);
+    EXPECT_EQ(Model.RowOfNo(Last), Row);
     EXPECT_EQ(Model.NoAt(Row), Last);
     EXPECT_GT(Row, TCustomerListModel::PageSize);
     EXPECT_EQ(Model.rowCount(), qMin(Model.TotalCount(), (Row / TCustomerListModel::PageSize + 1) *
                                                              TCustomerListModel::PageSize));
     for (int R = 1; R < Model.rowCount(); ++R)
         ASSERT_NE(Model.NoAt(R), Model.NoAt(R - 1));
-    EXPECT_EQ(Model.RowOfNo(No('E')), -1); // its account is gone
+    // Its account is gone.
+    EXPECT_EQ(TCustomerListModel::Load(Db(), Model.Query(), No('E')).SelectedRow, -1);
 }
 
 TEST_P(CustomerListTest, HostileTextIsStoredAndFoundAsTyped)

@@ -159,6 +159,7 @@ TEST_P(CustomerWindowTest, OnlyCustomerServiceAndTheAdministratorChangeOwnersAnd
         auto S = Session(V);
         TfrmCustomer W(*S, QString());
         W.setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_TRUE(Settled(W));
         QStringList Visible;
         for (QAction* A : W.RowMenu()->actions())
             if (A->isVisible())
@@ -175,6 +176,7 @@ TEST_P(CustomerWindowTest, NewCustomerNeedsANameOrCompanyAndBelongsToTheAdvisor)
 {
     auto S = Session(Viewer("guwen01", 4, "D01"));
     TfrmCustomerEdit Dialog(*S, 0, false);
+    ASSERT_TRUE(Settled(Dialog));
     EXPECT_EQ(Dialog.Pages()->count(), 1); // follow-ups wait until the record exists
     EXPECT_EQ(Dialog.Fields().Value(QStringLiteral("BOperID")).toString(),
               QStringLiteral("guwen01"));
@@ -210,6 +212,7 @@ TEST_P(CustomerWindowTest, NewCustomerNeedsANameOrCompanyAndBelongsToTheAdvisor)
               QDate::currentDate().toString(Qt::ISODate));
 
     TfrmCustomerEdit Edit(*S, Dialog.SavedNo(), true);
+    ASSERT_TRUE(Settled(Edit));
     ASSERT_NE(Edit.TracePage(), nullptr);
     EXPECT_EQ(Edit.Pages()->currentWidget(), Edit.TracePage());
     EXPECT_EQ(Edit.TracePage()->findChild<QLabel*>(QStringLiteral("header"))->text(), Hostile);
@@ -223,6 +226,7 @@ TEST_P(CustomerWindowTest, DeletingTheLastFollowUpDisablesItsMenu)
         {0, No('A'), QDateTime(QDate(2026, 3, 2), QTime(9, 0)), QStringLiteral("回访")}, nullptr));
     auto S = Session(Admin());
     TfrmCustomerEdit Edit(*S, No('A'), true);
+    ASSERT_TRUE(Settled(Edit));
     TCustomerTracePage* Page = Edit.TracePage();
     ASSERT_NE(Page, nullptr);
     EXPECT_EQ(Page->Count(), 1);
@@ -230,6 +234,7 @@ TEST_P(CustomerWindowTest, DeletingTheLastFollowUpDisablesItsMenu)
     Page->Grid()->selectRow(0);
     Boxes.Answers = {true};
     Page->DeleteCurrent();
+    ASSERT_TRUE(Settled(Edit));
     ASSERT_FALSE(Boxes.Entries().isEmpty());
     EXPECT_EQ(Boxes.Entries().last().Buttons, TAnswerButtons::YesNo);
     EXPECT_EQ(Page->Count(), 0);
@@ -324,6 +329,7 @@ TEST_P(CustomerWindowTest, FollowUpReportFollowsTheViewerOwnerAndDepartmentNewes
     for (const auto& C : Cases) {
         auto S = Session(C.Viewer);
         TfrmTraceReport Report(*S, QString::fromLatin1(C.Owner), QString::fromLatin1(C.Dept));
+        ASSERT_TRUE(Settled(Report));
         QStringList Rows;
         for (int R = 0; R < Report.Grid()->rowCount(); ++R)
             Rows << QStringList{Report.Grid()->item(R, 1)->text(),

@@ -195,6 +195,7 @@ TEST_P(CustomerWindowWorkerTest, ChangingTheOwnerWaitsWithTheDialogDisabled)
 {
     auto S = Session(Admin());
     TfrmChangeOwner Dialog(*S, {No('A'), No('C')}, {QStringLiteral("张三"), QStringLiteral("丙")});
+    ASSERT_TRUE(Settled(Dialog));
     QComboBox* Owner = Dialog.OwnerBox();
     Owner->setCurrentIndex(Owner->findData(QStringLiteral("guwen02")));
     ASSERT_GT(Owner->currentIndex(), 0);

@@ -197,6 +197,7 @@ TEST_P(DeptWindowTest, TopUpsRaiseTheQuotaAndAllocationsAreRefusedPastIt)
               QStringLiteral("450"));
 
     TfrmSmsLog Log(*Staff);
+    ASSERT_TRUE(Settled(Log));
     EXPECT_EQ(Log.windowTitle(), QStringLiteral("短信充值记录"));
     ASSERT_EQ(Log.Model()->rowCount(), 2);
     EXPECT_EQ(Log.Model()->index(0, 1).data().toString(), QStringLiteral("kefu01"));

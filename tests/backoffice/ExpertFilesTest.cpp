@@ -45,14 +45,16 @@ protected:
 TEST_F(ExpertFilesTest, APhotoOfExactlyTheLimitGoesUpAndOneByteMoreNever)
 {
     auto F = Files();
-    const auto Big = F.UploadPhoto(17, QStringLiteral("zhuanjia01"), QString(),
-                                   Photo(QStringLiteral("big.jpg"), TExpertFiles::MaxPhotoBytes + 1));
+    const auto Big =
+        F.UploadPhoto(17, QStringLiteral("zhuanjia01"), QString(),
+                      Photo(QStringLiteral("big.jpg"), TExpertFiles::MaxPhotoBytes + 1));
     EXPECT_EQ(Big.Result, TExpertFiles::TUpload::TooLarge);
     EXPECT_EQ(Ftp.countCommands(QStringLiteral("STOR")), 0);
     EXPECT_EQ(Ftp.countCommands(QStringLiteral("USER")), 0) << "refused before connecting";
 
-    const auto Exact = F.UploadPhoto(17, QStringLiteral("zhuanjia01"), QString(),
-                                     Photo(QStringLiteral("exact.jpg"), TExpertFiles::MaxPhotoBytes));
+    const auto Exact =
+        F.UploadPhoto(17, QStringLiteral("zhuanjia01"), QString(),
+                      Photo(QStringLiteral("exact.jpg"), TExpertFiles::MaxPhotoBytes));
     ASSERT_EQ(Exact.Result, TExpertFiles::TUpload::Stored) << Exact.Error.toStdString();
     EXPECT_EQ(Exact.Name, QStringLiteral("17.jpg"));
     EXPECT_EQ(QFileInfo(Site.file(QStringLiteral("expert/17.jpg"))).size(),
@@ -114,7 +116,8 @@ TEST(ExpertPhotoAddress, PhotosComeFromTheServersExpertFolder)
 {
     TExpertFileServer S;
     S.Host = QStringLiteral("im.talvero.test");
-    EXPECT_EQ(S.PhotoUrl(QStringLiteral("17.jpg")), QStringLiteral("http://im.talvero.test/expert/17.jpg"));
+    EXPECT_EQ(S.PhotoUrl(QStringLiteral("17.jpg")),
+              QStringLiteral("http://im.talvero.test/expert/17.jpg"));
     EXPECT_EQ(S.PhotoUrl(QString()), QStringLiteral("http://im.talvero.test/expert/expert.jpg"));
 }
 

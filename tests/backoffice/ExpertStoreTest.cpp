@@ -17,13 +17,14 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         const std::tuple<const char*, const char*, int, const char*> Accounts[] = {
-            {"e1", "王金山", 2, "D01"}, {"e2", "李德明", 2, "D01"}, {"c1", "张三", 1, "D01"},
-            {"c2", "李四", 1, "D01"},   {"a1", "赵财富", 4, "D01"}, {"k1", "客服", 3, "D01"},
+            {"e1", "王金山", 2, "D01"},  {"e2", "李德明", 2, "D01"}, {"c1", "张三", 1, "D01"},
+            {"c2", "李四", 1, "D01"},    {"a1", "赵财富", 4, "D01"}, {"k1", "客服", 3, "D01"},
             {"e9", "北京专家", 2, "D02"}};
         for (const auto& [Id, Name, Type, Dept] : Accounts)
             Exec(QStringLiteral("INSERT INTO t_operator (OperID, OperName, Type, DeptID) "
                                 "VALUES (?, ?, ?, ?)"),
-                 {QString::fromLatin1(Id), QString::fromUtf8(Name), Type, QString::fromLatin1(Dept)});
+                 {QString::fromLatin1(Id), QString::fromUtf8(Name), Type,
+                  QString::fromLatin1(Dept)});
         const std::tuple<const char*, const char*, int, const char*, const char*> Experts[] = {
             {"e1", "D01", 0, "AU,CU", "2026-03-01 00:00:00"},
             {"gone", "D01", 2, "RB", "2026-03-02 00:00:00"},
@@ -80,7 +81,8 @@ TEST_P(ExpertStoreTest, ListsTheDepartmentsRecordsEvenWithoutTheirAccount)
         EXPECT_EQ(Listed(Kefu, Filter), QString::fromUtf8(Expected)) << Expected;
     TExpertFilter Dept;
     Dept.DeptID = QStringLiteral("D02");
-    EXPECT_EQ(Listed({QStringLiteral("admin"), 99, QString()}, Dept), QStringLiteral("e9:北京专家"));
+    EXPECT_EQ(Listed({QStringLiteral("admin"), 99, QString()}, Dept),
+              QStringLiteral("e9:北京专家"));
 
     QString Error;
     const auto Candidates = TExpertStore(Db(), Engine()).Candidates(Kefu, &Error);
@@ -102,8 +104,8 @@ TEST_P(ExpertStoreTest, RelationEditorsTickRelatedAccountsAndSavingClearsSubscri
     EXPECT_EQ(Store.Subscribers(QStringLiteral("e1"), &Error),
               (QList<std::pair<QString, QString>>{{QStringLiteral("c1"), QStringLiteral("张三")}}));
 
-    ASSERT_TRUE(Store.SaveAccountsOf(QStringLiteral("e1"), {QStringLiteral("c1"), QStringLiteral("c2")},
-                                     &Error))
+    ASSERT_TRUE(Store.SaveAccountsOf(QStringLiteral("e1"),
+                                     {QStringLiteral("c1"), QStringLiteral("c2")}, &Error))
         << Error.toStdString();
     EXPECT_EQ(Lines(Store.AccountsOf(QStringLiteral("e1"), &Error)),
               (QStringList{QStringLiteral("[x] 张三（c1）【没有订阅短信指令】"),

@@ -108,6 +108,7 @@ TEST_P(ExpertWindowTest, APhotoUploadedFromTheDialogIsStoredAndShownAsAPicture)
 {
     TfrmExpertEdit D(*Session, Files(), No("e1"));
     D.show();
+    ASSERT_TRUE(Settled(D));
     QString Chosen = Picture(QStringLiteral("big.png"), 204801);
     D.SetChooseFile([&Chosen](QWidget*) { return Chosen; });
     D.UploadPhoto();
@@ -143,6 +144,7 @@ TEST_P(ExpertWindowTest, TheDialogStaysUsableButCannotBeClosedOrSavedWhileAPhoto
     Mute.Port = Silent.serverPort();
     TfrmExpertEdit D(*Session, Mute, No("e1"));
     D.show();
+    ASSERT_TRUE(Settled(D));
     const QString Chosen = Picture(QStringLiteral("face.png"));
     D.SetChooseFile([&Chosen](QWidget*) { return Chosen; });
     QSignalSpy Finished(&D, &TfrmExpertEdit::UploadFinished);
@@ -188,6 +190,7 @@ TEST_P(ExpertWindowTest, TheDialogStaysUsableButCannotBeClosedOrSavedWhileAPhoto
 TEST_P(ExpertWindowTest, NewRecordsNeedANameAndARegistrationDayAndHaveNoPhotoButton)
 {
     TfrmExpertEdit D(*Session, Files(), 0);
+    ASSERT_TRUE(Settled(D));
     EXPECT_TRUE(D.PhotoButton()->isHidden());
     D.Confirm();
     EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("姓名必须填写！")});
@@ -219,6 +222,7 @@ TEST_P(ExpertWindowTest, DeletingTakesRecordsWithTheirFilesOnlyWhileTheServerAns
     TfrmExpert W(*Session, Files(), QStringLiteral("【测试】"));
     W.setAttribute(Qt::WA_DeleteOnClose, false);
     W.show();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(W.windowTitle(), QStringLiteral("【测试】专家管理"));
     EXPECT_EQ(W.CountText(), QStringLiteral("专家总数 2"));
     // A record whose account is gone is listed with an empty nickname.
@@ -232,12 +236,14 @@ TEST_P(ExpertWindowTest, DeletingTakesRecordsWithTheirFilesOnlyWhileTheServerAns
     Site.write(QStringLiteral("expert/") + QString::number(No("e1")) + QStringLiteral(".jpg"),
                "jpg");
     W.Search();
+    ASSERT_TRUE(Settled(W));
     for (int R = 0; R < 2; ++R)
         W.Grid()->selectionModel()->select(W.Model()->index(R, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     Ftp.setRefusedLogins(-1);
     Boxes.Answers = {true};
     W.DeleteSelected();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(
         Boxes.Entries().value(0).Text,
         QStringLiteral("您正在删除2条专家记录，该专家的所有跟进信息也将被删除，确认要删除吗？"));
@@ -252,6 +258,7 @@ TEST_P(ExpertWindowTest, DeletingTakesRecordsWithTheirFilesOnlyWhileTheServerAns
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     Boxes.Answers = {true};
     W.DeleteSelected();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(Boxes.Entries().size(), 1);
     EXPECT_EQ(W.CountText(), QStringLiteral("专家总数 0"));
     EXPECT_TRUE(QDir(Site.file(QStringLiteral("expert"))).isEmpty());
@@ -280,6 +287,7 @@ TEST_P(ExpertWindowTest, DeletingIsWholeForTheRecordsAndNamesTheFilesLeft)
                             "WHEN OLD.operid = 'gone' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     }
     W.Search();
+    ASSERT_TRUE(Settled(W));
     auto SelectAll = [&] {
         for (int R = 0; R < W.Model()->rowCount(); ++R)
             W.Grid()->selectionModel()->select(
@@ -288,6 +296,7 @@ TEST_P(ExpertWindowTest, DeletingIsWholeForTheRecordsAndNamesTheFilesLeft)
     SelectAll();
     Boxes.Answers = {true};
     W.DeleteSelected();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(Boxes.Entries().value(1).Kind, TMessageKind::Error);
     EXPECT_TRUE(Boxes.Entries().value(1).Text.contains(QStringLiteral("refused")));
     EXPECT_EQ(W.CountText(), QStringLiteral("专家总数 2"));
@@ -300,10 +309,12 @@ TEST_P(ExpertWindowTest, DeletingIsWholeForTheRecordsAndNamesTheFilesLeft)
     Exec(QStringLiteral("UPDATE t_expert SET Photo = 'sub/7.jpg' WHERE operid = 'gone'"));
     Site.write(QStringLiteral("expert/sub/7.jpg"), "jpg");
     W.Search();
+    ASSERT_TRUE(Settled(W));
     SelectAll();
     Boxes.Clear();
     Boxes.Answers = {true};
     W.DeleteSelected();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(W.CountText(), QStringLiteral("专家总数 0"));
     ASSERT_EQ(Boxes.Entries().size(), 2);
     EXPECT_EQ(Boxes.Entries()[1].Kind, TMessageKind::Warning);
@@ -319,6 +330,7 @@ TEST_P(ExpertWindowTest, RelationEditorSubscribesOnlyTickedExpertsAndSavingClear
 {
     TfrmRelations Experts(*Session, TfrmRelations::TKind::Experts, QStringLiteral("c1"));
     EXPECT_EQ(Experts.windowTitle(), QStringLiteral("专家列表"));
+    ASSERT_TRUE(Settled(Experts));
     ASSERT_EQ(Experts.List()->count(), 2);
     EXPECT_EQ(Experts.List()->item(0)->text(), QStringLiteral("王金山（e1）【已经订阅短信指令】"));
     Experts.List()->setCurrentRow(1);
@@ -326,13 +338,16 @@ TEST_P(ExpertWindowTest, RelationEditorSubscribesOnlyTickedExpertsAndSavingClear
     EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("请选择关联后再订阅短信指令！")});
     Experts.List()->item(1)->setCheckState(Qt::Checked);
     Experts.Save();
+    ASSERT_TRUE(Settled(Experts));
     EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM t_userrel WHERE custid = 'c1' "
                                     "AND GetSms = 0")),
               QStringLiteral("2"));
 
     TfrmRelations Again(*Session, TfrmRelations::TKind::Experts, QStringLiteral("c1"));
+    ASSERT_TRUE(Settled(Again));
     Again.List()->setCurrentRow(1);
     Again.Subscribe(true);
+    ASSERT_TRUE(Settled(Again));
     EXPECT_EQ(Again.List()->item(1)->text(), QStringLiteral("李德明（e2）【已经订阅短信指令】"));
     Shot(Again, QStringLiteral("backoffice-relations.png"));
 }
@@ -343,6 +358,7 @@ TEST_P(ExpertWindowTest, AnExpertSeesWhoSubscribedToHisInstructions)
                               {QStringLiteral("e1"), 2, QStringLiteral("D01")});
     ASSERT_TRUE(Expert.EnsureConnected(nullptr));
     TfrmSubscribers List(Expert);
+    ASSERT_TRUE(Settled(List));
     EXPECT_EQ(List.windowTitle(), QStringLiteral("已订阅短信指令的客户  共：1个"));
     ASSERT_EQ(List.List()->count(), 1);
     EXPECT_EQ(List.List()->item(0)->text(), QStringLiteral("张三（c1）"));

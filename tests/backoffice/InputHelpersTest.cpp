@@ -3,6 +3,8 @@
 
 #include "ui/backoffice/InputPanel.h"
 #include "ui/backoffice/TBackOfficeKeyFilter.h"
+#include "ui/backoffice/TBackOfficeSession.h"
+#include "ui/backoffice/TWindowJobs.h"
 #include "ui/backoffice/TfrmGoodsPicker.h"
 #include "ui/common/TRecordingMessageBoxService.h"
 
@@ -22,18 +24,24 @@
 namespace quillon::test {
 namespace {
 
-// Clicks the given buttons, by caption, in the modal dialog that opens next.
+// Clicks the given buttons, by caption, in the modal dialog that opens next (once what it
+// shows has been read on the worker).
 void ClickInNextDialog(QStringList Captions)
 {
-    QTimer::singleShot(0, [Captions] {
+    auto* Poll = new QTimer;
+    QObject::connect(Poll, &QTimer::timeout, [Poll, Captions] {
         QWidget* Dialog = QApplication::activeModalWidget();
-        ASSERT_NE(Dialog, nullptr);
+        if (!Dialog)
+            return;
+        Poll->deleteLater();
+        Poll->stop();
         for (const QString& C : Captions) {
             auto* Button = Dialog->findChild<QPushButton*>(C);
             ASSERT_NE(Button, nullptr) << C.toStdString();
             Button->click();
         }
     });
+    Poll->start(5);
 }
 
 class GoodsPickerTest : public BackOfficeTest
@@ -50,7 +58,26 @@ protected:
             Exec(QStringLiteral(
                      "INSERT INTO t_goods (TypeEN, Type, Unit, Belong) VALUES (?, ?, '10', ?)"),
                  {QString::fromUtf8(Code), QString::fromUtf8(Name), QString::fromUtf8(Exchange)});
+        Session = std::make_unique<TBackOfficeSession>(
+            Settings(), nullptr, TBackOfficeViewer{QStringLiteral("admin"), 99, {}});
+        ASSERT_TRUE(Session->EnsureConnected(nullptr));
     }
+
+    // What the picker gives back, with the names shown beside it as "codes|names"; "none"
+    // when it gave nothing back.
+    QString Pick(const QString& Given)
+    {
+        QWidget Window;
+        TWindowJobs Jobs(*Session, &Window);
+        QString Result = QStringLiteral("none");
+        PickGoodsCodes(Jobs, Given, &Window, [&Result](const QString& Codes, const QString& Names) {
+            Result = Codes + QLatin1Char('|') + Names;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Jobs.IsBusy(); }, WaitMs));
+        return Result;
+    }
+
+    std::unique_ptr<TBackOfficeSession> Session;
 };
 
 TEST_P(GoodsPickerTest, TicksTheGivenCodesAndReturnsTheChoiceInListOrder)
@@ -62,16 +89,15 @@ TEST_P(GoodsPickerTest, TicksTheGivenCodesAndReturnsTheChoiceInListOrder)
         const char* Expected;
     } Cases[] = {
         // The list runs by exchange then code: 上期所 AU, RB, then 大商所 M.
-        {{QStringLiteral("确认")}, "m rb, au", "AU,RB,M"},
-        {{QStringLiteral("全选"), QStringLiteral("确认")}, "", "AU,RB,M"},
-        {{QStringLiteral("取消"), QStringLiteral("确认")}, "RB,M", ""},
-        {{QStringLiteral("全选"), QStringLiteral("退出")}, "RB, nosuch", "RB, nosuch"},
-        {{QStringLiteral("确认")}, "nosuch", ""},
+        {{QStringLiteral("确认")}, "m rb, au", "AU,RB,M|黄金,螺纹钢,豆粕"},
+        {{QStringLiteral("全选"), QStringLiteral("确认")}, "", "AU,RB,M|黄金,螺纹钢,豆粕"},
+        {{QStringLiteral("取消"), QStringLiteral("确认")}, "RB,M", "|"},
+        {{QStringLiteral("全选"), QStringLiteral("退出")}, "RB, nosuch", "RB, nosuch|螺纹钢"},
+        {{QStringLiteral("确认")}, "nosuch", "|"},
     };
     for (const auto& C : Cases) {
         ClickInNextDialog(C.Clicks);
-        EXPECT_EQ(PickGoodsCodes(Db(), QString::fromUtf8(C.Given), nullptr),
-                  QString::fromUtf8(C.Expected))
+        EXPECT_EQ(Pick(QString::fromUtf8(C.Given)), QString::fromUtf8(C.Expected))
             << C.Given << " then " << C.Clicks.join(QLatin1Char(' ')).toStdString();
     }
 }
@@ -79,11 +105,11 @@ TEST_P(GoodsPickerTest, TicksTheGivenCodesAndReturnsTheChoiceInListOrder)
 TEST_P(GoodsPickerTest, ReadsGoodsAddedSinceTheLastTime)
 {
     ClickInNextDialog({QStringLiteral("全选"), QStringLiteral("确认")});
-    EXPECT_EQ(PickGoodsCodes(Db(), QString(), nullptr), QStringLiteral("AU,RB,M"));
+    EXPECT_EQ(Pick(QString()), QStringLiteral("AU,RB,M|黄金,螺纹钢,豆粕"));
     Exec(QStringLiteral("INSERT INTO t_goods (TypeEN, Type, Unit, Belong) VALUES "
                         "('CU', '铜', '5', '上期所')"));
     ClickInNextDialog({QStringLiteral("全选"), QStringLiteral("确认")});
-    EXPECT_EQ(PickGoodsCodes(Db(), QString(), nullptr), QStringLiteral("AU,CU,RB,M"));
+    EXPECT_EQ(Pick(QString()), QStringLiteral("AU,CU,RB,M|黄金,铜,螺纹钢,豆粕"));
 }
 
 QUILLON_BACKOFFICE_ENGINES(GoodsPickerTest);

@@ -28,9 +28,8 @@ protected:
         for (const auto& [Id, Type, Dept, Mobile, Reg] : Accounts)
             Exec(QStringLiteral("INSERT INTO t_operator (OperID, OperName, Type, DeptID, Mobile1, "
                                 "RegDate, UseFlag) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {QString::fromLatin1(Id), QString::fromLatin1(Id), Type,
-                  QString::fromLatin1(Dept), QString::fromLatin1(Mobile),
-                  QString::fromLatin1(Reg), true});
+                 {QString::fromLatin1(Id), QString::fromLatin1(Id), Type, QString::fromLatin1(Dept),
+                  QString::fromLatin1(Mobile), QString::fromLatin1(Reg), true});
         Exec(QStringLiteral("INSERT INTO t_expert (operid, DeptID, ExpName) "
                             "VALUES ('zhuanjia01', 'D01', '王')"));
         Exec(QStringLiteral("INSERT INTO t_userrel (expertid, custid, GetSms) VALUES "
@@ -84,11 +83,15 @@ TEST_P(OperatorTest, DeletingAnExpertTakesEveryRelationOfItButKeepsItsRecord)
     QString Error;
     ASSERT_TRUE(TOperatorStore(Db()).Delete(QStringLiteral("zhuanjia01"), &Error))
         << Error.toStdString();
-    EXPECT_EQ(TSqlStatement(QStringLiteral("SELECT COUNT(*) FROM t_userrel")).Scalar(Db(), &Error).toInt(),
+    EXPECT_EQ(TSqlStatement(QStringLiteral("SELECT COUNT(*) FROM t_userrel"))
+                  .Scalar(Db(), &Error)
+                  .toInt(),
               1);
     EXPECT_EQ(TSqlStatement(QStringLiteral("SELECT custid FROM t_userrel")).Scalar(Db(), &Error),
               QVariant(QStringLiteral("kehu01")));
-    EXPECT_EQ(TSqlStatement(QStringLiteral("SELECT COUNT(*) FROM t_expert")).Scalar(Db(), &Error).toInt(), 1);
+    EXPECT_EQ(
+        TSqlStatement(QStringLiteral("SELECT COUNT(*) FROM t_expert")).Scalar(Db(), &Error).toInt(),
+        1);
     EXPECT_FALSE(TOperatorStore(Db()).Exists(QStringLiteral("zhuanjia01"), &Error));
 }
 
@@ -106,8 +109,10 @@ TEST_P(OperatorTest, NewAccountsMayLogInAndEditsWriteOnlyThePanelsColumns)
                              {QStringLiteral("EnumModule"), QStringLiteral("0,21")},
                              {QStringLiteral("password"), QStringLiteral("never written")}};
     ASSERT_TRUE(Store.Save(true, QStringLiteral("new.one"), Fields, &Error)) << Error.toStdString();
-    EXPECT_TRUE(Store.MobileTaken(QStringLiteral("13900000001"), QStringLiteral("new.one"), &Error));
-    EXPECT_FALSE(Store.MobileTaken(QStringLiteral("13900000002"), QStringLiteral("kefu02"), &Error));
+    EXPECT_TRUE(
+        Store.MobileTaken(QStringLiteral("13900000001"), QStringLiteral("new.one"), &Error));
+    EXPECT_FALSE(
+        Store.MobileTaken(QStringLiteral("13900000002"), QStringLiteral("kefu02"), &Error));
     QSqlQuery Q;
     ASSERT_TRUE((TSqlStatement(QStringLiteral("SELECT OperName, UseFlag, password, EnumModule, "
                                               "RegDate, VipSDate FROM t_operator WHERE OperID = ?"),

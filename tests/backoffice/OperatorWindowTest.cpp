@@ -120,6 +120,7 @@ TEST_P(OperatorWindowTest, CustomerServiceAddsAnAccountOfItsDepartmentWithItsMod
     Id->setText(QStringLiteral("guwen.09"));
     Type(W.Fields(), "Mobile1", QStringLiteral("139000001")); // kefu01's
     W.Button(QStringLiteral("权限"))->click();
+    ASSERT_TRUE(Settled(W));
     EXPECT_EQ(Offered, (QStringList{QStringLiteral("用户管理"), QStringLiteral("客户管理")}));
     W.Save();
     ASSERT_TRUE(Settled(W));
@@ -329,6 +330,7 @@ TEST_P(OperatorWindowTest, OwnPasswordNeedsTwoIdenticalEntriesAndIsStoredTrimmed
         D.NewPassword()->setText(QString::fromUtf8(C.New));
         D.Confirm()->setText(QString::fromUtf8(C.Confirm));
         D.ChangeButton()->click();
+        ASSERT_TRUE(Settled(D));
         ASSERT_EQ(Boxes.Entries().size(), 1) << C.New << "/" << C.Confirm;
         const auto& Box = Boxes.Entries()[0];
         if (C.Box) {

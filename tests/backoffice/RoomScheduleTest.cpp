@@ -10,18 +10,22 @@ using RoomScheduleTest = BackOfficeTest;
 
 int Rooms(QSqlDatabase Db)
 {
-    return TSqlStatement(QStringLiteral("SELECT COUNT(*) FROM T_ChatRoom")).Scalar(Db, nullptr).toInt();
+    return TSqlStatement(QStringLiteral("SELECT COUNT(*) FROM T_ChatRoom"))
+        .Scalar(Db, nullptr)
+        .toInt();
 }
 
 TEST_P(RoomScheduleTest, RowsAreWrittenWhenSubmittedAndComeBackAsWritten)
 {
-    Exec(QStringLiteral("INSERT INTO T_ChatRoom (RoomName, UserID, RoomPwd, PVisits) VALUES (?, ?, ?, ?)"),
+    Exec(QStringLiteral(
+             "INSERT INTO T_ChatRoom (RoomName, UserID, RoomPwd, PVisits) VALUES (?, ?, ?, ?)"),
          {QStringLiteral("黄金课堂"), QStringLiteral("zhuanjia01"), QStringLiteral("old"), 7});
     TRoomScheduleModel Model{TRoomScheduleStore(Db())};
     QString Error;
     ASSERT_TRUE(Model.Load(&Error)) << Error.toStdString();
     ASSERT_EQ(Model.rowCount(), 1);
-    EXPECT_EQ(Model.headerData(TRoomScheduleModel::ColSDate, Qt::Horizontal, Qt::DisplayRole), "课程开始时间");
+    EXPECT_EQ(Model.headerData(TRoomScheduleModel::ColSDate, Qt::Horizontal, Qt::DisplayRole),
+              "课程开始时间");
     EXPECT_FALSE(Model.flags(Model.index(0, TRoomScheduleModel::ColRoomID)) & Qt::ItemIsEditable);
     const QModelIndex Pwd = Model.index(0, TRoomScheduleModel::ColRoomPwd);
     EXPECT_EQ(Model.data(Pwd, Qt::DisplayRole), "******");
@@ -32,10 +36,13 @@ TEST_P(RoomScheduleTest, RowsAreWrittenWhenSubmittedAndComeBackAsWritten)
     const QString Hostile = QStringLiteral("x'); DROP TABLE T_ChatRoom; --");
     ASSERT_TRUE(Model.setData(Model.index(0, TRoomScheduleModel::ColSDate), Start, Qt::EditRole));
     ASSERT_TRUE(Model.setData(Pwd, QStringLiteral("new"), Qt::EditRole));
-    ASSERT_TRUE(Model.setData(Model.index(0, TRoomScheduleModel::ColRoomMark), Hostile, Qt::EditRole));
+    ASSERT_TRUE(
+        Model.setData(Model.index(0, TRoomScheduleModel::ColRoomMark), Hostile, Qt::EditRole));
     const int Added = Model.AppendRow();
-    ASSERT_TRUE(Model.setData(Model.index(Added, TRoomScheduleModel::ColRoomName), QStringLiteral("白银"), Qt::EditRole));
-    EXPECT_EQ(TSqlStatement(QStringLiteral("SELECT RoomPwd FROM T_ChatRoom")).Scalar(Db(), nullptr), "old");
+    ASSERT_TRUE(Model.setData(Model.index(Added, TRoomScheduleModel::ColRoomName),
+                              QStringLiteral("白银"), Qt::EditRole));
+    EXPECT_EQ(TSqlStatement(QStringLiteral("SELECT RoomPwd FROM T_ChatRoom")).Scalar(Db(), nullptr),
+              "old");
     ASSERT_TRUE(Model.SubmitRow(0, &Error)) << Error.toStdString();
     ASSERT_TRUE(Model.SubmitRow(Added, &Error)) << Error.toStdString();
     EXPECT_FALSE(Model.IsDirty(0));

@@ -16,7 +16,8 @@ using RoomScheduleWindowTest = BackOfficeTest;
 
 QString Name(QSqlDatabase Db, int RoomID)
 {
-    return TSqlStatement(QStringLiteral("SELECT RoomName FROM T_ChatRoom WHERE RoomID = ?"), {RoomID})
+    return TSqlStatement(QStringLiteral("SELECT RoomName FROM T_ChatRoom WHERE RoomID = ?"),
+                         {RoomID})
         .Scalar(Db, nullptr)
         .toString();
 }
@@ -24,7 +25,8 @@ QString Name(QSqlDatabase Db, int RoomID)
 TEST_P(RoomScheduleWindowTest, LeavingARowWritesItAndInsertAddsOne)
 {
     for (const char* Room : {"甲", "乙"})
-        Exec(QStringLiteral("INSERT INTO T_ChatRoom (RoomName) VALUES (?)"), {QString::fromUtf8(Room)});
+        Exec(QStringLiteral("INSERT INTO T_ChatRoom (RoomName) VALUES (?)"),
+             {QString::fromUtf8(Room)});
     TRecordingMessageBoxService Boxes;
     TfrmRoomSchedule Window(Db(), Boxes);
     Window.show();
@@ -34,7 +36,8 @@ TEST_P(RoomScheduleWindowTest, LeavingARowWritesItAndInsertAddsOne)
     const int First = Model->Row(0).RoomID;
 
     Grid->setCurrentIndex(Model->index(0, TRoomScheduleModel::ColRoomName));
-    Model->setData(Model->index(0, TRoomScheduleModel::ColRoomName), QStringLiteral("甲班"), Qt::EditRole);
+    Model->setData(Model->index(0, TRoomScheduleModel::ColRoomName), QStringLiteral("甲班"),
+                   Qt::EditRole);
     EXPECT_EQ(Name(Db(), First), QStringLiteral("甲"));
     Grid->setCurrentIndex(Model->index(1, TRoomScheduleModel::ColRoomName));
     EXPECT_EQ(Name(Db(), First), QStringLiteral("甲班"));
@@ -42,10 +45,12 @@ TEST_P(RoomScheduleWindowTest, LeavingARowWritesItAndInsertAddsOne)
     QTest::keyClick(Grid, Qt::Key_Insert);
     ASSERT_EQ(Model->rowCount(), 3);
     EXPECT_EQ(Grid->currentIndex().row(), 2);
-    Model->setData(Model->index(2, TRoomScheduleModel::ColRoomName), QStringLiteral("丙"), Qt::EditRole);
+    Model->setData(Model->index(2, TRoomScheduleModel::ColRoomName), QStringLiteral("丙"),
+                   Qt::EditRole);
     if (Engine() == TBackOfficeEngine::SQLite) {
         QDir().mkpath(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots"));
-        EXPECT_TRUE(Window.grab().save(QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/TfrmRoomSchedule.png")));
+        EXPECT_TRUE(Window.grab().save(
+            QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/TfrmRoomSchedule.png")));
     }
     // Closing keeps the row being edited.
     Window.accept();

@@ -77,13 +77,14 @@ TEST_F(BackOfficeAccountFlowTest, AnAccountMadeInTheBackOfficeLogsInWithItsModul
             Expected << Item.Caption;
     ASSERT_GE(Expected.size(), 3);
 
-    TBackOfficeSession Staff(Office, nullptr,
-                             {QStringLiteral("kefu01"), 3, QStringLiteral("D01")});
+    TBackOfficeSession Staff(Office, nullptr, {QStringLiteral("kefu01"), 3, QStringLiteral("D01")});
     ASSERT_TRUE(Staff.EnsureConnected(nullptr));
     QStringList Offered;
     {
-        TfrmOperator W(Staff, TickingEditor({QStringLiteral("专家课堂"), QStringLiteral("客户管理")},
-                                            &Offered, Items));
+        TfrmOperator W(Staff,
+                       TickingEditor({QStringLiteral("专家课堂"), QStringLiteral("客户管理")},
+                                     &Offered, Items));
+        ASSERT_TRUE(QTest::qWaitFor([&W] { return !W.IsBusy(); }, WaitMs));
         W.Add();
         static_cast<QLineEdit*>(W.Fields().Widget(QStringLiteral("OperID")))
             ->setText(QStringLiteral("zhang01"));
@@ -94,6 +95,7 @@ TEST_F(BackOfficeAccountFlowTest, AnAccountMadeInTheBackOfficeLogsInWithItsModul
             Box->setCurrentIndex(Box->findData(QLatin1String(Id)));
         }
         W.Button(QStringLiteral("权限"))->click();
+        ASSERT_TRUE(QTest::qWaitFor([&W] { return !W.IsBusy(); }, WaitMs));
         W.Save();
         ASSERT_TRUE(QTest::qWaitFor([&W] { return !W.IsBusy(); }, WaitMs));
         ASSERT_EQ(W.CurrentOperID(), QStringLiteral("zhang01"));
@@ -101,8 +103,8 @@ TEST_F(BackOfficeAccountFlowTest, AnAccountMadeInTheBackOfficeLogsInWithItsModul
         ASSERT_TRUE(QTest::qWaitFor([&W] { return !W.IsBusy(); }, WaitMs));
     }
     EXPECT_EQ(Offered, Expected);
-    EXPECT_TRUE(Boxes.Contains(
-        QStringLiteral("密码已被初始化为 Init#2026，请重新登录后修改为新的密码！")));
+    EXPECT_TRUE(
+        Boxes.Contains(QStringLiteral("密码已被初始化为 Init#2026，请重新登录后修改为新的密码！")));
     QString Error;
     EXPECT_EQ(TSqlStatement(QStringLiteral("SELECT EnumModule FROM t_operator WHERE OperID = ?"),
                             {QStringLiteral("zhang01")})
@@ -125,6 +127,7 @@ TEST_F(BackOfficeAccountFlowTest, AnAccountMadeInTheBackOfficeLogsInWithItsModul
     Change.NewPassword()->setText(QStringLiteral(" New#Pass "));
     Change.Confirm()->setText(QStringLiteral(" New#Pass "));
     Change.ChangeButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&Change] { return !Change.IsBusy(); }, WaitMs));
     ASSERT_EQ(Change.result(), QDialog::Accepted);
     EXPECT_NE(LoginError(QStringLiteral("zhang01"), QStringLiteral("Init#2026")), 0);
     EXPECT_EQ(LoginError(QStringLiteral("zhang01"), QStringLiteral("New#Pass")), 0);

@@ -70,8 +70,8 @@ void TBackOfficeLauncher::RetireSession()
     // The previous viewer's windows close. One may be inside a dialog of its own, so each goes
     // later, and the session it works on stays until the last of them is gone.
     const std::shared_ptr<TBackOfficeSession> Old(std::move(FSession));
-    for (QWidget* Window : {static_cast<QWidget*>(FCustomers.data()),
-                            static_cast<QWidget*>(FExperts.data())}) {
+    for (QWidget* Window :
+         {static_cast<QWidget*>(FCustomers.data()), static_cast<QWidget*>(FExperts.data())}) {
         if (!Window)
             continue;
         QObject::connect(Window, &QObject::destroyed, [Old] {});

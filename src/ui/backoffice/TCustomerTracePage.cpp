@@ -17,14 +17,14 @@ TCustomerTracePage::TCustomerTracePage(TBackOfficeSession& Session, int CustNo,
                                        const QString& Header, QWidget* Parent)
     : QWidget(Parent), FSession(Session), FCustNo(CustNo)
 {
-    auto* Name = new QLabel(Header, this);
-    Name->setObjectName(QStringLiteral("header"));
-    Name->setTextFormat(Qt::PlainText);
+    FHeader = new QLabel(Header, this);
+    FHeader->setObjectName(QStringLiteral("header"));
+    FHeader->setTextFormat(Qt::PlainText);
     auto* Add = new QPushButton(QStringLiteral("新增"), this);
     connect(Add, &QPushButton::clicked, this, &TCustomerTracePage::AddTrace);
     FCount = new QLabel(this);
     auto* Top = new QHBoxLayout;
-    Top->addWidget(Name, 1);
+    Top->addWidget(FHeader, 1);
     Top->addWidget(Add);
     Top->addWidget(new QLabel(QStringLiteral("跟进次数"), this));
     Top->addWidget(FCount);
@@ -55,13 +55,31 @@ TCustomerTracePage::TCustomerTracePage(TBackOfficeSession& Session, int CustNo,
     Reload();
 }
 
+void TCustomerTracePage::SetHeader(const QString& Header)
+{
+    FHeader->setText(Header);
+}
+
 void TCustomerTracePage::Reload()
 {
-    TCustomerStore Store(FSession.Database().Database(), FSession.Database().Engine());
-    QString Error;
-    FTraces = Store.Traces(FCustNo, &Error);
-    if (!Error.isEmpty())
-        MessageBoxes().Error(Error, this);
+    using TLoaded = std::pair<QList<TCustTrace>, QString>;
+    FJobs.Load(
+        [CustNo = FCustNo, Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            TLoaded R;
+            R.first = TCustomerStore(Db, Engine).Traces(CustNo, &R.second);
+            return R;
+        },
+        [this](const TLoaded& R) {
+            if (!R.second.isEmpty())
+                MessageBoxes().Error(R.second, this);
+            else
+                Show(R.first);
+        });
+}
+
+void TCustomerTracePage::Show(const QList<TCustTrace>& Traces)
+{
+    FTraces = Traces;
     FGrid->setRowCount(int(FTraces.size()));
     for (int R = 0; R < FTraces.size(); ++R) {
         FGrid->setItem(
@@ -102,14 +120,21 @@ void TCustomerTracePage::EditCurrent()
 void TCustomerTracePage::DeleteCurrent()
 {
     const int Row = FGrid->currentRow();
-    if (Row < 0 || Row >= FTraces.size())
+    if (Row < 0 || Row >= FTraces.size() || FJobs.IsWriting())
         return;
     if (!MessageBoxes().AskYesNo(MsgCaption::Delete, QStringLiteral("您正在删除一条记录!"), this))
         return;
-    TCustomerStore Store(FSession.Database().Database(), FSession.Database().Engine());
-    QString Error;
-    if (!Store.DeleteTrace(FTraces[Row].No, &Error))
-        MessageBoxes().Error(Error, this);
-    FChanged = true;
-    Reload();
+    FJobs.Write(
+        [No = FTraces[Row].No, Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            QString Error;
+            TCustomerStore(Db, Engine).DeleteTrace(No, &Error);
+            return Error;
+        },
+        [this](bool Ok) {
+            // A delete that failed changed nothing, and the table may still be held.
+            if (!Ok)
+                return;
+            FChanged = true;
+            Reload();
+        });
 }

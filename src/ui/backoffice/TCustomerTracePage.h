@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backoffice/TCustomerStore.h"
+#include "ui/backoffice/TWindowJobs.h"
 
 #include <QWidget>
 
@@ -26,17 +27,23 @@ public:
     QAction* EditAction() const { return FEdit; }
     QAction* DeleteAction() const { return FDelete; }
     bool Changed() const { return FChanged; }
+    // The customer's name or company, once the record is read.
+    void SetHeader(const QString& Header);
+    bool IsBusy() const { return FJobs.IsBusy(); }
 
 private:
     void Reload();
+    void Show(const QList<TCustTrace>& Traces);
     void Open(const TCustTrace& Trace);
 
     TBackOfficeSession& FSession;
     int FCustNo;
     QList<TCustTrace> FTraces;
     QTableWidget* FGrid = nullptr;
+    QLabel* FHeader = nullptr;
     QLabel* FCount = nullptr;
     QAction* FEdit = nullptr;
     QAction* FDelete = nullptr;
     bool FChanged = false;
+    TWindowJobs FJobs{FSession, this};
 };

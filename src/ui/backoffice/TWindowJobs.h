@@ -33,6 +33,19 @@ public:
                               });
     }
 
+    // Job(QSqlDatabase) on the worker; Done(result) on the window whatever it loads meanwhile:
+    // for what a window reads once (lookups, a record) beside its list. Jobs run in the order
+    // given, so a read asked for before a Load is shown before it.
+    template <class TJob, class TDone> void Read(TJob Job, TDone Done)
+    {
+        Busy(true);
+        FSession.Worker().Run(FWindow, std::move(Job),
+                              [this, Done = std::move(Done)](auto Result) mutable {
+                                  Busy(false);
+                                  Done(std::move(Result));
+                              });
+    }
+
     // Job(QSqlDatabase) returns the error, if any, which is shown before Done(Ok). Ignored
     // while another change is on its way, so a second click cannot write twice.
     bool Write(std::function<QString(QSqlDatabase)> Job, std::function<void(bool Ok)> Done);

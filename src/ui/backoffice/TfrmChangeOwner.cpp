@@ -21,9 +21,20 @@ TfrmChangeOwner::TfrmChangeOwner(TBackOfficeSession& Session, QList<int> Nos,
     FOwner = new QComboBox(this);
     FOwner->setObjectName(QStringLiteral("owner"));
     FOwner->addItem(QString());
-    TCustomerStore Store(Session.Database().Database(), Session.Database().Engine());
-    for (const TStaffAccount& A : Store.OwnerCandidates(Session.Viewer(), nullptr))
-        FOwner->addItem(QStringLiteral("%1 %2 %3").arg(A.OperID, A.OperName, A.DeptID), A.OperID);
+    using TLoaded = std::pair<QList<TStaffAccount>, QString>;
+    FJobs.Load(
+        [Viewer = Session.Viewer(), Engine = Session.Database().Engine()](QSqlDatabase Db) {
+            TLoaded R;
+            R.first = TCustomerStore(Db, Engine).OwnerCandidates(Viewer, &R.second);
+            return R;
+        },
+        [this](const TLoaded& R) {
+            if (!R.second.isEmpty())
+                MessageBoxes().Error(R.second, this);
+            for (const TStaffAccount& A : R.first)
+                FOwner->addItem(QStringLiteral("%1 %2 %3").arg(A.OperID, A.OperName, A.DeptID),
+                                A.OperID);
+        });
     auto* Ok = new QPushButton(QStringLiteral("确认"), this);
     auto* Cancel = new QPushButton(QStringLiteral("取消"), this);
     connect(Ok, &QPushButton::clicked, this, &TfrmChangeOwner::Confirm);

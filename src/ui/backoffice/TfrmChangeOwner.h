@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/backoffice/TWindowJobs.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -17,9 +19,12 @@ public:
 
     QComboBox* OwnerBox() const { return FOwner; }
     void Confirm();
+    // While the owners are read.
+    bool IsBusy() const { return FJobs.IsBusy(); }
 
 private:
     TBackOfficeSession& FSession;
     QList<int> FNos;
     QComboBox* FOwner = nullptr;
+    TWindowJobs FJobs{FSession, this};
 };

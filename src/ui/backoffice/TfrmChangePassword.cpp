@@ -49,12 +49,26 @@ void TfrmChangePassword::Change()
         return Refuse(QStringLiteral("密码不能为空，请重新输入！"));
     if (FNew->text() != FConfirm->text())
         return Refuse(QStringLiteral("您两次输入的新密码不一致，请重新输入！"));
-    QString Error;
-    if (!TOperatorStore(FSession.Database().Database())
-             .SetPassword(FSession.Viewer().UserID, FNew->text().trimmed(), &Error)) {
-        MessageBoxes().Error(Error, this);
+    if (FJobs.IsWriting())
         return;
-    }
-    MessageBoxes().Information(QStringLiteral("密码修改成功！"), this);
-    accept();
+    FJobs.Write(
+        [Id = FSession.Viewer().UserID, Password = FNew->text().trimmed()](QSqlDatabase Db) {
+            QString Error;
+            TOperatorStore(Db).SetPassword(Id, Password, &Error);
+            return Error;
+        },
+        [this](bool Ok) {
+            if (!Ok)
+                return;
+            MessageBoxes().Information(QStringLiteral("密码修改成功！"), this);
+            accept();
+        });
+}
+
+void TfrmChangePassword::done(int Result)
+{
+    // The new password is on its way: the dialog reports how it went.
+    if (FJobs.IsWriting())
+        return;
+    QDialog::done(Result);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/backoffice/TWindowJobs.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -21,12 +23,17 @@ public:
     QLineEdit* Confirm() const { return FConfirm; }
     QPushButton* ChangeButton() const { return FChange; }
 
-    // "修 改": accepts the dialog once the password is stored.
+    // "修 改": checks, then stores the password on the worker and accepts the dialog once
+    // it is stored.
     void Change();
+    bool IsBusy() const { return FJobs.IsBusy(); }
+    // Refused while the password is being stored.
+    void done(int Result) override;
 
 private:
     TBackOfficeSession& FSession;
     QLineEdit* FNew = nullptr;
     QLineEdit* FConfirm = nullptr;
     QPushButton* FChange = nullptr;
+    TWindowJobs FJobs{FSession, this};
 };

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -64,15 +65,30 @@ void TfrmCustTraceEdit::Confirm()
         FContent->setFocus();
         return;
     }
+    if (FJobs.IsWriting())
+        return;
     FTrace.Date = Date;
     FTrace.Content = Content;
-    TCustomerStore Store(FSession.Database().Database(), FSession.Database().Engine());
-    QString Error;
-    const auto No = Store.SaveTrace(FTrace, &Error);
-    if (!No) {
-        MessageBoxes().Error(Error, this);
+    // Written by the job before its end is delivered here.
+    const auto Saved = std::make_shared<int>(0);
+    FJobs.Write(
+        [Trace = FTrace, Saved, Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            QString Error;
+            if (const auto No = TCustomerStore(Db, Engine).SaveTrace(Trace, &Error))
+                *Saved = *No;
+            return Error;
+        },
+        [this, Saved](bool Ok) {
+            if (!Ok)
+                return;
+            FTrace.No = *Saved;
+            accept();
+        });
+}
+
+void TfrmCustTraceEdit::done(int Result)
+{
+    if (FJobs.IsWriting())
         return;
-    }
-    FTrace.No = *No;
-    accept();
+    QDialog::done(Result);
 }

@@ -2,8 +2,7 @@
 
 #include "backoffice/TCustomerListModel.h"
 #include "backoffice/TCustomerStore.h"
-#include "backoffice/TGoodsCatalog.h"
-#include "backoffice/TSqlStatement.h"
+#include "backoffice/TOperatorStore.h"
 #include "ui/backoffice/TBackOfficeKeyFilter.h"
 #include "ui/backoffice/TBackOfficeSession.h"
 #include "ui/backoffice/TCustomerSearchBar.h"
@@ -62,18 +61,8 @@ TfrmCustomer::TfrmCustomer(TBackOfficeSession& Session, const QString& TitlePref
     connect(FSearch, &TCustomerSearchBar::ChartClicked, this, &TfrmCustomer::ShowChart);
     connect(FSearch, &TCustomerSearchBar::GoodsClicked, this, &TfrmCustomer::PickGoods);
 
-    QList<std::pair<QString, QString>> Depts;
-    QSqlQuery Rows;
-    if (TSqlStatement(QStringLiteral("SELECT DeptID, DeptName FROM T_Dept ORDER BY DeptID"))
-            .Exec(Session.Database().Database(), Rows, nullptr))
-        while (Rows.next())
-            Depts.append({Rows.value(0).toString(), Rows.value(1).toString()});
-    FSearch->SetDepartments(Depts, Viewer.IsAdministrator());
     const bool Manages = Viewer.ManagesCustomers();
-    if (Manages) {
-        TCustomerStore Store(Session.Database().Database(), Session.Database().Engine());
-        FSearch->SetOwners(Store.OwnerCandidates(Viewer, nullptr), true);
-    }
+    LoadLookups();
     FSearch->Button(QStringLiteral("新增"))->setVisible(Manages);
     Reload();
     TBackOfficeKeyFilter::Install(this);
@@ -209,8 +198,34 @@ void TfrmCustomer::SortBy(int Column)
 
 void TfrmCustomer::PickGoods()
 {
-    const QString Codes = PickGoodsCodes(FSession.Database().Database(), FSearch->Goods(), this);
-    FSearch->SetGoods(Codes, GoodsCodesToNames(FSession.Database().Database(), Codes));
+    PickGoodsCodes(
+        FJobs, FSearch->Goods(), this,
+        [this](const QString& Codes, const QString& Names) { FSearch->SetGoods(Codes, Names); });
+}
+
+void TfrmCustomer::LoadLookups()
+{
+    struct TLookups
+    {
+        QList<std::pair<QString, QString>> Departments;
+        QList<TStaffAccount> Owners;
+        QString Error;
+    };
+    FJobs.Read(
+        [Viewer = FSession.Viewer(), Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            TLookups L;
+            L.Departments = TOperatorStore(Db).Departments(&L.Error);
+            if (L.Error.isEmpty() && Viewer.ManagesCustomers())
+                L.Owners = TCustomerStore(Db, Engine).OwnerCandidates(Viewer, &L.Error);
+            return L;
+        },
+        [this](const TLookups& L) {
+            if (!L.Error.isEmpty())
+                MessageBoxes().Error(L.Error, this);
+            FSearch->SetDepartments(L.Departments, FSession.Viewer().IsAdministrator());
+            if (FSession.Viewer().ManagesCustomers())
+                FSearch->SetOwners(L.Owners, true);
+        });
 }
 
 QList<int> TfrmCustomer::SelectedNos() const
@@ -220,11 +235,6 @@ QList<int> TfrmCustomer::SelectedNos() const
         Nos << FModel->NoAt(Row.row());
     std::sort(Nos.begin(), Nos.end());
     return Nos;
-}
-
-void TfrmCustomer::SelectNo(int No)
-{
-    ShowRow(FModel->RowOfNo(No));
 }
 
 void TfrmCustomer::ShowRow(int Row)

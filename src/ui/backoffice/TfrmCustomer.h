@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backoffice/TGridSortState.h"
+#include "ui/backoffice/TWindowJobs.h"
 
 #include <QList>
 #include <QWidget>
@@ -41,10 +42,8 @@ public:
     void ShowChart();
     void ShowReport();
     QList<int> SelectedNos() const;
-    // Selects the row of record No, reading pages up to it.
-    void SelectNo(int No);
-    // True while the list is being read or a change is being written.
-    bool IsBusy() const { return FBusy > 0; }
+    // True while the list or a lookup is being read or a change is being written.
+    bool IsBusy() const { return FBusy > 0 || FJobs.IsBusy(); }
 
 Q_SIGNALS:
     // A reload's result is on screen (a superseded one never is).
@@ -60,6 +59,8 @@ private:
     void ShowRow(int Row);
     void SortBy(int Column);
     void PickGoods();
+    // The department and owner boxes of the search bar.
+    void LoadLookups();
 
     TBackOfficeSession& FSession;
     TCustomerSearchBar* FSearch = nullptr;
@@ -72,4 +73,5 @@ private:
     // Only the newest reload is shown: the user may search again before a slow one ends.
     quint64 FLoadTicket = 0;
     int FBusy = 0;
+    TWindowJobs FJobs{FSession, this};
 };

@@ -65,34 +65,25 @@ TfrmCustomerEdit::TfrmCustomerEdit(TBackOfficeSession& Session, int No, bool Fol
     Layout->addWidget(FPages);
     Layout->addLayout(Buttons);
 
-    LoadLookups();
-    TCustomerStore Store(Session.Database().Database(), Session.Database().Engine());
-    QVariantMap Record;
     if (No == 0) {
-        Record = {{QStringLiteral("BOperID"), Session.Viewer().UserID},
-                  {QStringLiteral("RegDate"), QDate::currentDate().startOfDay()},
-                  {QStringLiteral("Property"), 0},
-                  {QStringLiteral("Sex"), true},
-                  {QStringLiteral("Mo"), 0},
-                  {QStringLiteral("Moneys"), 0},
-                  {QStringLiteral("IfTrade"), false},
-                  {QStringLiteral("IfTalvero"), false},
-                  {QStringLiteral("IfCapiManage"), false},
-                  {QStringLiteral("IfStock"), false}};
+        FFields.Load({{QStringLiteral("BOperID"), Session.Viewer().UserID},
+                      {QStringLiteral("RegDate"), QDate::currentDate().startOfDay()},
+                      {QStringLiteral("Property"), 0},
+                      {QStringLiteral("Sex"), true},
+                      {QStringLiteral("Mo"), 0},
+                      {QStringLiteral("Moneys"), 0},
+                      {QStringLiteral("IfTrade"), false},
+                      {QStringLiteral("IfTalvero"), false},
+                      {QStringLiteral("IfCapiManage"), false},
+                      {QStringLiteral("IfStock"), false}});
     } else {
-        QString Error;
-        Record = Store.LoadCustomer(No, &Error);
-        if (!Error.isEmpty())
-            MessageBoxes().Error(Error, this);
-        const bool Company = Record.value(QStringLiteral("Property")).toInt() != 0;
-        const QString Header =
-            Record.value(Company ? QStringLiteral("Corp") : QStringLiteral("CustName")).toString();
-        FTracePage = new TCustomerTracePage(Session, No, Header, this);
+        FTracePage = new TCustomerTracePage(Session, No, QString(), this);
         FPages->addTab(FTracePage, QStringLiteral("跟进资料"));
     }
-    FFields.Load(Record);
-    FGoods = Record.value(QStringLiteral("TradeGoods")).toString();
-    ShowGoodsNames();
+    const bool Manages = Session.Viewer().ManagesCustomers();
+    for (const char* Field : {"BOperID", "OperID"})
+        FFields.Widget(QString::fromLatin1(Field))->setEnabled(Manages);
+    Load();
     setFixedSize(sizeHint().expandedTo(QSize(820, 640)));
     TBackOfficeKeyFilter::Install(this);
     if (FollowUps && FTracePage)
@@ -183,30 +174,63 @@ QWidget* TfrmCustomerEdit::BuildBasicPage()
     return Page;
 }
 
-void TfrmCustomerEdit::LoadLookups()
+void TfrmCustomerEdit::Load()
 {
-    const TBackOfficeViewer& Viewer = FSession.Viewer();
-    TCustomerStore Store(FSession.Database().Database(), FSession.Database().Engine());
-    const bool Manages = Viewer.ManagesCustomers();
-    if (Manages)
-        FFields.SetLookupItems(QStringLiteral("BOperID"),
-                               Items(Store.OwnerCandidates(Viewer, nullptr), true));
-    FFields.SetLookupItems(QStringLiteral("OperID"),
-                           Items(Store.UnlinkedAccounts(Viewer, nullptr), false));
-    for (const char* Field : {"BOperID", "OperID"})
-        FFields.Widget(QString::fromLatin1(Field))->setEnabled(Manages);
-}
-
-void TfrmCustomerEdit::ShowGoodsNames()
-{
-    FGoodsNames->setText(
-        FGoods.isEmpty() ? QString() : GoodsCodesToNames(FSession.Database().Database(), FGoods));
+    struct TLoaded
+    {
+        QList<TStaffAccount> Owners, Unlinked;
+        QVariantMap Record;
+        QString GoodsNames, Error;
+    };
+    FJobs.Read(
+        [No = FNo, Viewer = FSession.Viewer(),
+         Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            TLoaded L;
+            TCustomerStore Store(Db, Engine);
+            if (Viewer.ManagesCustomers())
+                L.Owners = Store.OwnerCandidates(Viewer, &L.Error);
+            if (L.Error.isEmpty())
+                L.Unlinked = Store.UnlinkedAccounts(Viewer, &L.Error);
+            if (L.Error.isEmpty() && No != 0) {
+                L.Record = Store.LoadCustomer(No, &L.Error);
+                L.GoodsNames =
+                    GoodsCodesToNames(Db, L.Record.value(QStringLiteral("TradeGoods")).toString());
+            }
+            return L;
+        },
+        [this](const TLoaded& L) {
+            // Saving what was never read would blank the stored record.
+            if (!L.Error.isEmpty()) {
+                MessageBoxes().Error(L.Error, this);
+                return;
+            }
+            if (FSession.Viewer().ManagesCustomers())
+                FFields.SetLookupItems(QStringLiteral("BOperID"), Items(L.Owners, true));
+            FFields.SetLookupItems(QStringLiteral("OperID"), Items(L.Unlinked, false));
+            if (FNo != 0) {
+                FFields.Load(L.Record);
+                FGoods = L.Record.value(QStringLiteral("TradeGoods")).toString();
+                FGoodsNames->setText(L.GoodsNames);
+                const bool Company = L.Record.value(QStringLiteral("Property")).toInt() != 0;
+                FTracePage->SetHeader(
+                    L.Record.value(Company ? QStringLiteral("Corp") : QStringLiteral("CustName"))
+                        .toString());
+            }
+            FLoaded = true;
+        });
 }
 
 void TfrmCustomerEdit::PickGoods()
 {
-    FGoods = PickGoodsCodes(FSession.Database().Database(), FGoods, this);
-    ShowGoodsNames();
+    PickGoodsCodes(FJobs, FGoods, this, [this](const QString& Codes, const QString& Names) {
+        FGoods = Codes;
+        FGoodsNames->setText(Names);
+    });
+}
+
+bool TfrmCustomerEdit::IsBusy() const
+{
+    return FJobs.IsBusy() || (FTracePage && FTracePage->IsBusy());
 }
 
 bool TfrmCustomerEdit::TracesChanged() const
@@ -216,6 +240,8 @@ bool TfrmCustomerEdit::TracesChanged() const
 
 void TfrmCustomerEdit::Save()
 {
+    if (!FLoaded)
+        return;
     QVariantMap Values = FFields.Values();
     if (Values.value(QStringLiteral("CustName")).toString().trimmed().isEmpty() &&
         Values.value(QStringLiteral("Corp")).toString().trimmed().isEmpty()) {

@@ -29,14 +29,15 @@ public:
     // "确定": checks, asks, and saves on the worker; accepts the dialog once saved.
     void Save();
     void PickGoods();
-    bool IsBusy() const { return FJobs.IsBusy(); }
+    // While the record, its lookups or its follow-ups are read, or it is saved.
+    bool IsBusy() const;
     // Refused while the record is being saved.
     void done(int Result) override;
 
 private:
     QWidget* BuildBasicPage();
-    void LoadLookups();
-    void ShowGoodsNames();
+    // The owner and account lookups and the stored record, on the worker.
+    void Load();
 
     TBackOfficeSession& FSession;
     int FNo;
@@ -45,5 +46,7 @@ private:
     TCustomerTracePage* FTracePage = nullptr;
     QLineEdit* FGoodsNames = nullptr;
     QString FGoods;
+    // Until then "确定" does nothing.
+    bool FLoaded = false;
     TWindowJobs FJobs{FSession, this};
 };

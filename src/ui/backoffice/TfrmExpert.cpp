@@ -2,7 +2,6 @@
 
 #include "backoffice/TCodeTable.h"
 #include "backoffice/TExpertStore.h"
-#include "backoffice/TGoodsCatalog.h"
 #include "backoffice/TOperatorStore.h"
 #include "backoffice/TRecordTableModel.h"
 #include "ui/backoffice/RecordGrid.h"
@@ -22,6 +21,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <memory>
 
 TfrmExpert::TfrmExpert(TBackOfficeSession& Session, TExpertFileServer Files,
                        const QString& TitlePrefix, QWidget* Parent)
@@ -58,6 +58,7 @@ TfrmExpert::TfrmExpert(TBackOfficeSession& Session, TExpertFileServer Files,
     connect(FGrid, &QTableView::customContextMenuRequested, this,
             [this](const QPoint& At) { FRowMenu->popup(FGrid->viewport()->mapToGlobal(At)); });
     connect(FGrid, &QTableView::doubleClicked, this, &TfrmExpert::ViewCurrent);
+    LoadDepartments();
     Reload();
     TBackOfficeKeyFilter::Install(this);
     FNickName->setFocus();
@@ -86,9 +87,6 @@ QWidget* TfrmExpert::BuildSearchBar()
     FDept = new QComboBox(Bar);
     FDept->setToolTip(QStringLiteral("所属部门"));
     FDept->addItem(QString(), QString());
-    for (const auto& [Id, Name] :
-         TOperatorStore(FSession.Database().Database()).Departments(nullptr))
-        FDept->addItem(Name, Id);
     FDept->setVisible(FSession.Viewer().IsAdministrator());
     Layout->addWidget(FDept);
     auto* Search = new QPushButton(QStringLiteral("查询"), Bar);
@@ -109,8 +107,27 @@ QString TfrmExpert::CountText() const
 
 void TfrmExpert::PickGoods()
 {
-    FGoods = PickGoodsCodes(FSession.Database().Database(), FGoods, this);
-    FGoodsNames->setText(GoodsCodesToNames(FSession.Database().Database(), FGoods));
+    PickGoodsCodes(FJobs, FGoods, this, [this](const QString& Codes, const QString& Names) {
+        FGoods = Codes;
+        FGoodsNames->setText(Names);
+    });
+}
+
+void TfrmExpert::LoadDepartments()
+{
+    if (!FSession.Viewer().IsAdministrator())
+        return;
+    using TLoaded = std::pair<QList<std::pair<QString, QString>>, QString>;
+    FJobs.Read(
+        [](QSqlDatabase Db) {
+            TLoaded R;
+            R.first = TOperatorStore(Db).Departments(&R.second);
+            return R;
+        },
+        [this](const TLoaded& R) {
+            for (const auto& [Id, Name] : R.first)
+                FDept->addItem(Name, Id);
+        });
 }
 
 void TfrmExpert::Search()
@@ -118,7 +135,7 @@ void TfrmExpert::Search()
     Reload();
 }
 
-void TfrmExpert::Reload()
+void TfrmExpert::Reload(int Select)
 {
     TExpertFilter Filter;
     Filter.NickName = FNickName->text();
@@ -126,12 +143,26 @@ void TfrmExpert::Reload()
         Filter.TradeMethod = FTradeMethod->currentIndex() - 1;
     Filter.Goods = FGoods;
     Filter.DeptID = FDept->currentData().toString();
-    QString Error;
-    FModel->SetRows(TExpertStore(FSession.Database().Database(), FSession.Database().Engine())
-                        .List(FSession.Viewer(), Filter, &Error));
-    if (!Error.isEmpty())
-        MessageBoxes().Error(Error, this);
-    FCount->setText(CountText());
+    using TLoaded = std::pair<QList<QVariantMap>, QString>;
+    FCount->setText(QStringLiteral("正在查询…"));
+    FJobs.Load(
+        [Viewer = FSession.Viewer(), Filter,
+         Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            TLoaded R;
+            R.first = TExpertStore(Db, Engine).List(Viewer, Filter, &R.second);
+            return R;
+        },
+        [this, Select](const TLoaded& R) {
+            // A list that could not be read leaves the one shown, so the window stays usable.
+            if (R.second.isEmpty()) {
+                FModel->SetRows(R.first);
+                if (Select)
+                    SelectNo(Select);
+            }
+            FCount->setText(CountText());
+            if (!R.second.isEmpty())
+                MessageBoxes().Error(R.second, this);
+        });
 }
 
 QList<int> TfrmExpert::SelectedNos() const
@@ -154,8 +185,7 @@ void TfrmExpert::Add()
     TfrmExpertEdit Dialog(FSession, FFiles, 0, this);
     if (Dialog.exec() != QDialog::Accepted)
         return;
-    Reload();
-    SelectNo(Dialog.No());
+    Reload(Dialog.No());
 }
 
 void TfrmExpert::EditCurrent()
@@ -167,8 +197,7 @@ void TfrmExpert::EditCurrent()
     TfrmExpertEdit Dialog(FSession, FFiles, No, this);
     Dialog.exec();
     // A photo upload saves the record even when the dialog is then cancelled.
-    Reload();
-    SelectNo(No);
+    Reload(No);
 }
 
 void TfrmExpert::ViewCurrent()
@@ -193,33 +222,42 @@ void TfrmExpert::DeleteSelected()
                 .arg(Rows.size()),
             this))
         return;
-    TExpertFiles Files(FFiles);
-    QString Error;
-    // Nothing is removed while the file server cannot be reached. Then the records go in one
-    // transaction, and only then their files: a failure half way leaves files behind, which
-    // are named, never records without their files or the other way round.
-    if (!Files.Reachable(&Error)) {
-        MessageBoxes().Error(Error, this);
-        return;
-    }
     QList<int> Nos;
     for (const QVariantMap& Row : Rows)
         Nos << Row.value(QStringLiteral("No")).toInt();
-    if (!TExpertStore(FSession.Database().Database(), FSession.Database().Engine())
-             .Delete(Nos, &Error)) {
-        MessageBoxes().Error(Error, this);
-        Reload();
-        return;
-    }
-    QStringList Left;
-    QString FileError;
-    for (const QVariantMap& Row : Rows)
-        Files.DeleteFiles(Row.value(QStringLiteral("Photo")).toString(),
-                          Row.value(QStringLiteral("operid")).toString(), &FileError, &Left);
-    Reload();
-    if (!Left.isEmpty())
-        MessageBoxes().Warning(QStringLiteral("专家记录已删除，但以下文件未能从文件服务器删除：") +
-                                   Left.join(QStringLiteral("、")) + QStringLiteral("（") +
-                                   FileError + QStringLiteral("）"),
-                               this);
+    // Written by the job before its end is delivered here.
+    struct TLeft
+    {
+        QStringList Names;
+        QString Error;
+    };
+    const auto Left = std::make_shared<TLeft>();
+    // Nothing is removed while the file server cannot be reached. Then the records go in one
+    // transaction, and only then their files: a failure half way leaves files behind, which
+    // are named, never records without their files or the other way round. The file server
+    // is talked to on the worker too, so a slow one never stops the window.
+    FJobs.Write(
+        [Server = FFiles, Rows, Nos, Left, Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            TExpertFiles Files(Server);
+            QString Error;
+            if (!Files.Reachable(&Error) || !TExpertStore(Db, Engine).Delete(Nos, &Error))
+                return Error;
+            for (const QVariantMap& Row : Rows)
+                Files.DeleteFiles(Row.value(QStringLiteral("Photo")).toString(),
+                                  Row.value(QStringLiteral("operid")).toString(), &Left->Error,
+                                  &Left->Names);
+            return QString();
+        },
+        [this, Left](bool Ok) {
+            // A delete that failed changed nothing, and the table may still be held.
+            if (!Ok)
+                return;
+            Reload();
+            if (!Left->Names.isEmpty())
+                MessageBoxes().Warning(
+                    QStringLiteral("专家记录已删除，但以下文件未能从文件服务器删除：") +
+                        Left->Names.join(QStringLiteral("、")) + QStringLiteral("（") +
+                        Left->Error + QStringLiteral("）"),
+                    this);
+        });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/backoffice/TExpertFiles.h"
+#include "ui/backoffice/TWindowJobs.h"
 
 #include <QWidget>
 #include <functional>
@@ -30,6 +31,8 @@ public:
     QLineEdit* NickName() const { return FNickName; }
     QComboBox* TradeMethod() const { return FTradeMethod; }
     QString CountText() const;
+    // While the list loads or a delete runs on the worker.
+    bool IsBusy() const { return FJobs.IsBusy(); }
 
     void Search();
     void Add();
@@ -42,7 +45,9 @@ public:
 private:
     QWidget* BuildSearchBar();
     void PickGoods();
-    void Reload();
+    void LoadDepartments();
+    // Loads the list on the worker, then selects the record Select when it is listed.
+    void Reload(int Select = 0);
 
     TBackOfficeSession& FSession;
     TExpertFileServer FFiles;
@@ -55,4 +60,5 @@ private:
     QLineEdit* FGoodsNames = nullptr;
     QString FGoods;
     QComboBox* FDept = nullptr;
+    TWindowJobs FJobs{FSession, this};
 };

@@ -104,23 +104,14 @@ TfrmExpertEdit::TfrmExpertEdit(TBackOfficeSession& Session, TExpertFileServer Fi
     Layout->addLayout(Buttons);
     resize(760, 560);
 
-    TExpertStore Store(Session.Database().Database(), Session.Database().Engine());
-    QString Error;
-    FFields.SetLookupItems(QStringLiteral("operid"), Store.Candidates(Session.Viewer(), &Error));
-    FFields.SetLookupItems(QStringLiteral("DeptID"),
-                           TOperatorStore(Session.Database().Database()).Departments(&Error));
     if (FNo == 0) {
         FFields.Load({{QStringLiteral("DeptID"), Session.Viewer().Department()},
                       {QStringLiteral("RegDate"), QDate::currentDate().startOfDay()},
                       {QStringLiteral("Sex"), true}});
         FPhotoButton->hide();
-    } else {
-        const QVariantMap Record = Store.Load(FNo, &Error);
-        FFields.Load(Record);
-        FStoredPhoto = Record.value(QStringLiteral("Photo")).toString();
     }
     FPhoto->ShowPhoto(FServer.PhotoUrl(FStoredPhoto));
-    ShowGoods();
+    Load();
     connect(Pick, &QPushButton::clicked, this, &TfrmExpertEdit::PickGoods);
     connect(FPhotoButton, &QPushButton::clicked, this, &TfrmExpertEdit::UploadPhoto);
     connect(Ok, &QPushButton::clicked, this, &TfrmExpertEdit::Confirm);
@@ -129,18 +120,57 @@ TfrmExpertEdit::TfrmExpertEdit(TBackOfficeSession& Session, TExpertFileServer Fi
     FFields.Widget(QStringLiteral("ExpName"))->setFocus();
 }
 
-void TfrmExpertEdit::ShowGoods()
+void TfrmExpertEdit::Load()
 {
-    FGoodsNames->setText(GoodsCodesToNames(FSession.Database().Database(),
-                                           FFields.Value(QStringLiteral("TradeGoods")).toString()));
+    using TPairs = QList<std::pair<QString, QString>>;
+    struct TLoaded
+    {
+        TPairs Candidates, Departments;
+        QVariantMap Record;
+        QString GoodsNames, Error;
+    };
+    FJobs.Read(
+        [No = FNo, Viewer = FSession.Viewer(),
+         Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            TLoaded L;
+            TExpertStore Store(Db, Engine);
+            L.Candidates = Store.Candidates(Viewer, &L.Error);
+            if (L.Error.isEmpty())
+                L.Departments = TOperatorStore(Db).Departments(&L.Error);
+            if (L.Error.isEmpty() && No != 0) {
+                L.Record = Store.Load(No, &L.Error);
+                L.GoodsNames =
+                    GoodsCodesToNames(Db, L.Record.value(QStringLiteral("TradeGoods")).toString());
+            }
+            return L;
+        },
+        [this](const TLoaded& L) {
+            // Saving what was never read would blank the stored record.
+            if (!L.Error.isEmpty()) {
+                MessageBoxes().Error(L.Error, this);
+                return;
+            }
+            FFields.SetLookupItems(QStringLiteral("operid"), L.Candidates);
+            FFields.SetLookupItems(QStringLiteral("DeptID"), L.Departments);
+            if (FNo == 0) {
+                FFields.SetValue(QStringLiteral("DeptID"), FSession.Viewer().Department());
+            } else {
+                FFields.Load(L.Record);
+                FStoredPhoto = L.Record.value(QStringLiteral("Photo")).toString();
+                FPhoto->ShowPhoto(FServer.PhotoUrl(FStoredPhoto));
+                FGoodsNames->setText(L.GoodsNames);
+            }
+            FLoaded = true;
+        });
 }
 
 void TfrmExpertEdit::PickGoods()
 {
-    FFields.SetValue(QStringLiteral("TradeGoods"),
-                     PickGoodsCodes(FSession.Database().Database(),
-                                    FFields.Value(QStringLiteral("TradeGoods")).toString(), this));
-    ShowGoods();
+    PickGoodsCodes(FJobs, FFields.Value(QStringLiteral("TradeGoods")).toString(), this,
+                   [this](const QString& Codes, const QString& Names) {
+                       FFields.SetValue(QStringLiteral("TradeGoods"), Codes);
+                       FGoodsNames->setText(Names);
+                   });
 }
 
 QVariantMap TfrmExpertEdit::WritableValues() const
@@ -164,6 +194,8 @@ void TfrmExpertEdit::done(int Result)
 
 void TfrmExpertEdit::Confirm()
 {
+    if (!FLoaded)
+        return;
     if (FUploading) {
         MessageBoxes().Information(QStringLiteral("正在上传专家照片，请等待上传结束。"), this);
         return;
@@ -200,7 +232,7 @@ void TfrmExpertEdit::Confirm()
 
 void TfrmExpertEdit::UploadPhoto()
 {
-    if (FUploading)
+    if (FUploading || !FLoaded)
         return;
     const QString OperID = FFields.Value(QStringLiteral("operid")).toString();
     if (OperID.isEmpty()) {

@@ -36,7 +36,7 @@ public:
     // (stored, or an error box) has been shown.
     void UploadPhoto();
     bool Uploading() const { return FUploading; }
-    // While the record is written on the worker.
+    // While the record is read or written on the worker.
     bool IsBusy() const { return FJobs.IsBusy(); }
 
     // Refused while a photo is uploading: its end still writes to this record.
@@ -50,8 +50,9 @@ private:
     void FinishUpload(const TExpertFiles::TUploadResult& R);
     void ShowUploaded(const QString& Name);
     void EndUpload();
+    // The account and department lookups and the stored record, on the worker.
+    void Load();
     void PickGoods();
-    void ShowGoods();
 
     TBackOfficeSession& FSession;
     TExpertFileServer FServer;
@@ -63,5 +64,7 @@ private:
     QPushButton* FPhotoButton = nullptr;
     TChooseFile FChoose;
     bool FUploading = false;
+    // Until then "确定" does nothing.
+    bool FLoaded = false;
     TWindowJobs FJobs{FSession, this};
 };

@@ -1,9 +1,9 @@
 #include "ui/backoffice/TfrmExpertView.h"
 
 #include "backoffice/TCodeTable.h"
-#include "backoffice/TGoodsCatalog.h"
 #include "ui/backoffice/TBackOfficeSession.h"
 #include "ui/backoffice/TExpertPhotoView.h"
+#include "ui/backoffice/TfrmGoodsPicker.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,7 +28,7 @@ QLabel* Plain(const QString& Text, QWidget* Parent)
 
 TfrmExpertView::TfrmExpertView(TBackOfficeSession& Session, const TExpertFileServer& Files,
                                const QVariantMap& Record, QWidget* Parent)
-    : QDialog(Parent)
+    : QDialog(Parent), FJobs(Session, this)
 {
     setObjectName(QStringLiteral("frmExpertView"));
     setWindowTitle(QStringLiteral("专家信息"));
@@ -40,15 +40,18 @@ TfrmExpertView::TfrmExpertView(TBackOfficeSession& Session, const TExpertFileSer
     };
     Form->addRow(QStringLiteral("昵称"), Plain(Value("opername"), Page));
     Form->addRow(QStringLiteral("姓名"), Plain(Value("ExpName"), Page));
-    Form->addRow(QStringLiteral("性别"),
-                 Plain(CodeTables::Label(TCodeTable::Sex, Record.value(QStringLiteral("Sex"))), Page));
+    Form->addRow(
+        QStringLiteral("性别"),
+        Plain(CodeTables::Label(TCodeTable::Sex, Record.value(QStringLiteral("Sex"))), Page));
     Form->addRow(QStringLiteral("年龄"), Plain(Value("Age"), Page));
     Form->addRow(QStringLiteral("交易手法"),
                  Plain(CodeTables::Label(TCodeTable::TradeMethod,
                                          Record.value(QStringLiteral("TradeMethod"))),
                        Page));
-    Form->addRow(QStringLiteral("交易品种"),
-                 Plain(GoodsCodesToNames(Session.Database().Database(), Value("TradeGoods")), Page));
+    QLabel* Goods = Plain(QString(), Page);
+    Form->addRow(QStringLiteral("交易品种"), Goods);
+    ShowGoodsNames(FJobs, Value("TradeGoods"),
+                   [Goods](const QString& Names) { Goods->setText(Names); });
     auto* Intro = new QPlainTextEdit(Value("Intro"), Page);
     Intro->setReadOnly(true);
     Form->addRow(QStringLiteral("简介"), Intro);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/backoffice/TExpertFiles.h"
+#include "ui/backoffice/TWindowJobs.h"
 
 #include <QDialog>
 #include <QVariantMap>
@@ -18,7 +19,9 @@ public:
                    const QVariantMap& Record, QWidget* Parent = nullptr);
 
     TExpertPhotoView* Photo() const { return FPhoto; }
+    bool IsBusy() const { return FJobs.IsBusy(); }
 
 private:
     TExpertPhotoView* FPhoto = nullptr;
+    TWindowJobs FJobs;
 };

@@ -1,6 +1,8 @@
 #include "ui/backoffice/TfrmGoodsPicker.h"
 
 #include "backoffice/CommaList.h"
+#include "ui/backoffice/TWindowJobs.h"
+#include "ui/common/TMessageBoxService.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -62,10 +64,48 @@ void TfrmGoodsPicker::SetAllTicked(bool Ticked)
         FGrid->item(R, 0)->setCheckState(Ticked ? Qt::Checked : Qt::Unchecked);
 }
 
-QString PickGoodsCodes(QSqlDatabase Db, const QString& Codes, QWidget* Parent)
+QString PickGoodsCodes(const TGoodsCatalog& Catalog, const QString& Codes, QWidget* Parent)
 {
-    TGoodsCatalog Catalog;
-    Catalog.Load(Db);
     TfrmGoodsPicker Picker(Catalog, Codes, Parent);
     return Picker.exec() == QDialog::Accepted ? Picker.Codes() : Codes;
+}
+
+namespace {
+
+struct TCatalogRead
+{
+    TGoodsCatalog Catalog;
+    QString Error;
+};
+
+TCatalogRead ReadCatalog(QSqlDatabase Db)
+{
+    TCatalogRead R;
+    R.Catalog.Load(Db, &R.Error);
+    return R;
+}
+
+} // namespace
+
+void PickGoodsCodes(TWindowJobs& Jobs, const QString& Codes, QWidget* Parent,
+                    std::function<void(const QString& Codes, const QString& Names)> Done)
+{
+    Jobs.Read(ReadCatalog, [Codes, Parent, Done = std::move(Done)](const TCatalogRead& R) {
+        if (!R.Error.isEmpty()) {
+            MessageBoxes().Error(R.Error, Parent);
+            return;
+        }
+        const QString Chosen = PickGoodsCodes(R.Catalog, Codes, Parent);
+        Done(Chosen, R.Catalog.CodesToNames(Chosen));
+    });
+}
+
+void ShowGoodsNames(TWindowJobs& Jobs, const QString& Codes,
+                    std::function<void(const QString& Names)> Done)
+{
+    if (Codes.isEmpty()) {
+        Done(QString());
+        return;
+    }
+    Jobs.Read([Codes](QSqlDatabase Db) { return GoodsCodesToNames(Db, Codes); }, std::move(Done));
 }

@@ -104,6 +104,8 @@ TfrmOperator::TfrmOperator(TBackOfficeSession& Session, TModuleEditor ModuleEdit
     connect(FSearchButton, &QPushButton::clicked, this, &TfrmOperator::Search);
     connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmOperator::ShowCurrent);
+    // Asked for first: the worker answers in order, so the rows find their labels there.
+    LoadLookups();
     Reload();
     TBackOfficeKeyFilter::Install(this);
 }
@@ -125,10 +127,6 @@ QWidget* TfrmOperator::BuildSearchBar()
     FSearchType = new QComboBox(Bar);
     FSearchType->setObjectName(QStringLiteral("searchType"));
     FSearchType->addItem(QString(), QString());
-    QString Error;
-    for (const auto& [Id, Name] : TOperatorStore(FSession.Database().Database())
-                                      .Types(FSession.Viewer().IsAdministrator(), &Error))
-        FSearchType->addItem(Name, Id);
     Layout->addWidget(FSearchType);
     FSearchButton = new QPushButton(QStringLiteral("查询"), Bar);
     Layout->addWidget(FSearchButton);
@@ -183,13 +181,39 @@ QWidget* TfrmOperator::BuildPanel()
                                                QStringLiteral("所属机构")));
     Place(QStringLiteral("增值"), FFields.Add(QStringLiteral("BIDAdd"), K::Text, Panel, 1000));
     FFields.Add(Modules, K::Text, Panel, 100)->hide();
-
-    TOperatorStore Store(FSession.Database().Database());
-    QString Error;
-    FFields.SetLookupItems(QStringLiteral("Type"), Store.Types(Admin, &Error));
-    FFields.SetLookupItems(QStringLiteral("DeptID"), Store.Departments(&Error));
-    FFields.SetLookupItems(QStringLiteral("BID"), Store.Belongs(&Error));
     return Panel;
+}
+
+void TfrmOperator::LoadLookups()
+{
+    using TPairs = QList<std::pair<QString, QString>>;
+    struct TLookups
+    {
+        TPairs Types, Departments, Belongs;
+        QString Error;
+    };
+    FJobs.Read(
+        [Admin = FSession.Viewer().IsAdministrator()](QSqlDatabase Db) {
+            TLookups L;
+            TOperatorStore Store(Db);
+            L.Types = Store.Types(Admin, &L.Error);
+            if (L.Error.isEmpty())
+                L.Departments = Store.Departments(&L.Error);
+            if (L.Error.isEmpty())
+                L.Belongs = Store.Belongs(&L.Error);
+            return L;
+        },
+        [this](const TLookups& L) {
+            if (!L.Error.isEmpty()) {
+                MessageBoxes().Error(L.Error, this);
+                return;
+            }
+            for (const auto& [Id, Name] : L.Types)
+                FSearchType->addItem(Name, Id);
+            FFields.SetLookupItems(QStringLiteral("Type"), L.Types);
+            FFields.SetLookupItems(QStringLiteral("DeptID"), L.Departments);
+            FFields.SetLookupItems(QStringLiteral("BID"), L.Belongs);
+        });
 }
 
 void TfrmOperator::BuildRowMenu()
@@ -408,12 +432,25 @@ void TfrmOperator::EditModules()
 {
     if (!FBar->InInput() || !FModules)
         return;
-    const QString Dept = FFields.Value(QStringLiteral("DeptID")).toString();
-    const QString Allowed =
-        TOperatorStore(FSession.Database().Database()).DepartmentModules(Dept, nullptr);
-    if (const auto List =
-            FModules(TModuleEditMode::Staff, Allowed, FFields.Value(Modules).toString(), this))
-        FFields.SetValue(Modules, *List);
+    using TAllowed = std::pair<QString, QString>;
+    FJobs.Read(
+        [Dept = FFields.Value(QStringLiteral("DeptID")).toString()](QSqlDatabase Db) {
+            TAllowed R;
+            R.first = TOperatorStore(Db).DepartmentModules(Dept, &R.second);
+            return R;
+        },
+        [this](const TAllowed& R) {
+            // Offering nothing would clear every module of the account on its save.
+            if (!R.second.isEmpty()) {
+                MessageBoxes().Error(R.second, this);
+                return;
+            }
+            if (!FBar->InInput())
+                return;
+            if (const auto List = FModules(TModuleEditMode::Staff, R.first,
+                                           FFields.Value(Modules).toString(), this))
+                FFields.SetValue(Modules, *List);
+        });
 }
 
 void TfrmOperator::ResetPassword()

@@ -62,6 +62,8 @@ public:
 private:
     QWidget* BuildSearchBar();
     QWidget* BuildPanel();
+    // The user types, departments and institutions of the panel and the search bar.
+    void LoadLookups();
     void BuildRowMenu();
     // Loads the list on the worker, then selects Select (or the row that was current).
     void Reload(const QString& Select = QString());

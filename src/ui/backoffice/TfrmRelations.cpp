@@ -15,7 +15,8 @@ TfrmRelations::TfrmRelations(TBackOfficeSession& Session, TKind Kind, QString Op
     : QDialog(Parent), FSession(Session), FKind(Kind), FOperID(std::move(OperID))
 {
     setObjectName(QStringLiteral("frmRelations"));
-    setWindowTitle(Kind == TKind::Experts ? QStringLiteral("专家列表") : QStringLiteral("关联用户"));
+    setWindowTitle(Kind == TKind::Experts ? QStringLiteral("专家列表")
+                                          : QStringLiteral("关联用户"));
     FList = new QListWidget(this);
     auto* Buttons = new QHBoxLayout;
     const auto Add = [&](const QString& Caption, auto Slot) {
@@ -49,12 +50,26 @@ TfrmRelations::TfrmRelations(TBackOfficeSession& Session, TKind Kind, QString Op
 
 void TfrmRelations::Reload()
 {
-    TExpertStore Store(FSession.Database().Database(), FSession.Database().Engine());
-    QString Error;
-    const QList<TRelationItem> Items = FKind == TKind::Experts ? Store.ExpertsOf(FOperID, &Error)
-                                                               : Store.AccountsOf(FOperID, &Error);
-    if (!Error.isEmpty())
-        MessageBoxes().Error(Error, this);
+    using TLoaded = std::pair<QList<TRelationItem>, QString>;
+    FJobs.Load(
+        [Kind = FKind, OperID = FOperID, Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            TLoaded R;
+            TExpertStore Store(Db, Engine);
+            R.first = Kind == TKind::Experts ? Store.ExpertsOf(OperID, &R.second)
+                                             : Store.AccountsOf(OperID, &R.second);
+            return R;
+        },
+        [this](const TLoaded& R) {
+            // A list that could not be read keeps the ticks shown, so nothing is lost on a save.
+            if (!R.second.isEmpty())
+                MessageBoxes().Error(R.second, this);
+            else
+                Show(R.first);
+        });
+}
+
+void TfrmRelations::Show(const QList<TRelationItem>& Items)
+{
     const int Keep = FList->currentRow();
     FList->clear();
     for (const TRelationItem& R : Items) {
@@ -75,33 +90,52 @@ void TfrmRelations::TickAll(bool Ticked)
 
 void TfrmRelations::Save()
 {
+    // Until the list is read there is nothing ticked to save, and saving would clear them all.
+    if (FJobs.IsBusy())
+        return;
     QStringList Ticked;
     for (int I = 0; I < FList->count(); ++I)
         if (FList->item(I)->checkState() == Qt::Checked)
             Ticked << FList->item(I)->data(Qt::UserRole).toString();
-    TExpertStore Store(FSession.Database().Database(), FSession.Database().Engine());
-    QString Error;
-    const bool Ok = FKind == TKind::Experts ? Store.SaveExpertsOf(FOperID, Ticked, &Error)
-                                            : Store.SaveAccountsOf(FOperID, Ticked, &Error);
-    if (!Ok) {
-        MessageBoxes().Error(Error, this);
-        return;
-    }
-    accept();
+    FJobs.Write(
+        [Kind = FKind, OperID = FOperID, Ticked,
+         Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            TExpertStore Store(Db, Engine);
+            QString Error;
+            if (Kind == TKind::Experts)
+                Store.SaveExpertsOf(OperID, Ticked, &Error);
+            else
+                Store.SaveAccountsOf(OperID, Ticked, &Error);
+            return Error;
+        },
+        [this](bool Ok) {
+            if (Ok)
+                accept();
+        });
 }
 
 void TfrmRelations::Subscribe(bool GetSms)
 {
     QListWidgetItem* Item = FList->currentItem();
-    if (!Item || FKind != TKind::Experts)
+    if (!Item || FKind != TKind::Experts || FJobs.IsWriting())
         return;
     if (Item->checkState() != Qt::Checked) {
         MessageBoxes().Information(QStringLiteral("请选择关联后再订阅短信指令！"), this);
         return;
     }
-    QString Error;
-    if (!TExpertStore(FSession.Database().Database(), FSession.Database().Engine())
-             .SetGetSms(Item->data(Qt::UserRole).toString(), FOperID, GetSms, &Error))
-        MessageBoxes().Error(Error, this);
-    Reload();
+    FJobs.Write(
+        [Expert = Item->data(Qt::UserRole).toString(), OperID = FOperID, GetSms,
+         Engine = FSession.Database().Engine()](QSqlDatabase Db) {
+            QString Error;
+            TExpertStore(Db, Engine).SetGetSms(Expert, OperID, GetSms, &Error);
+            return Error;
+        },
+        [this](bool) { Reload(); });
+}
+
+void TfrmRelations::done(int Result)
+{
+    if (FJobs.IsWriting())
+        return;
+    QDialog::done(Result);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/backoffice/TWindowJobs.h"
+
 #include <QDialog>
 
 class QListWidget;
 class QMenu;
 class TBackOfficeSession;
+struct TRelationItem;
 
 // The relation editors of the account window. "专家列表" (for a customer or wealth advisor)
 // ticks the experts of the account's department and switches the text-message subscription
@@ -28,16 +31,22 @@ public:
     QMenu* ItemMenu() const { return FMenu; }
 
     void TickAll(bool Ticked);
+    // Writes on the worker and closes the editor once written.
     void Save();
     // The item menu's commands for the selected item.
     void Subscribe(bool GetSms);
+    bool IsBusy() const { return FJobs.IsBusy(); }
+    // Refused while the relations are being written.
+    void done(int Result) override;
 
 private:
     void Reload();
+    void Show(const QList<TRelationItem>& Items);
 
     TBackOfficeSession& FSession;
     TKind FKind;
     QString FOperID;
     QListWidget* FList = nullptr;
     QMenu* FMenu = nullptr;
+    TWindowJobs FJobs{FSession, this};
 };

@@ -10,17 +10,18 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace
-{
+namespace {
 // The password column's editor hides what is typed.
 class TPasswordDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
+                          const QModelIndex& Index) const override
     {
-        auto* Editor = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(Parent, Option, Index));
+        auto* Editor =
+            qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(Parent, Option, Index));
         if (Editor)
             Editor->setEchoMode(QLineEdit::Password);
         return Editor;

@@ -10,7 +10,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-TfrmSmsLog::TfrmSmsLog(TBackOfficeSession& Session, QWidget* Parent) : QDialog(Parent)
+TfrmSmsLog::TfrmSmsLog(TBackOfficeSession& Session, QWidget* Parent)
+    : QDialog(Parent), FJobs(Session, this)
 {
     setObjectName(QStringLiteral("frmSmsLog"));
     setWindowTitle(QStringLiteral("短信充值记录"));
@@ -22,16 +23,22 @@ TfrmSmsLog::TfrmSmsLog(TBackOfficeSession& Session, QWidget* Parent) : QDialog(P
     auto* Layout = new QVBoxLayout(this);
     Layout->addWidget(MakeRecordGrid(FModel, this));
     resize(560, 420);
-    QString Error;
-    QList<QVariantMap> Rows;
-    for (const TSmsCharge& C :
-         TSmsQuotaStore(Session.Database().Database(), Session.Database().Engine())
-             .AllocationLog(Session.Viewer(), &Error))
-        Rows << QVariantMap{{QStringLiteral("IDate"), SqlValues::DateTimeText(C.IDate)},
-                            {QStringLiteral("IOperID"), C.Target},
-                            {QStringLiteral("INums"), C.INums},
-                            {QStringLiteral("IRemark"), C.IRemark}};
-    if (!Error.isEmpty())
-        MessageBoxes().Error(Error, this);
-    FModel->SetRows(Rows);
+    using TLoaded = std::pair<QList<TSmsCharge>, QString>;
+    FJobs.Load(
+        [Viewer = Session.Viewer(), Engine = Session.Database().Engine()](QSqlDatabase Db) {
+            TLoaded R;
+            R.first = TSmsQuotaStore(Db, Engine).AllocationLog(Viewer, &R.second);
+            return R;
+        },
+        [this](const TLoaded& R) {
+            if (!R.second.isEmpty())
+                MessageBoxes().Error(R.second, this);
+            QList<QVariantMap> Rows;
+            for (const TSmsCharge& C : R.first)
+                Rows << QVariantMap{{QStringLiteral("IDate"), SqlValues::DateTimeText(C.IDate)},
+                                    {QStringLiteral("IOperID"), C.Target},
+                                    {QStringLiteral("INums"), C.INums},
+                                    {QStringLiteral("IRemark"), C.IRemark}};
+            FModel->SetRows(Rows);
+        });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/backoffice/TWindowJobs.h"
+
 #include <QDialog>
 
 class QTableView;
@@ -15,7 +17,9 @@ public:
     explicit TfrmSmsLog(TBackOfficeSession& Session, QWidget* Parent = nullptr);
 
     TRecordTableModel* Model() const { return FModel; }
+    bool IsBusy() const { return FJobs.IsBusy(); }
 
 private:
     TRecordTableModel* FModel = nullptr;
+    TWindowJobs FJobs;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/backoffice/TWindowJobs.h"
+
 #include <QDialog>
 
 class QListWidget;
@@ -15,7 +17,9 @@ public:
     explicit TfrmSubscribers(TBackOfficeSession& Session, QWidget* Parent = nullptr);
 
     QListWidget* List() const { return FList; }
+    bool IsBusy() const { return FJobs.IsBusy(); }
 
 private:
     QListWidget* FList = nullptr;
+    TWindowJobs FJobs;
 };

@@ -20,15 +20,10 @@ const QString Format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 TfrmTraceReport::TfrmTraceReport(TBackOfficeSession& Session, const QString& Owner,
                                  const QString& Dept, QWidget* Parent)
-    : QDialog(Parent)
+    : QDialog(Parent), FJobs(Session, this)
 {
     setWindowTitle(QStringLiteral("跟进报告"));
-    TCustomerStore Store(Session.Database().Database(), Session.Database().Engine());
-    QString Error;
-    FRows = Store.TraceReport(Session.Viewer(), Owner, Dept, &Error);
-    if (!Error.isEmpty())
-        MessageBoxes().Error(Error, this);
-    FGrid = new QTableWidget(int(FRows.size()), 6, this);
+    FGrid = new QTableWidget(0, 6, this);
     FGrid->setHorizontalHeaderLabels({QStringLiteral("跟进人"), QStringLiteral("客户"),
                                       QStringLiteral("市场分类"), QStringLiteral("手机号"),
                                       QStringLiteral("跟进日期"), QStringLiteral("跟进内容")});
@@ -36,16 +31,9 @@ TfrmTraceReport::TfrmTraceReport(TBackOfficeSession& Session, const QString& Own
     FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     FGrid->verticalHeader()->hide();
     FGrid->horizontalHeader()->setStretchLastSection(true);
-    for (int R = 0; R < FRows.size(); ++R) {
-        const TTraceReportRow& T = FRows[R];
-        const QStringList Cells = {
-            T.OperName, T.CustName, T.MarketType, T.Mobile1, T.Date.toString(Format), T.Content};
-        for (int C = 0; C < Cells.size(); ++C)
-            FGrid->setItem(R, C, new QTableWidgetItem(Cells[C]));
-    }
     connect(FGrid, &QTableWidget::cellDoubleClicked, this,
             [this](int Row, int) { ShowContent(Row); });
-    FCount = new QLabel(QString::number(FRows.size()), this);
+    FCount = new QLabel(QStringLiteral("正在查询…"), this);
     auto* Bar = new QHBoxLayout;
     Bar->addWidget(new QLabel(QStringLiteral("跟进次数合计"), this));
     Bar->addWidget(FCount);
@@ -54,6 +42,34 @@ TfrmTraceReport::TfrmTraceReport(TBackOfficeSession& Session, const QString& Own
     Layout->addWidget(FGrid);
     Layout->addLayout(Bar);
     resize(900, 520);
+
+    using TLoaded = std::pair<QList<TTraceReportRow>, QString>;
+    FJobs.Load(
+        [Viewer = Session.Viewer(), Owner, Dept,
+         Engine = Session.Database().Engine()](QSqlDatabase Db) {
+            TLoaded R;
+            R.first = TCustomerStore(Db, Engine).TraceReport(Viewer, Owner, Dept, &R.second);
+            return R;
+        },
+        [this](const TLoaded& R) {
+            Show(R.first);
+            if (!R.second.isEmpty())
+                MessageBoxes().Error(R.second, this);
+        });
+}
+
+void TfrmTraceReport::Show(const QList<TTraceReportRow>& Rows)
+{
+    FRows = Rows;
+    FGrid->setRowCount(int(FRows.size()));
+    for (int R = 0; R < FRows.size(); ++R) {
+        const TTraceReportRow& T = FRows[R];
+        const QStringList Cells = {
+            T.OperName, T.CustName, T.MarketType, T.Mobile1, T.Date.toString(Format), T.Content};
+        for (int C = 0; C < Cells.size(); ++C)
+            FGrid->setItem(R, C, new QTableWidgetItem(Cells[C]));
+    }
+    FCount->setText(QString::number(FRows.size()));
 }
 
 QString TfrmTraceReport::CountText() const

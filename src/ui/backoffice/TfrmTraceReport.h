@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backoffice/TCustomerStore.h"
+#include "ui/backoffice/TWindowJobs.h"
 
 #include <QDialog>
 
@@ -19,11 +20,14 @@ public:
 
     QTableWidget* Grid() const { return FGrid; }
     QString CountText() const;
+    bool IsBusy() const { return FJobs.IsBusy(); }
 
 private:
+    void Show(const QList<TTraceReportRow>& Rows);
     void ShowContent(int Row);
 
     QList<TTraceReportRow> FRows;
     QTableWidget* FGrid = nullptr;
     QLabel* FCount = nullptr;
+    TWindowJobs FJobs;
 };
