@@ -582,6 +582,50 @@ TEST_F(RichHtmlViewTest, KeepsTheNewestEntriesUpToItsLimit)
     EXPECT_FALSE(Paged.toPlainText().contains(QStringLiteral("第2条")));
 }
 
+// A view that sheds entries all day must not keep what only the shed entries showed: their
+// decoded pictures go back to the budget and are asked for again if shown again, while a
+// picture a kept entry still shows stays.
+TEST_F(RichHtmlViewTest, PicturesOfDroppedEntriesAreLetGo)
+{
+    RecordingHttpServer Server;
+    Server.serve(QStringLiteral("/chat/images/r.png"), PngBytes(40, 30), "image/png");
+    SetImageWebRoot(Server.origin() + QStringLiteral("/chat/images/"));
+    const QString Remote = Server.origin() + QStringLiteral("/chat/images/r.png");
+    const QString Folder = HtmlViewDataRoot() + QStringLiteral("shed/");
+    const QString Gone = WriteFile(Folder + QStringLiteral("gone.png"), PngBytes(200, 100));
+    const QString Shared = WriteFile(Folder + QStringLiteral("shared.png"), PngBytes(50, 50));
+    const qint64 Before = PictureMemoryInUse();
+    const auto Document = [this] { return static_cast<RichTextDocument*>(View.document()); };
+    const auto Show = [this](const QString& Html) {
+        WriteHtmlToWeb(View, Html, true, true);
+        View.FlushWrites();
+        View.grab();
+    };
+    QSignalSpy Loaded(&View, &RichHtmlView::RemoteImageLoaded);
+    View.show();
+    View.SetMaxEntries(3);
+
+    Show(QStringLiteral("<img src=\"%1\"><img src=\"%2\"><img src=\"%3\">")
+             .arg(Gone, Shared, Remote));
+    ASSERT_TRUE(Loaded.count() > 0 || Loaded.wait(20000));
+    Show(QStringLiteral("<img src=\"%1\">").arg(Shared));
+    Show(QStringLiteral("二"));
+    EXPECT_EQ(PictureMemoryInUse() - Before, (200 * 100 + 50 * 50 + 40 * 30) * 4);
+    const qsizetype KeptWithAll = Document()->KeptPictureCount();
+
+    Show(QStringLiteral("三")); // the first entry drops off
+    EXPECT_EQ(PictureMemoryInUse() - Before, 50 * 50 * 4);
+    EXPECT_EQ(Document()->KeptPictureCount(), KeptWithAll - 2);
+
+    // Shown again, the remote picture is fetched anew: nothing of it was kept.
+    Loaded.clear();
+    Show(QStringLiteral("<img src=\"%1\">").arg(Remote));
+    ASSERT_TRUE(Loaded.count() > 0 || Loaded.wait(20000));
+    EXPECT_EQ(View.RemoteRequestCount(), 2);
+    View.Clear();
+    EXPECT_EQ(PictureMemoryInUse(), Before);
+}
+
 TEST_F(RichHtmlViewTest, PicturesShareOneMemoryBudget)
 {
     const qint64 SavedBudget = PictureMemoryBudget();

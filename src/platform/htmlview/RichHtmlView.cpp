@@ -182,6 +182,7 @@ void RichHtmlView::ForgetContent()
     ++FGeneration;
     FRequested.clear();
     FRemotePictures.clear();
+    FCharges.clear();
     const auto Replies = FReplies.keys();
     for (QNetworkReply* Reply : Replies)
         Reply->abort();
@@ -268,11 +269,13 @@ void RichHtmlView::AppendPending()
     for (const QString& Html : std::as_const(FPending))
         AppendEntry(Cursor, Parsed, Html);
     FPending.clear();
-    DropOldEntries(Cursor);
     for (const auto& [ID, Change] : std::as_const(FImageChanges))
         ApplyImageChange(Cursor, ID, Change);
     FImageChanges.clear();
     Cursor.endEditBlock();
+    // One edit from the top to the new end would be laid out again as a whole; the top removed
+    // on its own only moves what follows it up.
+    DropOldEntries(Cursor);
 }
 
 void RichHtmlView::AppendEntry(QTextCursor& Cursor, QTextDocument& Parsed, const QString& Html)
@@ -310,22 +313,59 @@ void RichHtmlView::DropOldEntries(QTextCursor& Cursor)
     // tenth of its entries at once instead of one per new entry.
     const int Keep = FMaxEntries - FMaxEntries / 10;
     int Blocks = 0;
+    QSet<QUrl> Shed;
     while (int(FEntries.size()) > Keep) {
         Blocks += FEntries.front().Blocks;
+        for (const QUrl& Picture : std::as_const(FEntries.front().Pictures))
+            Shed.insert(Picture);
         FEntries.pop_front();
     }
     const QTextBlock From = document()->findBlockByNumber(FEntriesStart);
     const QTextBlock To = document()->findBlockByNumber(FEntriesStart + Blocks);
-    if (!From.isValid() || !To.isValid())
+    if (From.isValid() && To.isValid()) {
+        // The first kept entry keeps its own block format: the removed text ends just before
+        // it.
+        Cursor.beginEditBlock();
+        Cursor.setPosition(From.position());
+        Cursor.setPosition(To.position(), QTextCursor::KeepAnchor);
+        const QTextBlockFormat Kept = To.blockFormat();
+        const QTextCharFormat KeptChars = To.charFormat();
+        Cursor.removeSelectedText();
+        Cursor.setBlockFormat(Kept);
+        Cursor.setBlockCharFormat(KeptChars);
+        Cursor.endEditBlock();
+    }
+    ForgetPictures(Shed);
+}
+
+void RichHtmlView::ForgetPictures(QSet<QUrl> Candidates)
+{
+    // Only what no kept entry and no page above them shows any more.
+    const auto StillShown = [&](const QUrl& Picture) { Candidates.remove(Picture); };
+    for (const TEntry& Entry : FEntries)
+        for (const QUrl& Picture : Entry.Pictures)
+            StillShown(Picture);
+    if (FEntriesStart > 0)
+        ForEachImage(document(), 0, FEntriesStart, [&](int, int, const QTextImageFormat& Format) {
+            StillShown(PictureKey(QUrl(Format.name())));
+        });
+    if (Candidates.isEmpty())
         return;
-    // The first kept entry keeps its own block format: the removed text ends just before it.
-    Cursor.setPosition(From.position());
-    Cursor.setPosition(To.position(), QTextCursor::KeepAnchor);
-    const QTextBlockFormat Kept = To.blockFormat();
-    const QTextCharFormat KeptChars = To.charFormat();
-    Cursor.removeSelectedText();
-    Cursor.setBlockFormat(Kept);
-    Cursor.setBlockCharFormat(KeptChars);
+    const QUrl Base = document()->baseUrl();
+    QSet<QUrl> Resolved;
+    for (const QUrl& Picture : std::as_const(Candidates)) {
+        Resolved.insert(PictureKey(Base.resolved(Picture)));
+        FRequested.remove(Picture);
+        FRemotePictures.remove(Picture);
+    }
+    static_cast<RichTextDocument*>(document())->ForgetPictures([&](const QUrl& Name) {
+        return Resolved.contains(PictureKey(Name));
+    });
+    for (const QUrl& Picture : std::as_const(Resolved)) {
+        const qint64 Bytes = FCharges.take(Picture);
+        ReleasePictures(Bytes);
+        FPictureBytes -= Bytes;
+    }
 }
 
 void RichHtmlView::Clear()
@@ -577,7 +617,7 @@ QVariant RichHtmlView::LoadResource(int Type, const QUrl& Name)
         document()->baseUrl().isLocalFile())
         Url = document()->baseUrl().resolved(Name);
     if (Url.isLocalFile() || Url.scheme().isEmpty())
-        return LoadLocalImage(Url.isLocalFile() ? Url.toLocalFile() : Url.path());
+        return LoadLocalImage(Url.isLocalFile() ? Url.toLocalFile() : Url.path(), PictureKey(Url));
     if (IsWebScheme(Url)) {
         const QUrl Key = PictureKey(Url);
         if (const auto Shown = FRemotePictures.constFind(Key); Shown != FRemotePictures.cend())
@@ -593,22 +633,25 @@ QVariant RichHtmlView::LoadResource(int Type, const QUrl& Name)
     return {};
 }
 
-QVariant RichHtmlView::LoadLocalImage(const QString& Path)
+QVariant RichHtmlView::LoadLocalImage(const QString& Path, const QUrl& Key)
 {
     if (!IsAllowedLocalImage(Path))
         return {};
     QFile File(Path);
     if (!File.open(QIODevice::ReadOnly))
         return {};
-    const QImage Image = ShowablePicture(DecodeImage(&File));
+    const QImage Image = ShowablePicture(DecodeImage(&File), Key);
     return Image.isNull() ? QVariant() : QVariant(Image);
 }
 
-QImage RichHtmlView::ShowablePicture(const QImage& Image)
+QImage RichHtmlView::ShowablePicture(const QImage& Image, const QUrl& Key)
 {
     if (Image.isNull())
         return {};
-    const QImage Shown = ChargePicture(Image, FPictureBytes);
+    qint64 Charged = 0;
+    const QImage Shown = ChargePicture(Image, Charged);
+    FPictureBytes += Charged;
+    FCharges[Key] += Charged;
     if (Shown.isNull())
         LogInfo(lcUi(), QStringLiteral("picture of %1x%2 not shown: picture memory is used up")
                             .arg(Image.width())
@@ -664,9 +707,9 @@ void RichHtmlView::OnRemoteImageFinished(QNetworkReply* Reply)
 void RichHtmlView::OnRemoteImageDecoded(const QUrl& Url, QImage Image, int Generation,
                                         const QString& Why)
 {
-    if (Generation != FGeneration)
+    if (Generation != FGeneration || !FRequested.contains(Url))
         return; // the content that showed it is gone
-    Image = ShowablePicture(Image);
+    Image = ShowablePicture(Image, Url);
     if (Image.isNull()) {
         LogInfo(lcUi(), QStringLiteral("picture %1 not loaded: %2").arg(Url.toString(), Why));
         Q_EMIT RemoteImageFailed(Url);
@@ -700,7 +743,7 @@ void RichHtmlView::RefreshImages(const QUrl& Url, const QImage& Image)
     // Every name of the picture shows the one decoded image; the stretch that holds them is
     // laid out again once, not once per picture.
     for (const QString& Name : std::as_const(Names))
-        document()->addResource(QTextDocument::ImageResource, QUrl(Name), Image);
+        static_cast<RichTextDocument*>(document())->SetPicture(QUrl(Name), Image);
     if (From >= 0)
         document()->markContentsDirty(From, To - From);
     if (AtEnd)

@@ -25,8 +25,9 @@ class QNetworkReply;
 // Writes are gathered and appended together when control returns to the event loop, so a burst
 // (a room's history replayed on entry) is laid out once. Every other operation first appends
 // what is pending. Each write is one entry; a view keeps at most MaxEntries() of them, older
-// ones dropping off the top. Decoded pictures are charged to the program's picture budget
-// (PictureMemory.h) and given back when the view is emptied.
+// ones dropping off the top together with what was kept for their pictures. Decoded pictures are
+// charged to the program's picture budget (PictureMemory.h) and given back when no entry shows
+// them any more.
 class RichHtmlView : public QTextBrowser, public HtmlView
 {
     Q_OBJECT
@@ -108,15 +109,16 @@ private:
     void AppendPending();
     void ScrollToBottomNow();
     void ApplyRootFrame();
-    QVariant LoadLocalImage(const QString& Path);
+    QVariant LoadLocalImage(const QString& Path, const QUrl& Key);
     void FetchRemoteImage(const QUrl& Url);
     void OnRemoteImageFinished(QNetworkReply* Reply);
     void OnRemoteImageDecoded(const QUrl& Url, QImage Image, int Generation, const QString& Why);
     void RefreshImages(const QUrl& Url, const QImage& Image);
     void AppendEntry(QTextCursor& Cursor, QTextDocument& Parsed, const QString& Html);
     void DropOldEntries(QTextCursor& Cursor);
+    void ForgetPictures(QSet<QUrl> Candidates);
     void ForgetContent();
-    QImage ShowablePicture(const QImage& Image);
+    QImage ShowablePicture(const QImage& Image, const QUrl& Key);
     using TImageChange = std::function<void(QTextImageFormat&)>;
     void ChangeImageFormats(const QString& ID, TImageChange Change);
     void ApplyImageChange(QTextCursor& Cursor, const QString& ID, const TImageChange& Change);
@@ -144,4 +146,5 @@ private:
     std::deque<TEntry> FEntries;                           // oldest first
     int FEntriesStart = 0; // block number of the first entry (a page may precede them)
     qint64 FPictureBytes = 0;
+    QHash<QUrl, qint64> FCharges; // of FPictureBytes, by picture address without query
 };

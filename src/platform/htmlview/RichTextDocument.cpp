@@ -34,8 +34,27 @@ bool RichTextDocument::IsMissingPicture(const QImage& Image)
     return !Image.text(MissingKey).isEmpty();
 }
 
+void RichTextDocument::SetPicture(const QUrl& Name, const QImage& Image)
+{
+    FPictures.insert(Name, Image);
+}
+
+void RichTextDocument::ForgetPictures(const std::function<bool(const QUrl& Name)>& Unused)
+{
+    FPictures.removeIf([&](const auto& It) { return Unused(It.key()); });
+}
+
+void RichTextDocument::clear()
+{
+    FPictures.clear();
+    QTextDocument::clear();
+}
+
 QVariant RichTextDocument::loadResource(int Type, const QUrl& Name)
 {
+    if (Type == ImageResource)
+        if (const auto Kept = FPictures.constFind(Name); Kept != FPictures.cend())
+            return *Kept;
     QVariant Result = FLoader ? FLoader(Type, Name) : QVariant();
     if (Type != ImageResource)
         return Result;
@@ -44,6 +63,6 @@ QVariant RichTextDocument::loadResource(int Type, const QUrl& Name)
         (Result.userType() == QMetaType::QPixmap && !Result.value<QPixmap>().isNull());
     if (!Usable)
         Result = MissingPicture();
-    addResource(Type, Name, Result);
+    FPictures.insert(Name, Result);
     return Result;
 }
