@@ -411,6 +411,28 @@ void BM_Shed5000_RichView(benchmark::State& State)
 }
 BENCHMARK(BM_Shed5000_RichView)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// A rebuild of a full view, which gives back the formats of every picture it ever showed: it
+// lays out everything kept again, so the view does it only past a bound of formats.
+void BM_Compact5000_RichView(benchmark::State& State)
+{
+    SetImageWebRoot(PictureRoot);
+    TRichShedView View(StallCap);
+    View.Fill(StallCap);
+    int I = StallCap;
+    QCoreApplication::processEvents();
+    for (auto _ : State) {
+        State.PauseTiming();
+        for (int K = 0; K < 200; ++K)
+            View.Post(I++);
+        const double Formats = double(View.Formats());
+        State.ResumeTiming();
+        View.CompactDocument();
+        State.counters["formats_before"] = Formats;
+        State.counters["formats_after"] = double(View.Formats());
+    }
+}
+BENCHMARK(BM_Compact5000_RichView)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 void BM_Shed5000_PlainBaseline(benchmark::State& State)
 {
     MeasureShedStall<TPlainShedViewAdapter>(State);

@@ -14,6 +14,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -624,6 +625,50 @@ TEST_F(RichHtmlViewTest, PicturesOfDroppedEntriesAreLetGo)
     EXPECT_EQ(View.RemoteRequestCount(), 2);
     View.Clear();
     EXPECT_EQ(PictureMemoryInUse(), Before);
+}
+
+// The document never lets go of a format, and every picture address makes one: a view that
+// sheds all day is rebuilt from what it shows once it holds too many, and nothing shown changes.
+TEST_F(RichHtmlViewTest, ARebuiltViewShowsTheSameAndFindsItsPicturesAgain)
+{
+    const QString Wait =
+        WriteFile(HtmlViewDataRoot() + QStringLiteral("images/WaitImg.gif"), PngBytes(16, 16));
+    const QString Real =
+        WriteFile(HtmlViewDataRoot() + QStringLiteral("images/real.png"), PngBytes(50, 40));
+    View.show();
+    View.SetMaxEntries(4);
+    const auto Post = [&](int I) {
+        WriteHtmlToWeb(View,
+                       FormatChatEntry(1 + I % 4, false, QStringLiteral("n%1").arg(I), QString(),
+                                       QStringLiteral("第%1条").arg(I), Date) +
+                           MakeImageTag(QStringLiteral("p%1").arg(I), Wait),
+                       true, true);
+        View.SetElementSrc(QStringLiteral("p%1").arg(I), Real + QStringLiteral("?%1").arg(I));
+        View.FlushWrites();
+    };
+    // Past the bound with the entries shed one by one, so the shed rebuilds the document.
+    int I = 0;
+    QPointer<QTextDocument> First = View.document();
+    while (First && I < 100)
+        Post(I++);
+    ASSERT_FALSE(First) << "never rebuilt";
+    EXPECT_LE(View.document()->allFormats().size(),
+              RichHtmlView::FormatsPerEntryBound * View.MaxEntries());
+
+    // Rebuilt on demand, the view shows exactly what it showed, and changes by ID still land.
+    const QString Shown = View.DocumentHtml();
+    const int Blocks = View.document()->blockCount();
+    View.CompactDocument();
+    EXPECT_EQ(View.DocumentHtml(), Shown);
+    EXPECT_EQ(View.document()->blockCount(), Blocks);
+    View.SetElementWidth(QStringLiteral("p%1").arg(I - 1), QStringLiteral("85"));
+    Post(I++);
+    const QList<QTextImageFormat> Pictures = Images(View.document());
+    ASSERT_EQ(Pictures.size(), 4);
+    EXPECT_EQ(Pictures[2].width(), 85);
+    EXPECT_EQ(Pictures[3].name(), Real + QStringLiteral("?%1").arg(I - 1));
+    EXPECT_TRUE(View.toPlainText().startsWith(QStringLiteral("【n%1】").arg(I - 4)))
+        << View.toPlainText().toStdString();
 }
 
 TEST_F(RichHtmlViewTest, PicturesShareOneMemoryBudget)

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -336,6 +337,36 @@ void RichHtmlView::DropOldEntries(QTextCursor& Cursor)
         Cursor.endEditBlock();
     }
     ForgetPictures(Shed);
+    if (document()->allFormats().size() > qsizetype(FormatsPerEntryBound) * FMaxEntries)
+        CompactDocument();
+}
+
+void RichHtmlView::CompactDocument()
+{
+    auto* Old = static_cast<RichTextDocument*>(document());
+    auto* Fresh = new RichTextDocument(
+        this, [this](int Type, const QUrl& Name) { return LoadResource(Type, Name); });
+    Fresh->setBaseUrl(Old->baseUrl());
+    Fresh->setDefaultFont(Old->defaultFont());
+    Fresh->setDefaultTextOption(Old->defaultTextOption());
+    Fresh->setDocumentMargin(Old->documentMargin());
+    Fresh->rootFrame()->setFrameFormat(Old->rootFrame()->frameFormat());
+    Fresh->TakePictures(*Old);
+    QTextCursor Cursor(Fresh);
+    // Pasted into an empty block, the first block would take that block's formats.
+    Cursor.setBlockFormat(Old->begin().blockFormat());
+    Cursor.setBlockCharFormat(Old->begin().charFormat());
+    Cursor.insertFragment(QTextDocumentFragment(Old));
+    QScrollBar* Bar = verticalScrollBar();
+    const bool AtEnd = Bar->value() == Bar->maximum();
+    const int Value = Bar->value();
+    const QPointer<QTextDocument> Gone = Old;
+    setDocument(Fresh);
+    delete Gone.data(); // unless the editor deleted it already
+    if (AtEnd)
+        ScrollToBottomNow();
+    else
+        Bar->setValue(Value);
 }
 
 void RichHtmlView::ForgetPictures(QSet<QUrl> Candidates)

@@ -77,6 +77,12 @@ public:
     int MaxEntries() const { return FMaxEntries; }
     int EntryCount() const { return int(FEntries.size()); }
 
+    // Builds the document again from what it shows. The document keeps every format it ever
+    // held, one per picture address, so a view that sheds entries all day grows until rebuilt.
+    // A shed rebuilds it once it holds more than this many formats per kept entry.
+    static constexpr int FormatsPerEntryBound = 4;
+    void CompactDocument();
+
     // Pictures fetched from the network so far; lets tests see what was asked for.
     int RemoteRequestCount() const { return FRemoteRequests; }
 

@@ -32,6 +32,8 @@ public:
     // shown again.
     void ForgetPictures(const std::function<bool(const QUrl& Name)>& Unused);
     qsizetype KeptPictureCount() const { return FPictures.size(); }
+    // Takes over what Other kept, as a document rebuilt from it shows the same pictures.
+    void TakePictures(RichTextDocument& Other) { FPictures = std::move(Other.FPictures); }
 
     void clear() override;
 
