@@ -184,6 +184,7 @@ void RichHtmlView::ForgetContent()
     FRequested.clear();
     FRemotePictures.clear();
     FCharges.clear();
+    FCompactFormats = 0;
     const auto Replies = FReplies.keys();
     for (QNetworkReply* Reply : Replies)
         Reply->abort();
@@ -310,8 +311,8 @@ void RichHtmlView::DropOldEntries(QTextCursor& Cursor)
 {
     if (FMaxEntries <= 0 || int(FEntries.size()) <= FMaxEntries)
         return;
-    // Removing text at the top lays out everything below it again, so a full view sheds a
-    // tenth of its entries at once instead of one per new entry.
+    // Removing text at the top moves everything below it up, so a full view sheds a tenth of
+    // its entries at once instead of one per new entry.
     const int Keep = FMaxEntries - FMaxEntries / 10;
     int Blocks = 0;
     QSet<QUrl> Shed;
@@ -337,7 +338,9 @@ void RichHtmlView::DropOldEntries(QTextCursor& Cursor)
         Cursor.endEditBlock();
     }
     ForgetPictures(Shed);
-    if (document()->allFormats().size() > qsizetype(FormatsPerEntryBound) * FMaxEntries)
+    // Entries rich enough to need more formats than the bound are not rebuilt at every shed.
+    const qsizetype Formats = document()->allFormats().size();
+    if (Formats > qsizetype(FormatsPerEntryBound) * FMaxEntries && Formats > 2 * FCompactFormats)
         CompactDocument();
 }
 
@@ -363,6 +366,7 @@ void RichHtmlView::CompactDocument()
     const QPointer<QTextDocument> Gone = Old;
     setDocument(Fresh);
     delete Gone.data(); // unless the editor deleted it already
+    FCompactFormats = Fresh->allFormats().size();
     if (AtEnd)
         ScrollToBottomNow();
     else

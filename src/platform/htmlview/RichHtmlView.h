@@ -152,5 +152,6 @@ private:
     std::deque<TEntry> FEntries;                           // oldest first
     int FEntriesStart = 0; // block number of the first entry (a page may precede them)
     qint64 FPictureBytes = 0;
-    QHash<QUrl, qint64> FCharges; // of FPictureBytes, by picture address without query
+    QHash<QUrl, qint64> FCharges;  // of FPictureBytes, by picture address without query
+    qsizetype FCompactFormats = 0; // formats of the document as last rebuilt
 };
