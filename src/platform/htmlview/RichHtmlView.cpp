@@ -189,6 +189,7 @@ void RichHtmlView::ForgetContent()
     for (QNetworkReply* Reply : Replies)
         Reply->abort();
     FEntries.clear();
+    FPictureUses.clear();
     FEntriesStart = 0;
     FImageChanges.clear();
     ReleasePictures(FPictureBytes);
@@ -304,6 +305,7 @@ void RichHtmlView::AppendEntry(QTextCursor& Cursor, QTextDocument& Parsed, const
     TEntry Entry;
     Entry.Blocks = document()->blockCount() - Before;
     IndexPictures(&Parsed, 0, -1, Entry.Anchors, Entry.Pictures);
+    CountUses(Entry.Pictures, 1);
     FEntries.push_back(std::move(Entry));
 }
 
@@ -315,11 +317,10 @@ void RichHtmlView::DropOldEntries(QTextCursor& Cursor)
     // its entries at once instead of one per new entry.
     const int Keep = FMaxEntries - FMaxEntries / 10;
     int Blocks = 0;
-    QSet<QUrl> Shed;
+    QSet<QUrl> Unused;
     while (int(FEntries.size()) > Keep) {
         Blocks += FEntries.front().Blocks;
-        for (const QUrl& Picture : std::as_const(FEntries.front().Pictures))
-            Shed.insert(Picture);
+        CountUses(FEntries.front().Pictures, -1, &Unused);
         FEntries.pop_front();
     }
     const QTextBlock From = document()->findBlockByNumber(FEntriesStart);
@@ -337,7 +338,7 @@ void RichHtmlView::DropOldEntries(QTextCursor& Cursor)
         Cursor.setBlockCharFormat(KeptChars);
         Cursor.endEditBlock();
     }
-    ForgetPictures(Shed);
+    ForgetPictures(Unused);
     // Entries rich enough to need more formats than the bound are not rebuilt at every shed.
     const qsizetype Formats = document()->allFormats().size();
     if (Formats > qsizetype(FormatsPerEntryBound) * FMaxEntries && Formats > 2 * FCompactFormats)
@@ -373,29 +374,30 @@ void RichHtmlView::CompactDocument()
         Bar->setValue(Value);
 }
 
-void RichHtmlView::ForgetPictures(QSet<QUrl> Candidates)
+void RichHtmlView::CountUses(const QList<QUrl>& Pictures, int Delta, QSet<QUrl>* Unused)
 {
-    // Only what no kept entry and no page above them shows any more.
-    const auto StillShown = [&](const QUrl& Picture) { Candidates.remove(Picture); };
-    for (const TEntry& Entry : FEntries)
-        for (const QUrl& Picture : Entry.Pictures)
-            StillShown(Picture);
-    if (FEntriesStart > 0)
-        ForEachImage(document(), 0, FEntriesStart, [&](int, int, const QTextImageFormat& Format) {
-            StillShown(PictureKey(QUrl(Format.name())));
-        });
-    if (Candidates.isEmpty())
-        return;
+    for (const QUrl& Picture : Pictures) {
+        int& Uses = FPictureUses[Picture];
+        Uses += Delta;
+        if (Uses <= 0) {
+            FPictureUses.remove(Picture);
+            if (Unused)
+                Unused->insert(Picture);
+        }
+    }
+}
+
+void RichHtmlView::ForgetPictures(const QSet<QUrl>& Unused)
+{
+    // A page above the entries showing one of them loads it again when it is next drawn.
     const QUrl Base = document()->baseUrl();
-    QSet<QUrl> Resolved;
-    for (const QUrl& Picture : std::as_const(Candidates)) {
-        Resolved.insert(PictureKey(Base.resolved(Picture)));
+    QList<QUrl> Resolved;
+    for (const QUrl& Picture : Unused) {
+        Resolved.append(PictureKey(Base.resolved(Picture)));
         FRequested.remove(Picture);
         FRemotePictures.remove(Picture);
     }
-    static_cast<RichTextDocument*>(document())->ForgetPictures([&](const QUrl& Name) {
-        return Resolved.contains(PictureKey(Name));
-    });
+    static_cast<RichTextDocument*>(document())->ForgetPictures(Resolved);
     for (const QUrl& Picture : std::as_const(Resolved)) {
         const qint64 Bytes = FCharges.take(Picture);
         ReleasePictures(Bytes);
@@ -504,8 +506,11 @@ void RichHtmlView::ApplyImageChange(QTextCursor& Cursor, const QString& ID,
                 Change(Image.Format);
                 Cursor.setCharFormat(Image.Format);
             }
-            if (Entry && !Found.isEmpty())
+            if (Entry && !Found.isEmpty()) {
+                CountUses(Entry->Pictures, -1);
                 IndexPictures(document(), First, End, Entry->Anchors, Entry->Pictures);
+                CountUses(Entry->Pictures, 1);
+            }
         });
 }
 

@@ -122,7 +122,9 @@ private:
     void RefreshImages(const QUrl& Url, const QImage& Image);
     void AppendEntry(QTextCursor& Cursor, QTextDocument& Parsed, const QString& Html);
     void DropOldEntries(QTextCursor& Cursor);
-    void ForgetPictures(QSet<QUrl> Candidates);
+    // Counts the entries showing each picture; Unused gets those no entry shows any more.
+    void CountUses(const QList<QUrl>& Pictures, int Delta, QSet<QUrl>* Unused = nullptr);
+    void ForgetPictures(const QSet<QUrl>& Unused);
     void ForgetContent();
     QImage ShowablePicture(const QImage& Image, const QUrl& Key);
     using TImageChange = std::function<void(QTextImageFormat&)>;
@@ -153,5 +155,6 @@ private:
     int FEntriesStart = 0; // block number of the first entry (a page may precede them)
     qint64 FPictureBytes = 0;
     QHash<QUrl, qint64> FCharges;  // of FPictureBytes, by picture address without query
+    QHash<QUrl, int> FPictureUses; // entries showing each picture, by address without query
     qsizetype FCompactFormats = 0; // formats of the document as last rebuilt
 };

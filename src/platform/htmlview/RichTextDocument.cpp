@@ -34,19 +34,36 @@ bool RichTextDocument::IsMissingPicture(const QImage& Image)
     return !Image.text(MissingKey).isEmpty();
 }
 
-void RichTextDocument::SetPicture(const QUrl& Name, const QImage& Image)
+void RichTextDocument::Keep(const QUrl& Name, const QVariant& Picture)
 {
-    FPictures.insert(Name, Image);
+    if (!FPictures.contains(Name))
+        FNames[Name.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment)].append(Name);
+    FPictures.insert(Name, Picture);
 }
 
-void RichTextDocument::ForgetPictures(const std::function<bool(const QUrl& Name)>& Unused)
+void RichTextDocument::SetPicture(const QUrl& Name, const QImage& Image)
 {
-    FPictures.removeIf([&](const auto& It) { return Unused(It.key()); });
+    Keep(Name, Image);
+}
+
+void RichTextDocument::ForgetPictures(const QList<QUrl>& Addresses)
+{
+    for (const QUrl& Address : Addresses)
+        for (const QUrl& Name :
+             FNames.take(Address.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment)))
+            FPictures.remove(Name);
+}
+
+void RichTextDocument::TakePictures(RichTextDocument& Other)
+{
+    FPictures = std::move(Other.FPictures);
+    FNames = std::move(Other.FNames);
 }
 
 void RichTextDocument::clear()
 {
     FPictures.clear();
+    FNames.clear();
     QTextDocument::clear();
 }
 
@@ -63,6 +80,6 @@ QVariant RichTextDocument::loadResource(int Type, const QUrl& Name)
         (Result.userType() == QMetaType::QPixmap && !Result.value<QPixmap>().isNull());
     if (!Usable)
         Result = MissingPicture();
-    FPictures.insert(Name, Result);
+    Keep(Name, Result);
     return Result;
 }

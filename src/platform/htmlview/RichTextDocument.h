@@ -28,12 +28,12 @@ public:
 
     // Shows Image for the picture address Name from now on.
     void SetPicture(const QUrl& Name, const QImage& Image);
-    // Drops what was kept for the addresses Unused says so of; they are asked for again if
-    // shown again.
-    void ForgetPictures(const std::function<bool(const QUrl& Name)>& Unused);
+    // Drops what was kept for the given addresses, whatever query or fragment they were shown
+    // with; they are asked for again if shown again.
+    void ForgetPictures(const QList<QUrl>& Addresses);
     qsizetype KeptPictureCount() const { return FPictures.size(); }
     // Takes over what Other kept, as a document rebuilt from it shows the same pictures.
-    void TakePictures(RichTextDocument& Other) { FPictures = std::move(Other.FPictures); }
+    void TakePictures(RichTextDocument& Other);
 
     void clear() override;
 
@@ -42,5 +42,8 @@ protected:
 
 private:
     TLoader FLoader;
+    void Keep(const QUrl& Name, const QVariant& Picture);
+
     QHash<QUrl, QVariant> FPictures;
+    QHash<QUrl, QList<QUrl>> FNames; // of FPictures, by address without query and fragment
 };
