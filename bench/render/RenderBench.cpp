@@ -1,10 +1,12 @@
 // Chat rendering costs: formatting one message, replaying a room's history into a chat view,
-// and the memory of many open chat views. Each is measured beside the least any renderer must
-// do for the same content, in the same run.
+// the memory of many open chat views, and a full view shedding its oldest entries. Each is
+// measured beside the least any renderer must do for the same content, or beside a plain
+// document doing the same the simple way, in the same run.
 //
 // Goals: a 1,000-entry replay laid out in under 300 ms; 15 views of 2,000 entries each in
 // under 400 MB for the whole process; a late picture swapped in a 5,000-entry view within 2×
-// of the same swap in a 10-entry view.
+// of the same swap in a 10-entry view; a full 5,000-entry view shedding its oldest tenth in
+// under 100 ms; the heap of a view level however many entries pass through it once full.
 
 #include "format/ChatHtml.h"
 #include "platform/htmlview/HtmlViewFunctions.h"
