@@ -1,20 +1,30 @@
 // Chat rendering costs: formatting one message, replaying a room's history into a chat view,
-// and the memory of many open chat views. Each is measured beside the least any renderer must
-// do for the same content, in the same run.
+// the memory of many open chat views, and a full view shedding its oldest entries. Each is
+// measured beside the least any renderer must do for the same content, or beside a plain
+// document doing the same the simple way, in the same run.
 //
 // Goals: a 1,000-entry replay laid out in under 300 ms; 15 views of 2,000 entries each in
 // under 400 MB for the whole process; a late picture swapped in a 5,000-entry view within 2×
-// of the same swap in a 10-entry view.
+// of the same swap in a 10-entry view; a full 5,000-entry view shedding its oldest tenth in
+// under 100 ms; the heap of a view level however many entries pass through it once full.
 
 #include "format/ChatHtml.h"
 #include "platform/htmlview/HtmlViewFunctions.h"
+#include "platform/htmlview/ImageSourcePolicy.h"
 #include "platform/htmlview/RichHtmlView.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <benchmark/benchmark.h>
+#include <deque>
+#include <functional>
 #include <malloc.h>
 #include <memory>
 #include <unistd.h>
@@ -219,6 +229,217 @@ void BM_Memory15Views_RichView(benchmark::State& State)
     });
 }
 BENCHMARK(BM_Memory15Views_RichView)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- a full view shedding its oldest entries ---------------------------------------------
+
+// A room's entry as it is shown: a face, and a posted picture that waits under its ID until
+// its upload ends and is then swapped for its address below the image web root.
+const QString PictureRoot = QStringLiteral("http://127.0.0.1:9/images/");
+
+QString PictureId(int I)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QByteArray::number(I), QCryptographicHash::Md5).toHex());
+}
+
+QString PostedEntry(int I)
+{
+    return Entry(I) +
+           MakeImageTag(QStringLiteral("f%1").arg(I % 120),
+                        QStringLiteral("face%1.gif").arg(I % 120)) +
+           MakeImageTag(PictureId(I), QStringLiteral("WaitImg.gif"));
+}
+
+void Post(RichHtmlView& View, int I)
+{
+    WriteHtmlToWeb(View, PostedEntry(I), true, true);
+    View.SetElementSrc(PictureId(I), PictureRoot + PictureId(I) + QStringLiteral(".jpg"));
+    View.ScrollToEnd();
+}
+
+// What the view did before: the oldest tenth removed in the same change as the entry that
+// overflowed, and every picture address ever shown kept by the document.
+struct TPlainShedView
+{
+    explicit TPlainShedView(int Cap) : FCap(Cap)
+    {
+        Missing.fill(Qt::lightGray);
+        View.resize(600, 400);
+        View.show();
+    }
+    void Post(int I)
+    {
+        QTextCursor Cursor(View.document());
+        Cursor.beginEditBlock();
+        Cursor.movePosition(QTextCursor::End);
+        if (FBlocks.size() > 0)
+            Cursor.insertBlock();
+        const int Before = View.document()->blockCount();
+        const QString Src = PictureRoot + PictureId(I) + QStringLiteral(".jpg");
+        View.document()->addResource(QTextDocument::ImageResource, QUrl(Src), Missing);
+        Cursor.insertHtml(Entry(I) + MakeImageTag(PictureId(I), Src));
+        FBlocks.push_back(View.document()->blockCount() - Before + 1);
+        if (int(FBlocks.size()) > FCap) {
+            int Blocks = 0;
+            while (int(FBlocks.size()) > FCap - FCap / 10) {
+                Blocks += FBlocks.front();
+                FBlocks.pop_front();
+            }
+            Cursor.setPosition(0);
+            Cursor.setPosition(View.document()->findBlockByNumber(Blocks).position(),
+                               QTextCursor::KeepAnchor);
+            Cursor.removeSelectedText();
+        }
+        Cursor.endEditBlock();
+        QScrollBar* Bar = View.verticalScrollBar();
+        LayOut(View.document());
+        Bar->setValue(Bar->maximum());
+    }
+    QTextBrowser View;
+    QImage Missing{16, 16, QImage::Format_ARGB32_Premultiplied};
+    std::deque<int> FBlocks;
+    int FCap;
+};
+
+double HeapMegabytes()
+{
+    const struct mallinfo2 Info = mallinfo2();
+    return double(Info.uordblks + Info.hblkhd) / (1024.0 * 1024.0);
+}
+
+struct TRichShedView : RichHtmlView
+{
+    explicit TRichShedView(int Cap)
+    {
+        SetMaxEntries(Cap);
+        resize(600, 400);
+        show();
+    }
+    void Post(int I)
+    {
+        ::Post(*this, I);
+        FlushWrites();
+    }
+    void Fill(int Count)
+    {
+        for (int I = 0; I < Count; ++I)
+            ::Post(*this, I);
+        FlushWrites();
+    }
+    qsizetype Formats() { return document()->allFormats().size(); }
+};
+
+struct TPlainShedViewAdapter : TPlainShedView
+{
+    using TPlainShedView::TPlainShedView;
+    void Fill(int Count)
+    {
+        for (int I = 0; I < Count; ++I)
+            Post(I);
+    }
+    qsizetype Formats() { return View.document()->allFormats().size(); }
+};
+
+// The heap of a view posted into well past its cap: once the cap is reached, what the view
+// holds should stay level however many entries pass through it.
+constexpr int MemoryCap = 1000;
+constexpr int PostsAfterCap = 10000;
+
+template <typename View> void MeasureShedMemory(benchmark::State& State)
+{
+    SetImageWebRoot(PictureRoot);
+    for (auto _ : State) {
+        View Shedding(MemoryCap);
+        Shedding.Fill(MemoryCap);
+        QCoreApplication::processEvents();
+        const double Before = HeapMegabytes();
+        const qsizetype FormatsBefore = Shedding.Formats();
+        for (int I = MemoryCap; I < MemoryCap + PostsAfterCap; ++I) {
+            Shedding.Post(I);
+            if (I % 50 == 0)
+                QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        State.counters["heap_MB_per_10k_after_cap"] =
+            (HeapMegabytes() - Before) * 10000.0 / PostsAfterCap;
+        State.counters["formats_per_10k_after_cap"] =
+            double(Shedding.Formats() - FormatsBefore) * 10000.0 / PostsAfterCap;
+    }
+}
+
+void BM_ShedMemory_RichView(benchmark::State& State)
+{
+    MeasureShedMemory<TRichShedView>(State);
+}
+BENCHMARK(BM_ShedMemory_RichView)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ShedMemory_PlainBaseline(benchmark::State& State)
+{
+    MeasureShedMemory<TPlainShedViewAdapter>(State);
+}
+BENCHMARK(BM_ShedMemory_PlainBaseline)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The write that makes a full view of 5,000 entries shed its oldest tenth, everything that
+// follows laid out and scrolled to the end: the GUI thread must not stall 100 ms on it.
+constexpr int StallCap = 5000;
+
+template <typename View> void MeasureShedStall(benchmark::State& State)
+{
+    SetImageWebRoot(PictureRoot);
+    View Shedding(StallCap);
+    Shedding.Fill(StallCap);
+    int I = StallCap;
+    Shedding.Post(I++); // the first shed: a tenth below the cap
+    QCoreApplication::processEvents();
+    double Longest = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        // Up to the cap again, each entry written on its own turn; the next one overflows.
+        for (int K = 0; K < StallCap / 10; ++K)
+            Shedding.Post(I++);
+        QCoreApplication::processEvents();
+        State.ResumeTiming();
+        QElapsedTimer Clock;
+        Clock.start();
+        Shedding.Post(I++);
+        Longest = std::max(Longest, double(Clock.nsecsElapsed()) / 1e6);
+    }
+    State.counters["longest_shed_ms"] = Longest;
+}
+
+void BM_Shed5000_RichView(benchmark::State& State)
+{
+    MeasureShedStall<TRichShedView>(State);
+}
+BENCHMARK(BM_Shed5000_RichView)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A rebuild of a full view, which gives back the formats of every picture it ever showed: it
+// lays out everything kept again, so the view does it only past a bound of formats.
+void BM_Compact5000_RichView(benchmark::State& State)
+{
+    SetImageWebRoot(PictureRoot);
+    TRichShedView View(StallCap);
+    View.Fill(StallCap);
+    int I = StallCap;
+    QCoreApplication::processEvents();
+    for (auto _ : State) {
+        State.PauseTiming();
+        for (int K = 0; K < 200; ++K)
+            View.Post(I++);
+        const double Formats = double(View.Formats());
+        State.ResumeTiming();
+        View.CompactDocument();
+        State.counters["formats_before"] = Formats;
+        State.counters["formats_after"] = double(View.Formats());
+    }
+}
+BENCHMARK(BM_Compact5000_RichView)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_Shed5000_PlainBaseline(benchmark::State& State)
+{
+    MeasureShedStall<TPlainShedViewAdapter>(State);
+}
+BENCHMARK(BM_Shed5000_PlainBaseline)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

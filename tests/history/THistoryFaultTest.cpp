@@ -1,13 +1,16 @@
 #include "HistoryFixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTest>
 #include <csignal>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -161,32 +164,79 @@ TEST(THistoryFault, ALockedFileIsNotMovedAndItsRowsWaitInMemoryWithinTheirCap)
     EXPECT_EQ(S.Notices.size(), 2);
 }
 
-// As root the permission bits are no obstacle, so only an ordinary user can see this case.
-TEST(THistoryFault, AReadOnlyFolderKeepsItsFileAndTheRowsWait)
+// Root passes every permission bit, so as root the case runs in a child process that hands the
+// folder to an ordinary user and becomes that user before the store opens the file.
+int ReadOnlyFolderCase()
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
     TempDir Dir;
     const QString File = FilledFile(Dir);
-    ASSERT_FALSE(File.isEmpty());
+    if (File.isEmpty())
+        return 10;
+    if (geteuid() == 0) {
+        const passwd* Nobody = getpwnam("nobody");
+        if (!Nobody)
+            return 11;
+        const auto HandOver = [&](const QString& Path) {
+            return chown(QFile::encodeName(Path).constData(), Nobody->pw_uid, Nobody->pw_gid) == 0;
+        };
+        QDirIterator It(Dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        bool Handed = HandOver(Dir.path());
+        while (Handed && It.hasNext())
+            Handed = HandOver(It.next());
+        if (!Handed || setgroups(0, nullptr) != 0 || setgid(Nobody->pw_gid) != 0 ||
+            setuid(Nobody->pw_uid) != 0 || geteuid() == 0)
+            return 12;
+    }
     const QString Folder = QFileInfo(File).absolutePath();
     QFile::remove(File + "-wal");
     QFile::remove(File + "-shm");
-    ASSERT_TRUE(QFile::setPermissions(File, QFile::ReadOwner));
-    ASSERT_TRUE(QFile::setPermissions(Folder, QFile::ReadOwner | QFile::ExeOwner));
+    if (!QFile::setPermissions(File, QFile::ReadOwner) ||
+        !QFile::setPermissions(Folder, QFile::ReadOwner | QFile::ExeOwner))
+        return 13;
 
     NoticedStore S(Dir);
-    ASSERT_TRUE(S.Store.OpenUserDatabase("me"));
+    if (!S.Store.OpenUserDatabase("me"))
+        return 14;
     S.Store.SaveRoomMessage(RoomMessage(1, "D", "a", "", "2026-02-01 00:00:00", "after"));
-    ASSERT_TRUE(S.WaitForNotices(1));
-    EXPECT_TRUE(S.Notices[0].contains(QStringLiteral("只读"))) << S.Notices[0].toStdString();
-    EXPECT_TRUE(MovedAside(File).isEmpty());
-    EXPECT_EQ(S.Store.HeldRows(), 1);
+    if (!S.WaitForNotices(1) || !S.Notices[0].contains(QStringLiteral("只读"))) {
+        fprintf(stderr, "notices: %s\n", qPrintable(S.Notices.join('\n')));
+        return 15;
+    }
+    if (!MovedAside(File).isEmpty() || S.Store.HeldRows() != 1)
+        return 16;
 
     QFile::setPermissions(Folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(File, QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return S.Store.HeldRows() == 0; }, 30000));
-    EXPECT_EQ(ContentsOfAllPages(S.Store, PublicOfRoom1).first(), "after");
+    if (!QTest::qWaitFor([&] { return S.Store.HeldRows() == 0; }, 30000))
+        return 17;
+    const QStringList Rows = ContentsOfAllPages(S.Store, PublicOfRoom1);
+    return Rows.value(0) == "after" && Rows.size() == 301 ? 0 : 18;
+}
+
+// Whether this process may give files away and change its user, as the case needs under root.
+bool CanBecomeAnotherUser()
+{
+    if (geteuid() != 0)
+        return true;
+    QFile Status(QStringLiteral("/proc/self/status"));
+    if (!getpwnam("nobody") || !Status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& Line : Status.readAll().split('\n'))
+        if (Line.startsWith("CapEff:")) {
+            const quint64 Caps = Line.mid(7).trimmed().toULongLong(nullptr, 16);
+            const quint64 Needed = (1ULL << 0) | (1ULL << 6) | (1ULL << 7); // chown, setgid, setuid
+            return (Caps & Needed) == Needed;
+        }
+    return false;
+}
+
+TEST(THistoryFault, AReadOnlyFolderKeepsItsFileAndTheRowsWait)
+{
+    if (!CanBecomeAnotherUser())
+        GTEST_SKIP() << "running as root without the right to become the user nobody";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(ReadOnlyFolderCase()), ::testing::ExitedWithCode(0), "");
 }
 
 // Runs in a child process of its own: the file size limit applies to the whole process.

@@ -14,6 +14,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -580,6 +581,94 @@ TEST_F(RichHtmlViewTest, KeepsTheNewestEntriesUpToItsLimit)
         << Paged.toPlainText().toStdString();
     EXPECT_TRUE(Paged.toPlainText().contains(QStringLiteral("第3条")));
     EXPECT_FALSE(Paged.toPlainText().contains(QStringLiteral("第2条")));
+}
+
+// A view that sheds entries all day must not keep what only the shed entries showed: their
+// decoded pictures go back to the budget and are asked for again if shown again, while a
+// picture a kept entry still shows stays.
+TEST_F(RichHtmlViewTest, PicturesOfDroppedEntriesAreLetGo)
+{
+    RecordingHttpServer Server;
+    Server.serve(QStringLiteral("/chat/images/r.png"), PngBytes(40, 30), "image/png");
+    SetImageWebRoot(Server.origin() + QStringLiteral("/chat/images/"));
+    const QString Remote = Server.origin() + QStringLiteral("/chat/images/r.png");
+    const QString Folder = HtmlViewDataRoot() + QStringLiteral("shed/");
+    const QString Gone = WriteFile(Folder + QStringLiteral("gone.png"), PngBytes(200, 100));
+    const QString Shared = WriteFile(Folder + QStringLiteral("shared.png"), PngBytes(50, 50));
+    const qint64 Before = PictureMemoryInUse();
+    const auto Document = [this] { return static_cast<RichTextDocument*>(View.document()); };
+    const auto Show = [this](const QString& Html) {
+        WriteHtmlToWeb(View, Html, true, true);
+        View.FlushWrites();
+        View.grab();
+    };
+    QSignalSpy Loaded(&View, &RichHtmlView::RemoteImageLoaded);
+    View.show();
+    View.SetMaxEntries(3);
+
+    Show(QStringLiteral("<img src=\"%1\"><img src=\"%2\"><img src=\"%3\">")
+             .arg(Gone, Shared, Remote));
+    ASSERT_TRUE(Loaded.count() > 0 || Loaded.wait(20000));
+    Show(QStringLiteral("<img src=\"%1\">").arg(Shared));
+    Show(QStringLiteral("二"));
+    EXPECT_EQ(PictureMemoryInUse() - Before, (200 * 100 + 50 * 50 + 40 * 30) * 4);
+    const qsizetype KeptWithAll = Document()->KeptPictureCount();
+
+    Show(QStringLiteral("三")); // the first entry drops off
+    EXPECT_EQ(PictureMemoryInUse() - Before, 50 * 50 * 4);
+    EXPECT_EQ(Document()->KeptPictureCount(), KeptWithAll - 2);
+
+    // Shown again, the remote picture is fetched anew: nothing of it was kept.
+    Loaded.clear();
+    Show(QStringLiteral("<img src=\"%1\">").arg(Remote));
+    ASSERT_TRUE(Loaded.count() > 0 || Loaded.wait(20000));
+    EXPECT_EQ(View.RemoteRequestCount(), 2);
+    View.Clear();
+    EXPECT_EQ(PictureMemoryInUse(), Before);
+}
+
+// The document never lets go of a format, and every picture address makes one: a view that
+// sheds all day is rebuilt from what it shows once it holds too many, and nothing shown changes.
+TEST_F(RichHtmlViewTest, ARebuiltViewShowsTheSameAndFindsItsPicturesAgain)
+{
+    const QString Wait =
+        WriteFile(HtmlViewDataRoot() + QStringLiteral("images/WaitImg.gif"), PngBytes(16, 16));
+    const QString Real =
+        WriteFile(HtmlViewDataRoot() + QStringLiteral("images/real.png"), PngBytes(50, 40));
+    View.show();
+    View.SetMaxEntries(4);
+    const auto Post = [&](int I) {
+        WriteHtmlToWeb(View,
+                       FormatChatEntry(1 + I % 4, false, QStringLiteral("n%1").arg(I), QString(),
+                                       QStringLiteral("第%1条").arg(I), Date) +
+                           MakeImageTag(QStringLiteral("p%1").arg(I), Wait),
+                       true, true);
+        View.SetElementSrc(QStringLiteral("p%1").arg(I), Real + QStringLiteral("?%1").arg(I));
+        View.FlushWrites();
+    };
+    // Past the bound with the entries shed one by one, so the shed rebuilds the document.
+    int I = 0;
+    QPointer<QTextDocument> First = View.document();
+    while (First && I < 100)
+        Post(I++);
+    ASSERT_FALSE(First) << "never rebuilt";
+    EXPECT_LE(View.document()->allFormats().size(),
+              RichHtmlView::FormatsPerEntryBound * View.MaxEntries());
+
+    // Rebuilt on demand, the view shows exactly what it showed, and changes by ID still land.
+    const QString Shown = View.DocumentHtml();
+    const int Blocks = View.document()->blockCount();
+    View.CompactDocument();
+    EXPECT_EQ(View.DocumentHtml(), Shown);
+    EXPECT_EQ(View.document()->blockCount(), Blocks);
+    View.SetElementWidth(QStringLiteral("p%1").arg(I - 1), QStringLiteral("85"));
+    Post(I++);
+    const QList<QTextImageFormat> Pictures = Images(View.document());
+    ASSERT_EQ(Pictures.size(), 4);
+    EXPECT_EQ(Pictures[2].width(), 85);
+    EXPECT_EQ(Pictures[3].name(), Real + QStringLiteral("?%1").arg(I - 1));
+    EXPECT_TRUE(View.toPlainText().startsWith(QStringLiteral("【n%1】").arg(I - 4)))
+        << View.toPlainText().toStdString();
 }
 
 TEST_F(RichHtmlViewTest, PicturesShareOneMemoryBudget)

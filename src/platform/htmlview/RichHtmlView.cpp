@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -181,10 +182,13 @@ void RichHtmlView::ForgetContent()
     ++FGeneration;
     FRequested.clear();
     FRemotePictures.clear();
+    FCharges.clear();
+    FCompactFormats = 0;
     const auto Replies = FReplies.keys();
     for (QNetworkReply* Reply : Replies)
         Reply->abort();
     FEntries.clear();
+    FPictureUses.clear();
     FEntriesStart = 0;
     FImageChanges.clear();
     ReleasePictures(FPictureBytes);
@@ -267,11 +271,13 @@ void RichHtmlView::AppendPending()
     for (const QString& Html : std::as_const(FPending))
         AppendEntry(Cursor, Parsed, Html);
     FPending.clear();
-    DropOldEntries(Cursor);
     for (const auto& [ID, Change] : std::as_const(FImageChanges))
         ApplyImageChange(Cursor, ID, Change);
     FImageChanges.clear();
     Cursor.endEditBlock();
+    // One edit from the top to the new end would be laid out again as a whole; the top removed
+    // on its own only moves what follows it up.
+    DropOldEntries(Cursor);
 }
 
 void RichHtmlView::AppendEntry(QTextCursor& Cursor, QTextDocument& Parsed, const QString& Html)
@@ -298,6 +304,7 @@ void RichHtmlView::AppendEntry(QTextCursor& Cursor, QTextDocument& Parsed, const
     TEntry Entry;
     Entry.Blocks = document()->blockCount() - Before;
     IndexPictures(&Parsed, 0, -1, Entry.Anchors, Entry.Pictures);
+    CountUses(Entry.Pictures, 1);
     FEntries.push_back(std::move(Entry));
 }
 
@@ -305,26 +312,96 @@ void RichHtmlView::DropOldEntries(QTextCursor& Cursor)
 {
     if (FMaxEntries <= 0 || int(FEntries.size()) <= FMaxEntries)
         return;
-    // Removing text at the top lays out everything below it again, so a full view sheds a
-    // tenth of its entries at once instead of one per new entry.
+    // Removing text at the top moves everything below it up, so a full view sheds a tenth of
+    // its entries at once instead of one per new entry.
     const int Keep = FMaxEntries - FMaxEntries / 10;
     int Blocks = 0;
+    QSet<QUrl> Unused;
     while (int(FEntries.size()) > Keep) {
         Blocks += FEntries.front().Blocks;
+        CountUses(FEntries.front().Pictures, -1, &Unused);
         FEntries.pop_front();
     }
     const QTextBlock From = document()->findBlockByNumber(FEntriesStart);
     const QTextBlock To = document()->findBlockByNumber(FEntriesStart + Blocks);
-    if (!From.isValid() || !To.isValid())
-        return;
-    // The first kept entry keeps its own block format: the removed text ends just before it.
-    Cursor.setPosition(From.position());
-    Cursor.setPosition(To.position(), QTextCursor::KeepAnchor);
-    const QTextBlockFormat Kept = To.blockFormat();
-    const QTextCharFormat KeptChars = To.charFormat();
-    Cursor.removeSelectedText();
-    Cursor.setBlockFormat(Kept);
-    Cursor.setBlockCharFormat(KeptChars);
+    if (From.isValid() && To.isValid()) {
+        // The first kept entry keeps its own block format: the removed text ends just before
+        // it.
+        Cursor.beginEditBlock();
+        Cursor.setPosition(From.position());
+        Cursor.setPosition(To.position(), QTextCursor::KeepAnchor);
+        const QTextBlockFormat Kept = To.blockFormat();
+        const QTextCharFormat KeptChars = To.charFormat();
+        Cursor.removeSelectedText();
+        Cursor.setBlockFormat(Kept);
+        Cursor.setBlockCharFormat(KeptChars);
+        Cursor.endEditBlock();
+    }
+    ForgetPictures(Unused);
+    // Entries rich enough to need more formats than the bound are not rebuilt at every shed.
+    const qsizetype Formats = document()->allFormats().size();
+    if (Formats > qsizetype(FormatsPerEntryBound) * FMaxEntries && Formats > 2 * FCompactFormats)
+        CompactDocument();
+}
+
+void RichHtmlView::CompactDocument()
+{
+    auto* Old = static_cast<RichTextDocument*>(document());
+    auto* Fresh = new RichTextDocument(
+        this, [this](int Type, const QUrl& Name) { return LoadResource(Type, Name); });
+    Fresh->setBaseUrl(Old->baseUrl());
+    Fresh->setDefaultFont(Old->defaultFont());
+    Fresh->setDefaultTextOption(Old->defaultTextOption());
+    Fresh->setDocumentMargin(Old->documentMargin());
+    Fresh->rootFrame()->setFrameFormat(Old->rootFrame()->frameFormat());
+    Fresh->TakePictures(*Old);
+    QTextCursor Cursor(Fresh);
+    // Pasted into an empty block, the first block would take that block's formats.
+    Cursor.setBlockFormat(Old->begin().blockFormat());
+    Cursor.setBlockCharFormat(Old->begin().charFormat());
+    Cursor.insertFragment(QTextDocumentFragment(Old));
+    QScrollBar* Bar = verticalScrollBar();
+    const bool AtEnd = Bar->value() == Bar->maximum();
+    const int Value = Bar->value();
+    const QPointer<QTextDocument> Gone = Old;
+    setDocument(Fresh);
+    delete Gone.data(); // unless the editor deleted it already
+    FCompactFormats = Fresh->allFormats().size();
+    if (AtEnd)
+        ScrollToBottomNow();
+    else
+        Bar->setValue(Value);
+}
+
+void RichHtmlView::CountUses(const QList<QUrl>& Pictures, int Delta, QSet<QUrl>* Unused)
+{
+    for (const QUrl& Picture : Pictures) {
+        int& Uses = FPictureUses[Picture];
+        Uses += Delta;
+        if (Uses <= 0) {
+            FPictureUses.remove(Picture);
+            if (Unused)
+                Unused->insert(Picture);
+        }
+    }
+}
+
+void RichHtmlView::ForgetPictures(const QSet<QUrl>& Unused)
+{
+    // A page above the entries showing one of them loads it again when it is next drawn.
+    const QUrl Base = document()->baseUrl();
+    QList<QUrl> Resolved;
+    for (const QUrl& Picture : Unused) {
+        Resolved.append(PictureKey(Base.resolved(Picture)));
+        FRequested.remove(Picture);
+        FRemotePictures.remove(Picture);
+    }
+    static_cast<RichTextDocument*>(document())->ForgetPictures(Resolved);
+    for (const QUrl& Picture : std::as_const(Resolved)) {
+        const qint64 Bytes = FCharges.take(Picture);
+        ReleasePictures(Bytes);
+        FPictureBytes -= Bytes;
+    }
 }
 
 void RichHtmlView::Clear()
@@ -428,8 +505,11 @@ void RichHtmlView::ApplyImageChange(QTextCursor& Cursor, const QString& ID,
                 Change(Image.Format);
                 Cursor.setCharFormat(Image.Format);
             }
-            if (Entry && !Found.isEmpty())
+            if (Entry && !Found.isEmpty()) {
+                CountUses(Entry->Pictures, -1);
                 IndexPictures(document(), First, End, Entry->Anchors, Entry->Pictures);
+                CountUses(Entry->Pictures, 1);
+            }
         });
 }
 
@@ -576,7 +656,7 @@ QVariant RichHtmlView::LoadResource(int Type, const QUrl& Name)
         document()->baseUrl().isLocalFile())
         Url = document()->baseUrl().resolved(Name);
     if (Url.isLocalFile() || Url.scheme().isEmpty())
-        return LoadLocalImage(Url.isLocalFile() ? Url.toLocalFile() : Url.path());
+        return LoadLocalImage(Url.isLocalFile() ? Url.toLocalFile() : Url.path(), PictureKey(Url));
     if (IsWebScheme(Url)) {
         const QUrl Key = PictureKey(Url);
         if (const auto Shown = FRemotePictures.constFind(Key); Shown != FRemotePictures.cend())
@@ -592,22 +672,25 @@ QVariant RichHtmlView::LoadResource(int Type, const QUrl& Name)
     return {};
 }
 
-QVariant RichHtmlView::LoadLocalImage(const QString& Path)
+QVariant RichHtmlView::LoadLocalImage(const QString& Path, const QUrl& Key)
 {
     if (!IsAllowedLocalImage(Path))
         return {};
     QFile File(Path);
     if (!File.open(QIODevice::ReadOnly))
         return {};
-    const QImage Image = ShowablePicture(DecodeImage(&File));
+    const QImage Image = ShowablePicture(DecodeImage(&File), Key);
     return Image.isNull() ? QVariant() : QVariant(Image);
 }
 
-QImage RichHtmlView::ShowablePicture(const QImage& Image)
+QImage RichHtmlView::ShowablePicture(const QImage& Image, const QUrl& Key)
 {
     if (Image.isNull())
         return {};
-    const QImage Shown = ChargePicture(Image, FPictureBytes);
+    qint64 Charged = 0;
+    const QImage Shown = ChargePicture(Image, Charged);
+    FPictureBytes += Charged;
+    FCharges[Key] += Charged;
     if (Shown.isNull())
         LogInfo(lcUi(), QStringLiteral("picture of %1x%2 not shown: picture memory is used up")
                             .arg(Image.width())
@@ -662,9 +745,9 @@ void RichHtmlView::OnRemoteImageFinished(QNetworkReply* Reply)
 void RichHtmlView::OnRemoteImageDecoded(const QUrl& Url, QImage Image, int Generation,
                                         const QString& Why)
 {
-    if (Generation != FGeneration)
+    if (Generation != FGeneration || !FRequested.contains(Url))
         return; // the content that showed it is gone
-    Image = ShowablePicture(Image);
+    Image = ShowablePicture(Image, Url);
     if (Image.isNull()) {
         LogInfo(lcUi(), QStringLiteral("picture %1 not loaded: %2").arg(Url.toString(), Why));
         Q_EMIT RemoteImageFailed(Url);
@@ -698,7 +781,7 @@ void RichHtmlView::RefreshImages(const QUrl& Url, const QImage& Image)
     // Every name of the picture shows the one decoded image; the stretch that holds them is
     // laid out again once, not once per picture.
     for (const QString& Name : std::as_const(Names))
-        document()->addResource(QTextDocument::ImageResource, QUrl(Name), Image);
+        static_cast<RichTextDocument*>(document())->SetPicture(QUrl(Name), Image);
     if (From >= 0)
         document()->markContentsDirty(From, To - From);
     if (AtEnd)

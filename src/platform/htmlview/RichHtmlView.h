@@ -25,8 +25,9 @@ class QNetworkReply;
 // Writes are gathered and appended together when control returns to the event loop, so a burst
 // (a room's history replayed on entry) is laid out once. Every other operation first appends
 // what is pending. Each write is one entry; a view keeps at most MaxEntries() of them, older
-// ones dropping off the top. Decoded pictures are charged to the program's picture budget
-// (PictureMemory.h) and given back when the view is emptied.
+// ones dropping off the top together with what was kept for their pictures. Decoded pictures are
+// charged to the program's picture budget (PictureMemory.h) and given back when no entry shows
+// them any more.
 class RichHtmlView : public QTextBrowser, public HtmlView
 {
     Q_OBJECT
@@ -76,6 +77,12 @@ public:
     int MaxEntries() const { return FMaxEntries; }
     int EntryCount() const { return int(FEntries.size()); }
 
+    // Builds the document again from what it shows. The document keeps every format it ever
+    // held, one per picture address, so a view that sheds entries all day grows until rebuilt.
+    // A shed rebuilds it once it holds more than this many formats per kept entry.
+    static constexpr int FormatsPerEntryBound = 4;
+    void CompactDocument();
+
     // Pictures fetched from the network so far; lets tests see what was asked for.
     int RemoteRequestCount() const { return FRemoteRequests; }
 
@@ -108,15 +115,18 @@ private:
     void AppendPending();
     void ScrollToBottomNow();
     void ApplyRootFrame();
-    QVariant LoadLocalImage(const QString& Path);
+    QVariant LoadLocalImage(const QString& Path, const QUrl& Key);
     void FetchRemoteImage(const QUrl& Url);
     void OnRemoteImageFinished(QNetworkReply* Reply);
     void OnRemoteImageDecoded(const QUrl& Url, QImage Image, int Generation, const QString& Why);
     void RefreshImages(const QUrl& Url, const QImage& Image);
     void AppendEntry(QTextCursor& Cursor, QTextDocument& Parsed, const QString& Html);
     void DropOldEntries(QTextCursor& Cursor);
+    // Counts the entries showing each picture; Unused gets those no entry shows any more.
+    void CountUses(const QList<QUrl>& Pictures, int Delta, QSet<QUrl>* Unused = nullptr);
+    void ForgetPictures(const QSet<QUrl>& Unused);
     void ForgetContent();
-    QImage ShowablePicture(const QImage& Image);
+    QImage ShowablePicture(const QImage& Image, const QUrl& Key);
     using TImageChange = std::function<void(QTextImageFormat&)>;
     void ChangeImageFormats(const QString& ID, TImageChange Change);
     void ApplyImageChange(QTextCursor& Cursor, const QString& ID, const TImageChange& Change);
@@ -144,4 +154,7 @@ private:
     std::deque<TEntry> FEntries;                           // oldest first
     int FEntriesStart = 0; // block number of the first entry (a page may precede them)
     qint64 FPictureBytes = 0;
+    QHash<QUrl, qint64> FCharges;  // of FPictureBytes, by picture address without query
+    QHash<QUrl, int> FPictureUses; // entries showing each picture, by address without query
+    qsizetype FCompactFormats = 0; // formats of the document as last rebuilt
 };

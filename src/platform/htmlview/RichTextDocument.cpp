@@ -34,8 +34,44 @@ bool RichTextDocument::IsMissingPicture(const QImage& Image)
     return !Image.text(MissingKey).isEmpty();
 }
 
+void RichTextDocument::Keep(const QUrl& Name, const QVariant& Picture)
+{
+    if (!FPictures.contains(Name))
+        FNames[Name.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment)].append(Name);
+    FPictures.insert(Name, Picture);
+}
+
+void RichTextDocument::SetPicture(const QUrl& Name, const QImage& Image)
+{
+    Keep(Name, Image);
+}
+
+void RichTextDocument::ForgetPictures(const QList<QUrl>& Addresses)
+{
+    for (const QUrl& Address : Addresses)
+        for (const QUrl& Name :
+             FNames.take(Address.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment)))
+            FPictures.remove(Name);
+}
+
+void RichTextDocument::TakePictures(RichTextDocument& Other)
+{
+    FPictures = std::move(Other.FPictures);
+    FNames = std::move(Other.FNames);
+}
+
+void RichTextDocument::clear()
+{
+    FPictures.clear();
+    FNames.clear();
+    QTextDocument::clear();
+}
+
 QVariant RichTextDocument::loadResource(int Type, const QUrl& Name)
 {
+    if (Type == ImageResource)
+        if (const auto Kept = FPictures.constFind(Name); Kept != FPictures.cend())
+            return *Kept;
     QVariant Result = FLoader ? FLoader(Type, Name) : QVariant();
     if (Type != ImageResource)
         return Result;
@@ -44,6 +80,6 @@ QVariant RichTextDocument::loadResource(int Type, const QUrl& Name)
         (Result.userType() == QMetaType::QPixmap && !Result.value<QPixmap>().isNull());
     if (!Usable)
         Result = MissingPicture();
-    addResource(Type, Name, Result);
+    Keep(Name, Result);
     return Result;
 }

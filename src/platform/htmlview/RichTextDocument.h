@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QTextDocument>
 #include <functional>
@@ -9,8 +10,9 @@
 // the engine's picture handler when a picture comes back empty: received HTML could read
 // arbitrary files, or block on a device or a pipe that never ends. Here a picture the loader
 // does not give is the missing-picture sign, and no style sheet or page is ever read; without
-// a loader nothing is loaded at all. Whatever a picture address gave is kept until the document
-// is cleared, so it is asked for once.
+// a loader nothing is loaded at all. Whatever a picture address gave is kept, so it is asked for
+// once, until the document is cleared or the owner forgets it: the stock resource store only
+// grows, which a view that sheds its oldest entries all day cannot afford.
 class RichTextDocument : public QTextDocument
 {
     Q_OBJECT
@@ -24,9 +26,24 @@ public:
     static QImage MissingPicture();
     static bool IsMissingPicture(const QImage& Image);
 
+    // Shows Image for the picture address Name from now on.
+    void SetPicture(const QUrl& Name, const QImage& Image);
+    // Drops what was kept for the given addresses, whatever query or fragment they were shown
+    // with; they are asked for again if shown again.
+    void ForgetPictures(const QList<QUrl>& Addresses);
+    qsizetype KeptPictureCount() const { return FPictures.size(); }
+    // Takes over what Other kept, as a document rebuilt from it shows the same pictures.
+    void TakePictures(RichTextDocument& Other);
+
+    void clear() override;
+
 protected:
     QVariant loadResource(int Type, const QUrl& Name) override;
 
 private:
     TLoader FLoader;
+    void Keep(const QUrl& Name, const QVariant& Picture);
+
+    QHash<QUrl, QVariant> FPictures;
+    QHash<QUrl, QList<QUrl>> FNames; // of FPictures, by address without query and fragment
 };
