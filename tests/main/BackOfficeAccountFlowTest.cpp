@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -77,13 +78,13 @@ TEST_F(BackOfficeAccountFlowTest, AnAccountMadeInTheBackOfficeLogsInWithItsModul
             Expected << Item.Caption;
     ASSERT_GE(Expected.size(), 3);
 
-    TBackOfficeSession Staff(Office, nullptr,
-                             {QStringLiteral("kefu01"), 3, QStringLiteral("D01")});
+    TBackOfficeSession Staff(Office, nullptr, {QStringLiteral("kefu01"), 3, QStringLiteral("D01")});
     ASSERT_TRUE(Staff.EnsureConnected(nullptr));
     QStringList Offered;
     {
-        TfrmOperator W(Staff, TickingEditor({QStringLiteral("专家课堂"), QStringLiteral("客户管理")},
-                                            &Offered, Items));
+        TfrmOperator W(Staff,
+                       TickingEditor({QStringLiteral("专家课堂"), QStringLiteral("客户管理")},
+                                     &Offered, Items));
         W.Add();
         static_cast<QLineEdit*>(W.Fields().Widget(QStringLiteral("OperID")))
             ->setText(QStringLiteral("zhang01"));
@@ -101,8 +102,8 @@ TEST_F(BackOfficeAccountFlowTest, AnAccountMadeInTheBackOfficeLogsInWithItsModul
         ASSERT_TRUE(QTest::qWaitFor([&W] { return !W.IsBusy(); }, WaitMs));
     }
     EXPECT_EQ(Offered, Expected);
-    EXPECT_TRUE(Boxes.Contains(
-        QStringLiteral("密码已被初始化为 Init#2026，请重新登录后修改为新的密码！")));
+    EXPECT_TRUE(
+        Boxes.Contains(QStringLiteral("密码已被初始化为 Init#2026，请重新登录后修改为新的密码！")));
     QString Error;
     EXPECT_EQ(TSqlStatement(QStringLiteral("SELECT EnumModule FROM t_operator WHERE OperID = ?"),
                             {QStringLiteral("zhang01")})
@@ -111,11 +112,11 @@ TEST_F(BackOfficeAccountFlowTest, AnAccountMadeInTheBackOfficeLogsInWithItsModul
 
     ASSERT_TRUE(LoginAs(QStringLiteral("zhang01"), QStringLiteral("Init#2026")));
     QStringList Visible;
-    for (const TModuleItem& Item : Items) {
-        QAction* A = Main->Menus().Item(Item.Caption);
-        if (Item.Tag != 0 && A && A->isVisible())
-            Visible << Item.Caption;
-    }
+    for (const TTopMenu Top : {TTopMenu::System, TTopMenu::ExpertService, TTopMenu::Aux,
+                               TTopMenu::Crm, TTopMenu::Weibo, TTopMenu::Settings, TTopMenu::Help})
+        for (const QAction* A : Main->Menus().TopMenu(Top)->actions())
+            if (!A->isSeparator() && TMainMenus::Tag(A) != 0 && A->isVisible())
+                Visible << A->text();
     EXPECT_EQ(Visible, (QStringList{QStringLiteral("专家课堂"), QStringLiteral("客户管理")}));
     Main.reset();
 
