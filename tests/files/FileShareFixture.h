@@ -1,6 +1,8 @@
 #pragma once
 
 #include "FakeFileShareDialogs.h"
+#include "core/TIniFile.h"
+#include "core/TServerSettings.h"
 #include "net/TVekAppClient.h"
 #include "support/DevServerProcess.h"
 #include "support/LocalFtpServer.h"
@@ -17,7 +19,10 @@ namespace quillon::test {
 // One logged-in user.
 struct FileShareUser
 {
-    explicit FileShareUser(const QString& OptionsFile) : Client(nullptr, OptionsFile) {}
+    explicit FileShareUser(const QString& OptionsFile)
+        : Client(nullptr, TServerSettings::Load(TIniFile(OptionsFile)))
+    {
+    }
 
     TVekAppClient Client;
     FakeFileShareDialogs Dialogs;

@@ -121,6 +121,10 @@ TEST_F(ScreenTourTest, MainRoomAndTalkWindowsShowTheirPagesAndNameEveryControl)
     ASSERT_NE(Pages, nullptr);
     Pages->setCurrentWidget(Main->RoomHall()); // the start page is in front after the login
     ASSERT_TRUE(Room->isVisible());
+    // The room's "访问专家" card is its creator's page on the service's web host.
+    EXPECT_TRUE(Requested(QStringLiteral("/expert/zhuanjia01.html")));
+    EXPECT_TRUE(Requested(QStringLiteral("/expert/photos/zhuanjia01.png")));
+    EXPECT_FALSE(Room->WebZhuanJia()->ShowsPlaceholder());
     Shoot(*Main, QStringLiteral("tour-room"));
     ExpectAllNamed(*Room);
 
