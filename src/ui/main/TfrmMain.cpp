@@ -59,6 +59,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -250,6 +251,9 @@ QWidget* TfrmMain::BuildNoticeArea(QWidget* Parent)
     FDeptNotice->setAccessibleName(QStringLiteral("重要公告"));
     FDeptNotice->setMinimumHeight(120);
     Groups->addItem(FDeptNotice, QStringLiteral("重要公告"));
+    // The tool box scrolls each group in a frame of its own; a screen reader names it too.
+    for (QScrollArea* Frame : Groups->findChildren<QScrollArea*>())
+        Frame->setAccessibleName(QStringLiteral("重要公告"));
     auto* Layout = new QVBoxLayout(Area);
     Layout->setContentsMargins(2, 2, 2, 2);
     Layout->addWidget(Groups);
