@@ -104,9 +104,6 @@ private:
 
 namespace InfoPages {
 const TInfoPageKind& Kind(TInfoPage Page);
-// The page a menu item or tool button opens (its caption without the leading blank);
-// nullptr for other captions.
-const TInfoPageKind* ForCaption(const QString& Caption);
 
 // The full address; empty when the page's host setting is not filled.
 QString Address(TInfoPage Page, const TInfoHosts& Hosts, const TInfoViewer& Viewer, int RoomId = 0);

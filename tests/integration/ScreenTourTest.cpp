@@ -151,7 +151,7 @@ TEST_F(ScreenTourTest, CustomerWindowOverTheDemosBackOffice)
         Ini.WriteString(QStringLiteral("BackOffice"), QStringLiteral("Database"), Office);
     }
     ASSERT_TRUE(LoginAs(QStringLiteral("kefu01")));
-    QAction* Open = Main->Menus().Item(QStringLiteral("客户管理"));
+    QAction* Open = Main->Menus().Item(TMenuCommand::Customers);
     ASSERT_NE(Open, nullptr);
     Open->trigger();
     QWidget* Customers = nullptr;

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -113,11 +114,11 @@ TEST_F(BackOfficeAccountFlowTest, AnAccountMadeInTheBackOfficeLogsInWithItsModul
 
     ASSERT_TRUE(LoginAs(QStringLiteral("zhang01"), QStringLiteral("Init#2026")));
     QStringList Visible;
-    for (const TModuleItem& Item : Items) {
-        QAction* A = Main->Menus().Item(Item.Caption);
-        if (Item.Tag != 0 && A && A->isVisible())
-            Visible << Item.Caption;
-    }
+    for (const TTopMenu Top : {TTopMenu::System, TTopMenu::ExpertService, TTopMenu::Aux,
+                               TTopMenu::Crm, TTopMenu::Weibo, TTopMenu::Settings, TTopMenu::Help})
+        for (const QAction* A : Main->Menus().TopMenu(Top)->actions())
+            if (!A->isSeparator() && TMainMenus::Tag(A) != 0 && A->isVisible())
+                Visible << A->text();
     EXPECT_EQ(Visible, (QStringList{QStringLiteral("专家课堂"), QStringLiteral("客户管理")}));
     Main.reset();
 

@@ -99,7 +99,7 @@ TEST_F(PhoneMesFlowTest, SentFromTheTreeChargedAndAnsweredFromAPhone)
     EXPECT_EQ(Main->PhoneMes().SendWindow()->ToPhoneList(), QStringLiteral("13800000001"));
 
     // With one-to-one sounds off the next reply comes in silence.
-    Main->Menus().Item(QStringLiteral("开启一对一交流声音提示"))->setChecked(false);
+    Main->Menus().Item(TMenuCommand::ImSound)->setChecked(false);
     Server->Command(QStringLiteral("sms-reply kefu01 13800000002 好的"));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Main->PhoneMes().ReplyWindows().size() == 2; }, WaitMs));

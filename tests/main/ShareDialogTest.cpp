@@ -22,7 +22,7 @@ protected:
         Main.reset();
         if (!LoginAs(User))
             return {};
-        Main->Menus().Item(QStringLiteral("分享"))->trigger();
+        Main->Menus().Item(TMenuCommand::Share)->trigger();
         auto* Dialog = Main->findChild<TfrmAdv*>();
         if (!Dialog)
             return {};
@@ -39,7 +39,7 @@ TEST_F(ShareDialogTest, ShareTextCarriesTheReferralOfAdvisorsOnlyAndIsCopiedWhol
     EXPECT_TRUE(ShareTextOf(QStringLiteral("kehu01")).endsWith(QLatin1Char('\n') + Download));
     EXPECT_TRUE(ShareTextOf(QStringLiteral("guwen01")).endsWith(Download + "?id=guwen01"));
 
-    Main->Menus().Item(QStringLiteral("分享"))->trigger();
+    Main->Menus().Item(TMenuCommand::Share)->trigger();
     auto* Dialog = Main->findChild<TfrmAdv*>();
     ASSERT_NE(Dialog, nullptr);
     EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Talvero-分享"));
@@ -55,12 +55,12 @@ TEST_F(ShareDialogTest, HeadsetCheckOpensOnceFromTheMenu)
 {
     ASSERT_TRUE(StartServer());
     ASSERT_TRUE(LoginAs(QStringLiteral("kehu02")));
-    Main->Menus().Item(QStringLiteral("耳麦测试"))->trigger();
+    Main->Menus().Item(TMenuCommand::HeadsetTest)->trigger();
     QWidget* Window = Main->OpenHeadsetTest();
     ASSERT_NE(Window, nullptr);
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("耳麦测试"));
     EXPECT_TRUE(Window->isVisible());
-    Main->Menus().Item(QStringLiteral("耳麦测试"))->trigger();
+    Main->Menus().Item(TMenuCommand::HeadsetTest)->trigger();
     EXPECT_EQ(Main->OpenHeadsetTest(), Window);
     EXPECT_FALSE(Boxes.Contains(NotYetOpenText));
 }

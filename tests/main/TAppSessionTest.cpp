@@ -28,7 +28,7 @@ struct RecordingView : IMainView
 {
     TAppSession* Session = nullptr;
     QStringList Calls;
-    QStringList CheckedOptions;
+    QList<TMenuCommand> CheckedOptions;
     QList<TMessageItem> TalkMessages;
     QList<bool> TalkFromMe;
     QString ForcedReason;
@@ -67,9 +67,9 @@ struct RecordingView : IMainView
     {
         Calls << QStringLiteral("RoomMessageUnread %1").arg(RoomID);
     }
-    bool OptionChecked(const QString& Caption) const override
+    bool OptionChecked(TMenuCommand Switch) const override
     {
-        return CheckedOptions.contains(Caption);
+        return CheckedOptions.contains(Switch);
     }
     bool LoginFormOpen() const override { return false; }
 
@@ -166,7 +166,7 @@ TEST_F(AppSessionTest, LoginRepliesAndTheContactListReachTheViewInOrder)
 
 TEST_F(AppSessionTest, TalkMessageIsShownThenStoredAndRingsOnlyWhenSwitchedOn)
 {
-    View.CheckedOptions << QStringLiteral("开启一对一交流声音提示");
+    View.CheckedOptions << TMenuCommand::ImSound;
     auto Customer = OtherClient(QStringLiteral("kehu01"));
     ASSERT_TRUE(LoginAs(QStringLiteral("guwen01")));
     TMessageItem Item;

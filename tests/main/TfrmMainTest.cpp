@@ -16,14 +16,16 @@
 #include "ui/rooms/TfrmChatMain.h"
 #include "ui/talk/TfrmTalk.h"
 
-#include <QAbstractButton>
-#include <QAction>
 #include "ui/main/TTrayNotifier.h"
 #include "ui/tools/TfrmInfoPage.h"
+#include <QAbstractButton>
+#include <QAction>
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QIcon>
 #include <QInputMethodEvent>
 #include <QJsonDocument>
 #include <QLabel>
@@ -36,6 +38,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolBox>
 #include <QTreeWidget>
 
 using namespace quillon::test;
@@ -133,7 +137,7 @@ TEST_F(MainWindowTest, PresenceMovesTheContactAndRemindsStaff)
     EXPECT_EQ(Children(QStringLiteral("我的客户")).last(), QStringLiteral("陈丽华[kehu02]"));
 
     // With the reminders switched off the tree still follows, silently.
-    Main->Menus().Item(QStringLiteral("开启上下线提示"))->setChecked(false);
+    Main->Menus().Item(TMenuCommand::PresenceReminders)->setChecked(false);
     Customer = OtherClient(QStringLiteral("kehu02"));
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
@@ -343,7 +347,8 @@ TEST_F(MainWindowTest, TalkMessagesOpenOneMinimisedWindowAndAreKeptOnceWithFinal
     // Nothing of ours is in front here: both are counted and announced on the desktop.
     EXPECT_EQ(Main->Tray()->Unread(), 2);
     ASSERT_EQ(DesktopNotices.size(), 2);
-    EXPECT_TRUE(DesktopNotices[1].endsWith(QStringLiteral(": 第二条"))) << DesktopNotices[1].toStdString();
+    EXPECT_TRUE(DesktopNotices[1].endsWith(QStringLiteral(": 第二条")))
+        << DesktopNotices[1].toStdString();
     EXPECT_EQ(Main->ShowTalkForm(QStringLiteral("kehu01"), true), Talk);
     EXPECT_EQ(Main->TalkFormCount(), 1);
     // The waiting picture stands in until the upload is announced.
@@ -351,11 +356,12 @@ TEST_F(MainWindowTest, TalkMessagesOpenOneMinimisedWindowAndAreKeptOnceWithFinal
 
     ASSERT_TRUE(Main->DataManage()->WaitForSaves());
     QSqlQuery Query(Main->DataManage()->GetAdoCon());
-    ASSERT_TRUE(Query.exec(QStringLiteral("SELECT FromUser, Content FROM T_ImMessages ORDER BY ID")));
+    ASSERT_TRUE(
+        Query.exec(QStringLiteral("SELECT FromUser, Content FROM T_ImMessages ORDER BY ID")));
     ASSERT_TRUE(Query.next());
     EXPECT_EQ(Query.value(0).toString(), QStringLiteral("kehu01"));
-    EXPECT_TRUE(Query.value(1).toString().contains(MakeImageTag(
-        Picture, Main->Client().ImageWebRoot() + Picture + QStringLiteral(".jpg"))));
+    EXPECT_TRUE(Query.value(1).toString().contains(
+        MakeImageTag(Picture, Main->Client().ImageWebRoot() + Picture + QStringLiteral(".jpg"))));
     ASSERT_TRUE(Query.next());
     EXPECT_FALSE(Query.next()) << "each message is stored once";
 }
@@ -383,7 +389,8 @@ TEST_F(MainWindowTest, TwoUsersTalkBothWaysThroughTheirWindows)
             return Talk->WebIMmes()->toPlainText().contains(QStringLiteral("今天黄金"));
         },
         20000));
-    EXPECT_FALSE(Talk->WebIMmes()->DocumentHtml().contains(MakeFaceToken(QStringLiteral("12.gif"))));
+    EXPECT_FALSE(
+        Talk->WebIMmes()->DocumentHtml().contains(MakeFaceToken(QStringLiteral("12.gif"))));
 
     TMessageItem Reply;
     Reply.ToUser = QStringLiteral("guwen01");
@@ -407,8 +414,8 @@ TEST_F(MainWindowTest, TalkToAnOfflineContactSuggestsAPhoneMessage)
     ASSERT_NE(Talk, nullptr);
     Talk->MmoMes()->setPlainText(QStringLiteral("在吗"));
     Talk->SendMessage();
-    EXPECT_EQ(Boxes.Texts(),
-              QStringList{QStringLiteral("该用户不在线不能对其发送即时消息，请选择发送短信功能！")});
+    EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral(
+                                 "该用户不在线不能对其发送即时消息，请选择发送短信功能！")});
     Talk->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Main->FindTalkForm(QStringLiteral("kehu02")), nullptr);
@@ -423,23 +430,23 @@ TEST_F(MainWindowTest, ModuleRightsAndUserTypeDecideTheMenus)
     ASSERT_TRUE(StartServer());
     ASSERT_TRUE(LoginAs(QStringLiteral("crm1")));
     TMainMenus& M = Main->Menus();
-    EXPECT_TRUE(M.TopMenu(QStringLiteral("CRM平台"))->menuAction()->isVisible());
-    EXPECT_TRUE(M.Item(QStringLiteral("客户管理"))->isVisible());
-    EXPECT_FALSE(M.Item(QStringLiteral("用户管理"))->isVisible());
-    EXPECT_TRUE(M.Item(QStringLiteral("退出系统"))->isVisible());
-    EXPECT_TRUE(M.Item(QStringLiteral("发送系统公告"))->isVisible());
-    EXPECT_FALSE(M.Item(QStringLiteral("设置我的状态为免打扰"))->isVisible());
-    EXPECT_FALSE(M.ToolButton(QStringLiteral(" 专家课堂"))->isVisible());
+    EXPECT_TRUE(M.TopMenu(TTopMenu::Crm)->menuAction()->isVisible());
+    EXPECT_TRUE(M.Item(TMenuCommand::Customers)->isVisible());
+    EXPECT_FALSE(M.Item(TMenuCommand::Accounts)->isVisible());
+    EXPECT_TRUE(M.Item(TMenuCommand::Quit)->isVisible());
+    EXPECT_TRUE(M.Item(TMenuCommand::SendSystemBulletin)->isVisible());
+    EXPECT_FALSE(M.Item(TMenuCommand::NoDisturb)->isVisible());
+    EXPECT_FALSE(M.Item(TMenuCommand::BarRoomHall)->isVisible());
 
     Main.reset();
     ASSERT_TRUE(LoginAs(QStringLiteral("bare1")));
-    EXPECT_FALSE(Main->Menus().Item(QStringLiteral("退出系统"))->isVisible());
-    EXPECT_TRUE(Main->Menus().Item(QStringLiteral("客户管理"))->isVisible());
+    EXPECT_FALSE(Main->Menus().Item(TMenuCommand::Quit)->isVisible());
+    EXPECT_TRUE(Main->Menus().Item(TMenuCommand::Customers)->isVisible());
 
     Main.reset();
     ASSERT_TRUE(LoginAs(QStringLiteral("admin")));
-    EXPECT_TRUE(Main->Menus().Item(QStringLiteral("用户管理"))->isVisible());
-    EXPECT_FALSE(Main->Menus().Item(QStringLiteral("短信发送"))->isVisible());
+    EXPECT_TRUE(Main->Menus().Item(TMenuCommand::Accounts)->isVisible());
+    EXPECT_FALSE(Main->Menus().Item(TMenuCommand::PhoneMessages)->isVisible());
 }
 
 TEST_F(MainWindowTest, ClosingAsksFirstAndSavesTheUserSettings)
@@ -447,7 +454,7 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndSavesTheUserSettings)
     ASSERT_TRUE(StartServer());
     ASSERT_TRUE(LoginAs(QStringLiteral("kefu01")));
     Main->show();
-    Main->Menus().Item(QStringLiteral("开启一对一交流声音提示"))->setChecked(false);
+    Main->Menus().Item(TMenuCommand::ImSound)->setChecked(false);
     Boxes.Answers = {false};
     Main->close();
     EXPECT_TRUE(Main->isVisible());
@@ -468,7 +475,7 @@ TEST_F(MainWindowTest, ClosingToTheTrayHidesAndTheTrayMenuQuits)
     ASSERT_TRUE(StartServer());
     ASSERT_TRUE(LoginAs(QStringLiteral("kefu01")));
     Main->show();
-    QAction* Option = Main->Menus().Item(QStringLiteral("关闭时最小化到托盘"));
+    QAction* Option = Main->Menus().Item(TMenuCommand::CloseToTray);
     ASSERT_NE(Option, nullptr);
     EXPECT_TRUE(Option->isCheckable());
     EXPECT_FALSE(Option->isChecked()) << "off unless the user turns it on";
@@ -519,14 +526,14 @@ TEST_F(MainWindowTest, StartPageChoiceIsWrittenAndOpensAfterTheHallNextTime)
     ASSERT_NE(Portal, nullptr);
     EXPECT_TRUE(Portal->Address().isEmpty());
     // A page opened twice from the menu is one tab; its address follows the user.
-    Main->Menus().Item(QStringLiteral("专家专栏"))->trigger();
-    Main->Menus().Item(QStringLiteral("专家专栏"))->trigger();
+    Main->Menus().Item(TMenuCommand::ExpertColumn)->trigger();
+    Main->Menus().Item(TMenuCommand::ExpertColumn)->trigger();
     ASSERT_EQ(Pages->count(), 3);
     auto* Column = qobject_cast<TfrmInfoPage*>(Pages->currentWidget());
     ASSERT_NE(Column, nullptr);
     EXPECT_TRUE(Column->Address().startsWith(QStringLiteral("http://")));
-    EXPECT_TRUE(Column->Address().endsWith(QStringLiteral(":81/Default.aspx?deptId='%1'")
-                                               .arg(Main->LoginContext().LoginDeptID)));
+    EXPECT_TRUE(Column->Address().endsWith(
+        QStringLiteral(":81/Default.aspx?deptId='%1'").arg(Main->LoginContext().LoginDeptID)));
 
     // The dialog opens on the choice kept so far; an unknown value selects nothing and
     // confirming keeps 0. A choice that cannot be kept is not reported as kept.
@@ -615,7 +622,7 @@ TEST_F(MainWindowTest, PlatinumCustomerSeesVipPanelsAndAdvisorPhone)
     EXPECT_TRUE(Main->StatusPanel(5)->text().contains(u'年')) // a Chinese date on any desktop
         << Main->StatusPanel(5)->text().toStdString();
     EXPECT_TRUE(Main->windowTitle().startsWith(QStringLiteral("TalveroTrade【白金版】 ")));
-    EXPECT_FALSE(Main->Menus().TopMenu(QStringLiteral("微博"))->menuAction()->isVisible());
+    EXPECT_FALSE(Main->Menus().TopMenu(TTopMenu::Weibo)->menuAction()->isVisible());
     EXPECT_EQ(Children(QStringLiteral("我的财富顾问")),
               QStringList{QStringLiteral("赵财富[guwen01]电话:13600000001")});
     EXPECT_TRUE(Group(QStringLiteral("我的财富顾问"))->isExpanded());
@@ -637,7 +644,7 @@ TEST_F(MainWindowTest, HelpMenuOpensTheLogFolderForTheSupportDesk)
 {
     ASSERT_TRUE(StartServer());
     CreateMain();
-    const QList<QAction*> Help = Main->Menus().TopMenu(QStringLiteral("帮助"))->actions();
+    const QList<QAction*> Help = Main->Menus().TopMenu(TTopMenu::Help)->actions();
     ASSERT_EQ(Help.size(), 2);
     EXPECT_EQ(Help[0]->text(), QStringLiteral("打开日志文件夹"));
     EXPECT_EQ(Help[1]->text(), QStringLiteral("关于"));
@@ -646,4 +653,114 @@ TEST_F(MainWindowTest, HelpMenuOpensTheLogFolderForTheSupportDesk)
     ASSERT_EQ(OpenedUrls.size(), 1);
     EXPECT_EQ(OpenedUrls[0], QUrl::fromLocalFile(Paths->LogPath()));
     EXPECT_TRUE(QFileInfo(Paths->LogPath()).isDir());
+}
+
+// Every command that acts is handled; its item is found by command, so a caption corrected in
+// the menu table cannot unhook it.
+TEST_F(MainWindowTest, EveryMenuCommandThatActsHasAHandler)
+{
+    ASSERT_TRUE(StartServer());
+    CreateMain();
+    QStringList Unhandled;
+    for (TMenuCommand Command : Main->Menus().Unhandled())
+        Unhandled << Main->Menus().Item(Command)->text();
+    EXPECT_TRUE(Unhandled.isEmpty()) << Unhandled.join(u',').toStdString();
+}
+
+namespace {
+
+// A vector picture asked for at twice the size is drawn at twice the pixels, not blown up.
+void ExpectSharpPicture(const QIcon& Icon, int Size, const QString& What)
+{
+    SCOPED_TRACE(What.toStdString());
+    ASSERT_FALSE(Icon.isNull());
+    const QPixmap Pixmap = Icon.pixmap(QSize(Size, Size), 2.0);
+    EXPECT_EQ(Pixmap.size(), QSize(2 * Size, 2 * Size));
+    const QImage Image = Pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    int Drawn = 0;
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            Drawn += qAlpha(Image.pixel(X, Y)) > 0;
+    EXPECT_GT(Drawn, Image.width() * Image.height() / 3);
+}
+
+QImage Rendered(const QIcon& Icon)
+{
+    return Icon.pixmap(QSize(16, 16), 2.0).toImage();
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, ToolButtonsShowSharpPicturesBesideTheirCaptions)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("admin")));
+    Main->show();
+    QToolBar* Bar = Main->Menus().ToolBar();
+    QList<QImage> Seen;
+    int Shown = 0;
+    for (QAction* Action : Bar->actions()) {
+        if (Action->isSeparator() || !Action->isVisible())
+            continue;
+        ++Shown;
+        ExpectSharpPicture(Action->icon(), 32, Action->text());
+        EXPECT_EQ(Bar->widgetForAction(Action)->height(), 38) << Action->text().toStdString();
+        const QImage Picture = Rendered(Action->icon());
+        EXPECT_FALSE(Seen.contains(Picture)) << Action->text().toStdString();
+        Seen << Picture;
+    }
+    EXPECT_EQ(Shown, 8);
+}
+
+TEST_F(MainWindowTest, ContactTreeGroupsAndContactsShowSharpPicturesByKindAndState)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(LoginAs(QStringLiteral("kefu01")));
+    QTreeWidget* Tree = Main->ContactView()->TreeUserList;
+    QList<QImage> GroupPictures;
+    for (int I = 0; I < Tree->topLevelItemCount(); ++I) {
+        QTreeWidgetItem* G = Tree->topLevelItem(I);
+        ExpectSharpPicture(G->icon(0), 16, G->text(0));
+        EXPECT_FALSE(GroupPictures.contains(Rendered(G->icon(0)))) << G->text(0).toStdString();
+        GroupPictures << Rendered(G->icon(0));
+    }
+    ASSERT_GE(GroupPictures.size(), 3);
+
+    const auto Kehu02 = [this]() -> QTreeWidgetItem* {
+        QTreeWidgetItem* Customers = Group(QStringLiteral("我的客户"));
+        for (int I = 0; Customers && I < Customers->childCount(); ++I)
+            if (Customers->child(I)->text(0).endsWith(QStringLiteral("[kehu02]")))
+                return Customers->child(I);
+        return nullptr;
+    };
+    ASSERT_NE(Kehu02(), nullptr);
+    for (int I = 0; I < Tree->topLevelItemCount(); ++I)
+        for (int C = 0; C < Tree->topLevelItem(I)->childCount(); ++C) {
+            QTreeWidgetItem* Entry = Tree->topLevelItem(I)->child(C);
+            ExpectSharpPicture(Entry->icon(0), 16, Entry->text(0));
+        }
+    const QImage Offline = Rendered(Kehu02()->icon(0));
+
+    auto Customer = OtherClient(QStringLiteral("kehu02"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Notices.isEmpty(); }, 20000));
+    ASSERT_NE(Kehu02(), nullptr);
+    EXPECT_NE(Rendered(Kehu02()->icon(0)), Offline) << "a contact coming online is drawn anew";
+}
+
+TEST_F(MainWindowTest, DepartmentNoticesSitInTheirOwnOpenGroupOfTheNoticeArea)
+{
+    ASSERT_TRUE(StartServer());
+    CreateMain();
+    Main->show();
+    auto* Area = Main->findChild<QGroupBox*>(QStringLiteral("NoticeArea"));
+    ASSERT_NE(Area, nullptr);
+    EXPECT_EQ(Area->title(), QStringLiteral("通知区"));
+    auto* Groups = Area->findChild<QToolBox*>();
+    ASSERT_NE(Groups, nullptr);
+    ASSERT_EQ(Groups->count(), 1);
+    EXPECT_EQ(Groups->itemText(0), QStringLiteral("重要公告"));
+    auto* Pane = Main->findChild<RichHtmlView*>(QStringLiteral("WebDeptNotice"));
+    EXPECT_EQ(Groups->widget(0), Pane);
+    EXPECT_EQ(Groups->currentIndex(), 0);
+    EXPECT_TRUE(Pane->isVisible());
 }

@@ -33,11 +33,11 @@ TEST_F(WeiboMenuTest, AuthoriseFromTheMenuThenPostPersonallyAndOfficially)
     ASSERT_TRUE(LoginAs(QStringLiteral("zhuanjia01")));
     Port->GrantToken = QStringLiteral("mytok");
     Port->GrantSecret = QStringLiteral("mysecret");
-    Main->Menus().Item(QStringLiteral("授权微博"))->trigger();
+    Main->Menus().Item(TMenuCommand::AuthoriseWeibo)->trigger();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Boxes.Contains(QStringLiteral("恭喜你，授权成功！")); }, WaitMs));
-    EXPECT_EQ(Port->Authorisations, QStringList({QStringLiteral("demo-app-key|") +
-                                                 Main->Client().systemappsecret()}));
+    EXPECT_EQ(Port->Authorisations,
+              QStringList({QStringLiteral("demo-app-key|") + Main->Client().systemappsecret()}));
     EXPECT_EQ(Main->Client().MeInfo().oauth_token, QStringLiteral("mytok"));
 
     TfrmSendWeibo* dialog = Main->OpenSendWeibo();
@@ -45,11 +45,13 @@ TEST_F(WeiboMenuTest, AuthoriseFromTheMenuThenPostPersonallyAndOfficially)
     QPointer<TfrmSendWeibo> open(dialog);
     dialog->BtnSend()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Port->Posts.size() == 2; }, WaitMs));
-    const QString body = QStringLiteral("  http://www.talvero.test/hudong.asp?pid=zhuanjia01 今日观点");
-    EXPECT_EQ(Port->Posts,
-              QStringList({QStringLiteral("mytok|mysecret|【Talvero】") + body + QLatin1Char('|'),
-                           QStringLiteral("demo-official-token|demo-official-token-secret|【王金山】") +
-                               body + QLatin1Char('|')}));
+    const QString body =
+        QStringLiteral("  http://www.talvero.test/hudong.asp?pid=zhuanjia01 今日观点");
+    EXPECT_EQ(
+        Port->Posts,
+        QStringList({QStringLiteral("mytok|mysecret|【Talvero】") + body + QLatin1Char('|'),
+                     QStringLiteral("demo-official-token|demo-official-token-secret|【王金山】") +
+                         body + QLatin1Char('|')}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, WaitMs)) << "the dialog closes";
 }
 
@@ -71,7 +73,7 @@ TEST_F(WeiboMenuTest, ARoomMessageIsRepeatedOnTheOfficialAccount)
 TEST_F(WeiboMenuTest, CustomersHaveNoMicroblogMenu)
 {
     ASSERT_TRUE(LoginAs(QStringLiteral("kehu01")));
-    EXPECT_FALSE(Main->Menus().TopMenu(QStringLiteral("微博"))->menuAction()->isVisible());
+    EXPECT_FALSE(Main->Menus().TopMenu(TTopMenu::Weibo)->menuAction()->isVisible());
 }
 
 } // namespace

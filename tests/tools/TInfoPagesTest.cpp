@@ -58,15 +58,11 @@ TEST(TInfoPagesTest, EveryPageHasItsAddress)
               "[Sites] StockSiteHost");
 }
 
-TEST(TInfoPagesTest, CaptionsFindTheirPages)
+TEST(TInfoPagesTest, PagesCarryTheirWindowCaptions)
 {
-    EXPECT_EQ(InfoPages::ForCaption(QStringLiteral(" 专家专栏"))->Page, TInfoPage::ExpertColumn);
-    EXPECT_EQ(InfoPages::ForCaption(QStringLiteral("服务管理"))->WindowCaption,
+    EXPECT_EQ(InfoPages::Kind(TInfoPage::ServiceAdmin).WindowCaption,
               QStringLiteral("Talvero-中国领先的金融投资学习培训平台"));
-    EXPECT_EQ(InfoPages::ForCaption(QStringLiteral("期货品种计算工具"))->WindowCaption,
-              QStringLiteral("计算工具"));
-    EXPECT_EQ(InfoPages::ForCaption(QStringLiteral("客户管理")), nullptr);
-    EXPECT_EQ(InfoPages::ForCaption(QString()), nullptr);
+    EXPECT_EQ(InfoPages::Kind(TInfoPage::Calculator).WindowCaption, QStringLiteral("计算工具"));
     EXPECT_EQ(InfoPages::RoomNotesCaption(QStringLiteral("黄金")),
               QStringLiteral("黄金的课堂笔记"));
     EXPECT_EQ(InfoPages::RoomBoxCaption(QStringLiteral("黄金"), QStringLiteral("2027-01-31")),

@@ -1,10 +1,11 @@
 #include "ui/main/TContactTreeView.h"
 
+#include "core/UserType.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -18,23 +19,33 @@ enum TRole
     GroupRole
 };
 
-// Contact pictures by image index: online woman/man, offline woman/man, group.
+QIcon Picture(const char* Name)
+{
+    return QIcon(QStringLiteral(":/main/tree/%1.svg").arg(QLatin1String(Name)));
+}
+
+// Contact pictures by image index: online woman/man, offline woman/man.
 QIcon HeadIcon(int Index)
 {
-    static const QColor Colors[] = {QColor(0xe0, 0x5a, 0x8a), QColor(0x2f, 0x7d, 0xd1),
-                                    QColor(0xb8, 0xb8, 0xb8), QColor(0x9a, 0x9a, 0x9a),
-                                    QColor(0xf0, 0xa0, 0x30)};
-    QPixmap Pixmap(16, 16);
-    Pixmap.fill(Qt::transparent);
-    QPainter Painter(&Pixmap);
-    Painter.setRenderHint(QPainter::Antialiasing);
-    Painter.setBrush(Colors[qBound(0, Index, 4)]);
-    Painter.setPen(Qt::NoPen);
-    if (Index == TContactTreeModel::GroupImage)
-        Painter.drawRoundedRect(1, 3, 14, 10, 3, 3);
-    else
-        Painter.drawEllipse(2, 2, 12, 12);
-    return QIcon(Pixmap);
+    static const char* const Names[] = {"head-woman", "head-man", "head-woman-off", "head-man-off"};
+    return Picture(Names[qBound(0, Index, 3)]);
+}
+
+// A group shows who is in it; its id is the user type of its contacts.
+QIcon GroupIcon(int GroupId)
+{
+    switch (GroupId) {
+    case UT_Customer:
+        return Picture("group-customers");
+    case UT_Expert:
+        return Picture("group-experts");
+    case UT_Service:
+        return Picture("group-service");
+    case UT_Advisor:
+        return Picture("group-advisors");
+    default:
+        return Picture("group");
+    }
 }
 
 QString ContactIdOf(const QTreeWidgetItem* Item)
@@ -47,7 +58,7 @@ QString ContactIdOf(const QTreeWidgetItem* Item)
 TContactTreeView::TContactTreeView(TContactTreeModel& Model, QWidget* Parent)
     : QGroupBox(QStringLiteral("在 线 咨 询"), Parent), FModel(Model)
 {
-    for (int Index = 0; Index <= TContactTreeModel::GroupImage; ++Index)
+    for (int Index = 0; Index < TContactTreeModel::GroupImage; ++Index)
         FHeadIcons[Index] = HeadIcon(Index);
     edtSearch = new QLineEdit(this);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
@@ -118,7 +129,7 @@ void TContactTreeView::Render()
     TreeUserList->clear();
     for (const auto& Group : FModel.Groups()) {
         auto* Item = new QTreeWidgetItem({Group->Caption});
-        Item->setIcon(0, FHeadIcons[TContactTreeModel::GroupImage]);
+        Item->setIcon(0, GroupIcon(Group->GroupId));
         Item->setData(0, GroupRole, Group->GroupId);
         QList<QTreeWidgetItem*> Children;
         Children.reserve(Group->Contacts.size());

@@ -61,5 +61,5 @@ private:
     QTreeWidgetItem* GroupItem(int GroupId) const;
 
     TContactTreeModel& FModel;
-    QIcon FHeadIcons[TContactTreeModel::GroupImage + 1]; // by image index
+    QIcon FHeadIcons[TContactTreeModel::GroupImage]; // contacts, by image index
 };

@@ -4,16 +4,129 @@
 #include "ui/main/logic/TLoginInfo.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
-const char* const TagProperty = "quillonTag";
-}
 
-TMainMenus::TMainMenus(QMainWindow& Window) : QObject(&Window), FWindow(Window)
+const char* const TagProperty = "quillonTag";
+using C = TMenuCommand;
+using K = TMenuItemKind;
+using M = TTopMenu;
+
+constexpr int CommandCount = int(C::BarConsultWindow) + 1;
+constexpr int ToolButtonHeight = 38;
+
+struct TTopMenuRow
+{
+    M Menu;
+    const char16_t* Caption;
+    int Tag;
+};
+
+const TTopMenuRow TopMenus[] = {
+    {M::System, u"系统", 0},  {M::ExpertService, u"专家服务", 0},
+    {M::Aux, u"辅助服务", 0}, {M::Crm, u"CRM平台", 20},
+    {M::Weibo, u"微博", 0},   {M::Settings, u"设置", 0},
+    {M::Bar, nullptr, 0},     {M::Help, u"帮助", 0},
+};
+
+enum TRowFlag
+{
+    NoFlag = 0,
+    SeparatorBefore = 1,
+    Hidden = 2,   // never shown: the item exists so that its module can be granted
+    Unticked = 4, // a switch that starts off
+};
+
+struct TItemRow
+{
+    M Menu;
+    C Command;
+    const char16_t* Caption;
+    int Tag;
+    K Kind;
+    int Flags;
+    Qt::Key Shortcut;
+};
+
+// The menu bar in order; the tool bar below. A caption may change freely: nothing looks an
+// item up by it.
+const TItemRow MenuRows[] = {
+    {M::System, C::ChangePassword, u"修改密码", 0, K::Action, NoFlag, Qt::Key_unknown},
+    {M::System, C::LoginPageSettings, u"登录界面设置", 0, K::Action, NoFlag, Qt::Key_unknown},
+    {M::System, C::Relogin, u"重新登录", 0, K::Action, SeparatorBefore, Qt::Key_unknown},
+    {M::System, C::Accounts, u"用户管理", 1, K::Action, NoFlag, Qt::Key_unknown},
+    {M::System, C::Departments, u"部门管理", 9, K::Action, NoFlag, Qt::Key_unknown},
+    {M::System, C::CourseSchedule, u"排课管理", 91, K::Action, NoFlag, Qt::Key_unknown},
+    {M::System, C::ChatLog, u"聊天记录", 92, K::Action, NoFlag, Qt::Key_unknown},
+    {M::System, C::Quit, u"退出系统", 0, K::Action, NoFlag, Qt::Key_unknown},
+    {M::ExpertService, C::RoomHall, u"专家课堂", 8, K::Action, NoFlag, Qt::Key_unknown},
+    {M::ExpertService, C::ClassNotes, u"课堂笔记", 0, K::Action, NoFlag, Qt::Key_unknown},
+    {M::ExpertService, C::ExpertGallery, u"专家风采", 0, K::Action, NoFlag, Qt::Key_unknown},
+    {M::ExpertService, C::ExpertColumn, u"专家专栏", 0, K::Action, NoFlag, Qt::Key_unknown},
+    {M::ExpertService, C::MySubscribers, u"我的订阅", 0, K::Action, NoFlag, Qt::Key_unknown},
+    {M::Aux, C::Calculator, u"计算器", 0, K::Action, NoFlag, Qt::Key_F8},
+    {M::Aux, C::FuturesCalculator, u"期货品种计算工具", 0, K::Action, NoFlag, Qt::Key_unknown},
+    {M::Aux, C::TradeModel, u"期货资金管理模型", 7, K::Action, NoFlag, Qt::Key_F9},
+    {M::Aux, C::PhoneMessages, u"短信发送", 88, K::Inert, Hidden, Qt::Key_unknown},
+    {M::Aux, C::LinkedOrders, u"关联下单", 80, K::Inert, Hidden, Qt::Key_unknown},
+    {M::Aux, C::PlaceOrders, u"下单", 81, K::Inert, Hidden, Qt::Key_unknown},
+    {M::Crm, C::CustomerDesk, u"客户直通车", 27, K::Action, NoFlag, Qt::Key_unknown},
+    {M::Crm, C::Customers, u"客户管理", 21, K::Action, NoFlag, Qt::Key_unknown},
+    {M::Crm, C::IbManagement, u"IB管理", 22, K::Inert, NoFlag, Qt::Key_unknown},
+    {M::Crm, C::Experts, u"专家管理", 23, K::Action, NoFlag, Qt::Key_unknown},
+    {M::Crm, C::ServiceAdmin, u"服务管理", 25, K::Action, NoFlag, Qt::Key_unknown},
+    {M::Crm, C::Navigation, u"导航管理", 26, K::Action, NoFlag, Qt::Key_unknown},
+    {M::Weibo, C::SendWeibo, u"发送微博", 0, K::Action, NoFlag, Qt::Key_unknown},
+    {M::Weibo, C::AuthoriseWeibo, u"授权微博", 0, K::Action, NoFlag, Qt::Key_unknown},
+    {M::Settings, C::SendSystemNotice, u"发送系统通知", 0, K::Action, NoFlag, Qt::Key_unknown},
+    {M::Settings, C::SendSystemBulletin, u"发送系统公告", 0, K::Action, NoFlag, Qt::Key_unknown},
+    {M::Settings, C::RoomSound, u"开启专家课堂声音提示", 0, K::Switch, NoFlag, Qt::Key_unknown},
+    {M::Settings, C::ImSound, u"开启一对一交流声音提示", 0, K::Switch, NoFlag, Qt::Key_unknown},
+    {M::Settings, C::PresenceReminders, u"开启上下线提示", 0, K::Switch, NoFlag, Qt::Key_unknown},
+    {M::Settings, C::CloseToTray, u"关闭时最小化到托盘", 0, K::Switch, Unticked, Qt::Key_unknown},
+    {M::Settings, C::NoDisturb, u"设置我的状态为免打扰", 0, K::Toggle, Unticked, Qt::Key_unknown},
+    {M::Settings, C::MySharedFiles, u"管理我的共享文件", 89, K::Action, NoFlag, Qt::Key_unknown},
+    {M::Settings, C::HeadsetTest, u"耳麦测试", 0, K::Action, NoFlag, Qt::Key_unknown},
+    {M::Bar, C::Update, u"升级", 0, K::Action, NoFlag, Qt::Key_unknown},
+    {M::Bar, C::Share, u"分享", 0, K::Action, NoFlag, Qt::Key_unknown},
+    // What a support desk asks for first; the folder also holds the rotated older logs.
+    {M::Help, C::OpenLogFolder, u"打开日志文件夹", 0, K::Action, NoFlag, Qt::Key_unknown},
+    {M::Help, C::About, u"关于", 0, K::Action, NoFlag, Qt::Key_unknown},
+};
+
+struct TButtonRow
+{
+    C Command;
+    const char16_t* Caption; // one blank before the text keeps it off the picture
+    int Tag;
+    const char* Picture;
+    K Kind;
+    int Flags;
+};
+
+const TButtonRow ButtonRows[] = {
+    {C::BarRoomHall, u" 专家课堂", 8, "classroom", K::Action, NoFlag},
+    {C::BarExpertGallery, u" 专家风采", 0, "gallery", K::Action, NoFlag},
+    {C::BarExpertColumn, u" 专家专栏", 0, "column", K::Action, NoFlag},
+    {C::BarClassNotes, u" 课堂笔记", 0, "notes", K::Action, NoFlag},
+    {C::BarStockWorld, u" 股票大世界", 0, "stocks", K::Action, SeparatorBefore},
+    {C::BarFuturesWorld, u" 期货大世界", 0, "futures", K::Action, NoFlag},
+    {C::BarShop, u" Talvero商城", 0, "shop", K::Action, NoFlag},
+    {C::BarGuide, u" 服务指南", 0, "guide", K::Action, NoFlag},
+    {C::BarConsultWindow, u" 显示咨询窗口", 0, "consult", K::Inert, Hidden},
+};
+
+} // namespace
+
+TMainMenus::TMainMenus(QMainWindow& Window)
+    : QObject(&Window), FWindow(Window), FMenus(std::size(TopMenus), nullptr),
+      FItems(CommandCount, nullptr), FHandled(CommandCount, false)
 {
     BuildMenus();
     BuildToolBar();
@@ -24,96 +137,52 @@ int TMainMenus::Tag(const QAction* Action)
     return Action->property(TagProperty).toInt();
 }
 
-QMenu* TMainMenus::AddMenu(const QString& Caption, int Tag)
+TMenuItemKind TMainMenus::Kind(TMenuCommand Command)
 {
-    QMenu* Menu = FWindow.menuBar()->addMenu(Caption);
-    Menu->menuAction()->setProperty(TagProperty, Tag);
-    FMenus.insert(Caption, Menu);
-    FMenuOrder << Menu;
-    return Menu;
+    for (const TItemRow& Row : MenuRows)
+        if (Row.Command == Command)
+            return Row.Kind;
+    for (const TButtonRow& Row : ButtonRows)
+        if (Row.Command == Command)
+            return Row.Kind;
+    return K::Inert;
 }
 
-QAction* TMainMenus::AddItem(QMenu* Menu, const QString& Caption, int Tag, bool Checkable,
-                             bool Checked)
+QMenu* TMainMenus::MenuFor(TTopMenu Menu)
 {
-    QAction* Action = Menu->addAction(Caption);
-    Action->setProperty(TagProperty, Tag);
-    Action->setCheckable(Checkable);
-    Action->setChecked(Checked);
-    FItems.insert(Caption, Action);
-    return Action;
-}
-
-QAction* TMainMenus::AddToolButton(const QString& Caption, int Tag)
-{
-    QAction* Action = FToolBar->addAction(Caption);
-    Action->setProperty(TagProperty, Tag);
-    FToolButtons.insert(Caption, Action);
-    return Action;
+    QMenu*& Slot = FMenus[size_t(Menu)];
+    if (!Slot && Menu != M::Bar) {
+        for (const TTopMenuRow& Row : TopMenus)
+            if (Row.Menu == Menu) {
+                Slot = FWindow.menuBar()->addMenu(QString::fromUtf16(Row.Caption));
+                Slot->menuAction()->setProperty(TagProperty, Row.Tag);
+            }
+    }
+    return Slot;
 }
 
 void TMainMenus::BuildMenus()
 {
-    QMenu* System = AddMenu(QStringLiteral("系统"));
-    AddItem(System, QStringLiteral("修改密码"));
-    AddItem(System, QStringLiteral("登录界面设置"));
-    System->addSeparator();
-    AddItem(System, QStringLiteral("重新登录"));
-    AddItem(System, QStringLiteral("用户管理"), 1);
-    AddItem(System, QStringLiteral("部门管理"), 9);
-    AddItem(System, QStringLiteral("排课管理"), 91);
-    AddItem(System, QStringLiteral("聊天记录"), 92);
-    AddItem(System, QStringLiteral("退出系统"));
-
-    QMenu* Expert = AddMenu(QStringLiteral("专家服务"));
-    AddItem(Expert, QStringLiteral("专家课堂"), 8);
-    AddItem(Expert, QStringLiteral("课堂笔记"));
-    AddItem(Expert, QStringLiteral("专家风采"));
-    AddItem(Expert, QStringLiteral("专家专栏"));
-    AddItem(Expert, QStringLiteral("我的订阅"));
-
-    QMenu* Aux = AddMenu(QStringLiteral("辅助服务"));
-    AddItem(Aux, QStringLiteral("计算器"))->setShortcut(QKeySequence(Qt::Key_F8));
-    AddItem(Aux, QStringLiteral("期货品种计算工具"));
-    AddItem(Aux, QStringLiteral("期货资金管理模型"), 7)->setShortcut(QKeySequence(Qt::Key_F9));
-    // Never shown: they exist so that the modules can be granted.
-    for (auto [Caption, Tag] : {std::pair{u"短信发送", 88}, {u"关联下单", 80}, {u"下单", 81}}) {
-        QAction* Hidden = AddItem(Aux, QString::fromUtf16(Caption), Tag);
-        Hidden->setVisible(false);
+    for (const TItemRow& Row : MenuRows) {
+        const QString Caption = QString::fromUtf16(Row.Caption);
+        QAction* Action = nullptr;
+        if (Row.Menu == M::Bar) {
+            Action = FWindow.menuBar()->addAction(Caption);
+        } else {
+            QMenu* Menu = MenuFor(Row.Menu);
+            if (Row.Flags & SeparatorBefore)
+                Menu->addSeparator();
+            Action = Menu->addAction(Caption);
+        }
+        Action->setProperty(TagProperty, Row.Tag);
+        const bool Check = Row.Kind == K::Switch || Row.Kind == K::Toggle;
+        Action->setCheckable(Check);
+        Action->setChecked(Check && !(Row.Flags & Unticked));
+        Action->setVisible(!(Row.Flags & Hidden));
+        if (Row.Shortcut != Qt::Key_unknown)
+            Action->setShortcut(QKeySequence(Row.Shortcut));
+        FItems[size_t(Row.Command)] = Action;
     }
-
-    QMenu* Crm = AddMenu(QStringLiteral("CRM平台"), 20);
-    AddItem(Crm, QStringLiteral("客户直通车"), 27);
-    AddItem(Crm, QStringLiteral("客户管理"), 21);
-    AddItem(Crm, QStringLiteral("IB管理"), 22);
-    AddItem(Crm, QStringLiteral("专家管理"), 23);
-    AddItem(Crm, QStringLiteral("服务管理"), 25);
-    AddItem(Crm, QStringLiteral("导航管理"), 26);
-
-    QMenu* Weibo = AddMenu(QStringLiteral("微博"));
-    AddItem(Weibo, QStringLiteral("发送微博"));
-    AddItem(Weibo, QStringLiteral("授权微博"));
-
-    QMenu* Settings = AddMenu(QStringLiteral("设置"));
-    AddItem(Settings, QStringLiteral("发送系统通知"));
-    AddItem(Settings, QStringLiteral("发送系统公告"));
-    AddItem(Settings, QStringLiteral("开启专家课堂声音提示"), 0, true, true);
-    AddItem(Settings, QStringLiteral("开启一对一交流声音提示"), 0, true, true);
-    AddItem(Settings, QStringLiteral("开启上下线提示"), 0, true, true);
-    AddItem(Settings, QStringLiteral("关闭时最小化到托盘"), 0, true, false);
-    AddItem(Settings, QStringLiteral("设置我的状态为免打扰"), 0, true, false);
-    AddItem(Settings, QStringLiteral("管理我的共享文件"), 89);
-    AddItem(Settings, QStringLiteral("耳麦测试"));
-
-    for (const QString& Caption : {QStringLiteral("升级"), QStringLiteral("分享")}) {
-        QAction* Top = FWindow.menuBar()->addAction(Caption);
-        Top->setProperty(TagProperty, 0);
-        FItems.insert(Caption, Top);
-    }
-    QMenu* Help = AddMenu(QStringLiteral("帮助"));
-    // What a support desk asks for first; the folder also holds the rotated older logs.
-    AddItem(Help, QStringLiteral("打开日志文件夹"));
-    AddItem(Help, QStringLiteral("关于"));
 }
 
 void TMainMenus::BuildToolBar()
@@ -123,51 +192,75 @@ void TMainMenus::BuildToolBar()
     FToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     FToolBar->setIconSize(QSize(32, 32));
     FToolBar->setMovable(false);
-    AddToolButton(QStringLiteral(" 专家课堂"), 8);
-    AddToolButton(QStringLiteral(" 专家风采"));
-    AddToolButton(QStringLiteral(" 专家专栏"));
-    AddToolButton(QStringLiteral(" 课堂笔记"));
-    FToolBar->addSeparator();
-    AddToolButton(QStringLiteral(" 股票大世界"));
-    AddToolButton(QStringLiteral(" 期货大世界"));
-    AddToolButton(QStringLiteral(" Talvero商城"));
-    AddToolButton(QStringLiteral(" 服务指南"));
-    AddToolButton(QStringLiteral(" 显示咨询窗口"))->setVisible(false);
+    for (const TButtonRow& Row : ButtonRows) {
+        if (Row.Flags & SeparatorBefore)
+            FToolBar->addSeparator();
+        // Pictures are drawn as vectors, so they stay sharp on a scaled screen.
+        QAction* Action = FToolBar->addAction(
+            QIcon(QStringLiteral(":/main/toolbar/%1.svg").arg(QLatin1String(Row.Picture))),
+            QString::fromUtf16(Row.Caption));
+        Action->setProperty(TagProperty, Row.Tag);
+        Action->setVisible(!(Row.Flags & Hidden));
+        if (QWidget* Button = FToolBar->widgetForAction(Action))
+            Button->setFixedHeight(ToolButtonHeight);
+        FItems[size_t(Row.Command)] = Action;
+        FToolButtons << Action;
+    }
 }
 
-QAction* TMainMenus::Item(const QString& Caption) const
+QAction* TMainMenus::Item(TMenuCommand Command) const
 {
-    return FItems.value(Caption);
+    return FItems.at(size_t(Command));
 }
 
-QAction* TMainMenus::ToolButton(const QString& Caption) const
+QMenu* TMainMenus::TopMenu(TTopMenu Menu) const
 {
-    return FToolButtons.value(Caption);
+    return FMenus.at(size_t(Menu));
 }
 
-QMenu* TMainMenus::TopMenu(const QString& Caption) const
+bool TMainMenus::Checked(TMenuCommand Command) const
 {
-    return FMenus.value(Caption);
+    return Item(Command)->isChecked();
+}
+
+void TMainMenus::On(TMenuCommand Command, const std::function<void(bool)>& Handler)
+{
+    connect(Item(Command), &QAction::triggered, this, Handler);
+    FHandled[size_t(Command)] = true;
+}
+
+QList<TMenuCommand> TMainMenus::Unhandled() const
+{
+    QList<TMenuCommand> Missing;
+    for (int I = 0; I < CommandCount; ++I) {
+        const auto Command = TMenuCommand(I);
+        const TMenuItemKind ItemKind = Kind(Command);
+        if ((ItemKind == K::Action || ItemKind == K::Toggle) && !FHandled[size_t(I)])
+            Missing << Command;
+    }
+    return Missing;
 }
 
 QList<TModuleItem> TMainMenus::ModuleItems() const
 {
     QList<TModuleItem> Items;
-    for (const QMenu* Menu : FMenuOrder)
-        for (const QAction* Sub : Menu->actions())
-            if (!Sub->isSeparator())
-                Items.append({Sub->text(), Tag(Sub)});
+    for (const QMenu* Menu : FMenus)
+        if (Menu)
+            for (const QAction* Sub : Menu->actions())
+                if (!Sub->isSeparator())
+                    Items.append({Sub->text(), Tag(Sub)});
     return Items;
 }
 
 void TMainMenus::ApplyModuleRights(const QString& ModuleList)
 {
-    if (QMenu* Crm = TopMenu(QStringLiteral("CRM平台")))
-        Crm->menuAction()->setVisible(false);
+    TopMenu(M::Crm)->menuAction()->setVisible(false);
     for (QAction* Button : FToolButtons)
         if (!ModuleListContains(ModuleList, Tag(Button)))
             Button->setVisible(false);
-    for (QMenu* Menu : FMenuOrder) {
+    for (QMenu* Menu : FMenus) {
+        if (!Menu)
+            continue;
         bool AnyVisible = false;
         for (QAction* Sub : Menu->actions()) {
             if (Sub->isSeparator())
@@ -196,10 +289,10 @@ void TMainMenus::ApplyUserTypeMenus(int UserType)
     for (const TRow& Row : Rows) {
         if (!IsUserType(UserType, Row.Type))
             continue;
-        Item(QStringLiteral("发送系统通知"))->setVisible(Row.Notify);
-        Item(QStringLiteral("发送系统公告"))->setVisible(Row.Bulletin);
-        Item(QStringLiteral("设置我的状态为免打扰"))->setVisible(Row.NoDisturb);
+        Item(C::SendSystemNotice)->setVisible(Row.Notify);
+        Item(C::SendSystemBulletin)->setVisible(Row.Bulletin);
+        Item(C::NoDisturb)->setVisible(Row.NoDisturb);
     }
     // An expert's own subscribers; nobody else has any.
-    Item(QStringLiteral("我的订阅"))->setVisible(IsUserType(UserType, TUserType::Expert));
+    Item(C::MySubscribers)->setVisible(IsUserType(UserType, TUserType::Expert));
 }

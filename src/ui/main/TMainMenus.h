@@ -1,20 +1,44 @@
 #pragma once
 
 #include "core/ModuleList.h"
+#include "ui/main/logic/TMenuCommand.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <vector>
 
 class QAction;
 class QMainWindow;
 class QMenu;
 class QToolBar;
 
-// The main window's menu bar and tool bar. Every item carries its module number as its tag
-// (QAction::data); items are looked up by caption. What an item does is wired by the main
-// window.
+enum class TTopMenu
+{
+    System,
+    ExpertService,
+    Aux,
+    Crm,
+    Weibo,
+    Settings,
+    Bar, // items of the menu bar itself: "升级", "分享"
+    Help,
+};
+
+// What a command's item is for: an action needs a handler, a switch is read when needed, an
+// inert item exists only so that its module can be granted (or is never shown).
+enum class TMenuItemKind
+{
+    Action,
+    Switch,
+    Toggle, // a switch whose change is acted on at once
+    Inert,
+};
+
+// The main window's menu bar and tool bar, built from one table. Every item carries its module
+// number as its tag; items are found by command. What an action does is wired by the main
+// window through On().
 class TMainMenus : public QObject
 {
     Q_OBJECT
@@ -22,36 +46,36 @@ class TMainMenus : public QObject
 public:
     explicit TMainMenus(QMainWindow& Window);
 
-    QAction* Item(const QString& Caption) const;
-    QAction* ToolButton(const QString& Caption) const;
-    QMenu* TopMenu(const QString& Caption) const;
-    QList<QAction*> MenuItems() const { return FItems.values(); }
-    QList<QAction*> ToolButtons() const { return FToolButtons.values(); }
+    QAction* Item(TMenuCommand Command) const;
+    QMenu* TopMenu(TTopMenu Menu) const;
     QToolBar* ToolBar() const { return FToolBar; }
+    bool Checked(TMenuCommand Command) const;
     // The sub-items of every top-level menu in menu order, separators left out: what the
     // permission editor offers.
     QList<TModuleItem> ModuleItems() const;
 
+    void On(TMenuCommand Command, const std::function<void(bool)>& Handler);
+    // Actions and toggles nobody handles: an item that would do nothing when chosen.
+    QList<TMenuCommand> Unhandled() const;
+    static TMenuItemKind Kind(TMenuCommand Command);
+
     // Hides every item and tool button whose tag is not in ModuleList; "CRM平台" is hidden and
     // a top-level menu tagged 20 comes back when one of its items is still visible.
     void ApplyModuleRights(const QString& ModuleList);
-    // The three items whose visibility depends on the user type.
+    // The items whose visibility depends on the user type.
     void ApplyUserTypeMenus(int UserType);
 
     static int Tag(const QAction* Action);
 
 private:
-    QMenu* AddMenu(const QString& Caption, int Tag = 0);
-    QAction* AddItem(QMenu* Menu, const QString& Caption, int Tag = 0, bool Checkable = false,
-                     bool Checked = false);
-    QAction* AddToolButton(const QString& Caption, int Tag = 0);
     void BuildMenus();
     void BuildToolBar();
+    QMenu* MenuFor(TTopMenu Menu);
 
     QMainWindow& FWindow;
     QToolBar* FToolBar = nullptr;
-    QHash<QString, QMenu*> FMenus;
-    QList<QMenu*> FMenuOrder;
-    QHash<QString, QAction*> FItems;
-    QHash<QString, QAction*> FToolButtons;
+    std::vector<QMenu*> FMenus;   // by TTopMenu; none for the bar itself
+    std::vector<QAction*> FItems; // by command
+    std::vector<bool> FHandled;   // by command
+    QList<QAction*> FToolButtons;
 };

@@ -55,31 +55,35 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBox>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <exception>
+#include <optional>
 
 namespace {
 
 const QString RoomHallCaption = QStringLiteral("专家课堂");
 
-QString StartTabCaption(int StartTab)
+std::optional<TInfoPage> StartPage(int StartTab)
 {
     switch (StartTab) {
     case 1:
-        return QStringLiteral("股票大世界");
+        return TInfoPage::StockWorld;
     case 2:
-        return QStringLiteral("期货大世界");
+        return TInfoPage::FuturesWorld;
     default:
-        return {};
+        return std::nullopt;
     }
 }
 
@@ -185,13 +189,8 @@ void TfrmMain::BuildWindow()
     auto* LeftLayout = new QVBoxLayout(Left);
     LeftLayout->setContentsMargins(2, 2, 2, 2);
     FContactView = new TContactTreeView(FSession->ContactModel(), Left);
-    FDeptNotice = new RichHtmlView(Left);
-    FDeptNotice->setObjectName(QStringLiteral("WebDeptNotice"));
-    FDeptNotice->setAccessibleName(QStringLiteral("重要公告"));
-    FDeptNotice->setMaximumHeight(160);
     LeftLayout->addWidget(FContactView, 1);
-    LeftLayout->addWidget(new QLabel(QStringLiteral("重要公告"), Left));
-    LeftLayout->addWidget(FDeptNotice);
+    LeftLayout->addWidget(BuildNoticeArea(Left));
     auto* Right = new QWidget(Splitter);
     auto* RightLayout = new QVBoxLayout(Right);
     RightLayout->setContentsMargins(0, 0, 0, 0);
@@ -237,6 +236,29 @@ void TfrmMain::BuildWindow()
             [this](const QString& UserID) { ShowTalkForm(UserID, false); });
     connect(FContactView, &TContactTreeView::ContextMenuRequested, this,
             [this](const QPoint& Pos) { FMenuImUser->popup(Pos); });
+}
+
+QWidget* TfrmMain::BuildNoticeArea(QWidget* Parent)
+{
+    auto* Area = new QGroupBox(QStringLiteral("通知区"), Parent);
+    Area->setObjectName(QStringLiteral("NoticeArea"));
+    // A group bar with one group: a tool box always keeps one page open, so the department
+    // notices can be neither folded away nor closed.
+    auto* Groups = new QToolBox(Area);
+    Groups->setObjectName(QStringLiteral("NoticeGroups"));
+    FDeptNotice = new RichHtmlView(Groups);
+    FDeptNotice->setObjectName(QStringLiteral("WebDeptNotice"));
+    FDeptNotice->setAccessibleName(QStringLiteral("重要公告"));
+    FDeptNotice->setMinimumHeight(120);
+    Groups->addItem(FDeptNotice, QStringLiteral("重要公告"));
+    // The tool box scrolls each group in a frame of its own; a screen reader names it too.
+    for (QScrollArea* Frame : Groups->findChildren<QScrollArea*>())
+        Frame->setAccessibleName(QStringLiteral("重要公告"));
+    auto* Layout = new QVBoxLayout(Area);
+    Layout->setContentsMargins(2, 2, 2, 2);
+    Layout->addWidget(Groups);
+    Area->setMaximumHeight(200);
+    return Area;
 }
 
 void TfrmMain::BuildStatusBar()
@@ -310,15 +332,9 @@ TfrmSendWeibo* TfrmMain::OpenSendWeibo()
     return Dialog;
 }
 
-bool TfrmMain::ItemChecked(const QString& Caption) const
+bool TfrmMain::OptionChecked(TMenuCommand Switch) const
 {
-    const QAction* Item = FMenus->Item(Caption);
-    return Item && Item->isChecked();
-}
-
-bool TfrmMain::OptionChecked(const QString& Caption) const
-{
-    return ItemChecked(Caption);
+    return FMenus->Checked(Switch);
 }
 
 bool TfrmMain::LoginFormOpen() const
@@ -335,36 +351,33 @@ QWidget* TfrmMain::ShowNotice(const QString& Title, const QString& Html, int Clo
 
 void TfrmMain::WireMenus()
 {
-    const auto On = [this](const QString& Caption, auto Slot) {
-        if (QAction* Item = FMenus->Item(Caption))
-            connect(Item, &QAction::triggered, this, Slot);
+    using C = TMenuCommand;
+    const auto On = [this](TMenuCommand Command, const std::function<void()>& Handler) {
+        FMenus->On(Command, [Handler](bool) { Handler(); });
     };
-    const auto OnButton = [this](const QString& Caption, auto Slot) {
-        if (QAction* Button = FMenus->ToolButton(Caption))
-            connect(Button, &QAction::triggered, this, Slot);
+    const auto Staff = [this]() -> TBackOfficeViewer {
+        return {FSession->Login().LoginUserID, FSession->Login().LoginUserType,
+                FSession->Login().LoginDeptID};
     };
-    On(QStringLiteral("重新登录"), [this] { FSession->Supervisor().ManualReconnect(); });
-    On(QStringLiteral("登录界面设置"), [this] { OpenLoginPageSettings(); });
-    On(QStringLiteral("退出系统"), [this] { close(); });
-    On(QStringLiteral("专家课堂"), [this] { OpenRoomHall(); });
-    OnButton(QStringLiteral(" 专家课堂"), [this] { OpenRoomHall(); });
-    On(QStringLiteral("升级"),
+    On(C::Relogin, [this] { FSession->Supervisor().ManualReconnect(); });
+    On(C::LoginPageSettings, [this] { OpenLoginPageSettings(); });
+    On(C::Quit, [this] { close(); });
+    On(C::RoomHall, [this] { OpenRoomHall(); });
+    On(C::BarRoomHall, [this] { OpenRoomHall(); });
+    On(C::Update,
        [this] { StartExternalProgram(FSession->Service().UpdaterCommand, {}, FBoxes, this); });
-    On(QStringLiteral("计算器"),
-       [this] { StartCalculator(FSession->Service().Calculators, FBoxes, this); });
-    On(QStringLiteral("设置我的状态为免打扰"),
-       [this](bool Checked) { Client().SetNoDisturb(Checked); });
-    On(QStringLiteral("管理我的共享文件"),
-       [this] { ShowFileShareForm(FSession->Login().LoginUserID); });
-    On(QStringLiteral("发送微博"), [this] { OpenSendWeibo(); });
-    On(QStringLiteral("授权微博"), [this] {
+    On(C::Calculator, [this] { StartCalculator(FSession->Service().Calculators, FBoxes, this); });
+    FMenus->On(C::NoDisturb, [this](bool Checked) { Client().SetNoDisturb(Checked); });
+    On(C::MySharedFiles, [this] { ShowFileShareForm(FSession->Login().LoginUserID); });
+    On(C::SendWeibo, [this] { OpenSendWeibo(); });
+    On(C::AuthoriseWeibo, [this] {
         FSession->Weibo()->Authorization([this](bool Ok) {
             if (Ok)
                 FBoxes.Information(QStringLiteral("恭喜你，授权成功！"), this);
         });
     });
-    for (auto [Caption, Type] : {std::pair{u"发送系统公告", 3}, {u"发送系统通知", 99}})
-        On(QString::fromUtf16(Caption), [this, Type] {
+    for (auto [Command, Type] : {std::pair{C::SendSystemBulletin, 3}, {C::SendSystemNotice, 99}})
+        On(Command, [this, Type] {
             TfrmInputNotice Dialog(
                 Type,
                 [this](int Room, int Kind, const QString& Html) {
@@ -373,72 +386,52 @@ void TfrmMain::WireMenus()
                 FBoxes, this);
             Dialog.exec();
         });
-    On(QStringLiteral("分享"), [this] { OpenShare(); });
-    On(QStringLiteral("耳麦测试"), [this] { OpenHeadsetTest(); });
-    On(QStringLiteral("关于"), [this] { TfrmAbout(FSession->Login().TitlePrefix, this).exec(); });
-    On(QStringLiteral("打开日志文件夹"), [this] { OpenLogFolder(); });
-    On(QStringLiteral("期货资金管理模型"),
-       [this] { OpenTradeModel(TfrmTrade::OpenFromMenu(TradeModelDeps())); });
-    On(QStringLiteral("排课管理"), [this] {
-        FBackOffice->OpenRoomSchedule({FSession->Login().LoginUserID,
-                                       FSession->Login().LoginUserType,
-                                       FSession->Login().LoginDeptID},
-                                      this);
+    On(C::Share, [this] { OpenShare(); });
+    On(C::HeadsetTest, [this] { OpenHeadsetTest(); });
+    On(C::About, [this] { TfrmAbout(FSession->Login().TitlePrefix, this).exec(); });
+    On(C::OpenLogFolder, [this] { OpenLogFolder(); });
+    On(C::TradeModel, [this] { OpenTradeModel(TfrmTrade::OpenFromMenu(TradeModelDeps())); });
+    On(C::CourseSchedule, [this, Staff] { FBackOffice->OpenRoomSchedule(Staff(), this); });
+    On(C::Customers,
+       [this, Staff] { FBackOffice->OpenCustomers(Staff(), FSession->Login().TitlePrefix, this); });
+    On(C::Departments,
+       [this, Staff] { FBackOffice->OpenDepartments(Staff(), FMenus->ModuleItems(), this); });
+    On(C::Accounts,
+       [this, Staff] { FBackOffice->OpenAccounts(Staff(), FMenus->ModuleItems(), this); });
+    On(C::ChangePassword, [this, Staff] {
+        FBackOffice->ChangePassword(Staff(), FSession->Login().TitlePrefix, this);
     });
-    On(QStringLiteral("客户管理"), [this] {
-        FBackOffice->OpenCustomers({FSession->Login().LoginUserID, FSession->Login().LoginUserType,
-                                    FSession->Login().LoginDeptID},
-                                   FSession->Login().TitlePrefix, this);
-    });
-    On(QStringLiteral("部门管理"), [this] {
-        FBackOffice->OpenDepartments({FSession->Login().LoginUserID,
-                                      FSession->Login().LoginUserType,
-                                      FSession->Login().LoginDeptID},
-                                     FMenus->ModuleItems(), this);
-    });
-    On(QStringLiteral("用户管理"), [this] {
-        FBackOffice->OpenAccounts({FSession->Login().LoginUserID, FSession->Login().LoginUserType,
-                                   FSession->Login().LoginDeptID},
-                                  FMenus->ModuleItems(), this);
-    });
-    On(QStringLiteral("修改密码"), [this] {
-        FBackOffice->ChangePassword({FSession->Login().LoginUserID, FSession->Login().LoginUserType,
-                                     FSession->Login().LoginDeptID},
-                                    FSession->Login().TitlePrefix, this);
-    });
-    On(QStringLiteral("专家管理"), [this] {
+    On(C::Experts, [this, Staff] {
         FBackOffice->OpenExperts(
-            {FSession->Login().LoginUserID, FSession->Login().LoginUserType,
-             FSession->Login().LoginDeptID},
-            FSession->Login().TitlePrefix,
+            Staff(), FSession->Login().TitlePrefix,
             {FSession->Service().ServerHost, FSession->Service().BackOfficeFtpPort,
              FSession->Service().BackOfficeFtpUser,
              BackOfficeFtpPassword(FSession->Service(), FPaths.ConfigFile(), FSecrets), QString()},
             this);
     });
-    On(QStringLiteral("我的订阅"), [this] {
-        FBackOffice->OpenSubscribers({FSession->Login().LoginUserID,
-                                      FSession->Login().LoginUserType,
-                                      FSession->Login().LoginDeptID},
-                                     this);
-    });
-    for (const QString& Caption :
-         {QStringLiteral("聊天记录"), QStringLiteral("课堂笔记"), QStringLiteral("专家风采"),
-          QStringLiteral("专家专栏"), QStringLiteral("期货品种计算工具"),
-          QStringLiteral("客户直通车"), QStringLiteral("服务管理"), QStringLiteral("导航管理")})
-        On(Caption, [this, Caption] { OpenInfoPage(Caption); });
-    for (const QString& Caption :
-         {QStringLiteral(" 专家风采"), QStringLiteral(" 专家专栏"), QStringLiteral(" 课堂笔记"),
-          QStringLiteral(" Talvero商城"), QStringLiteral(" 服务指南"),
-          QStringLiteral(" 股票大世界"), QStringLiteral(" 期货大世界")})
-        OnButton(Caption, [this, Caption] { OpenInfoPage(Caption); });
+    On(C::MySubscribers, [this, Staff] { FBackOffice->OpenSubscribers(Staff(), this); });
+    using P = TInfoPage;
+    for (auto [Command, Page] : {std::pair{C::ChatLog, P::ChatLog},
+                                 {C::ClassNotes, P::ClassNotes},
+                                 {C::ExpertGallery, P::ExpertGallery},
+                                 {C::ExpertColumn, P::ExpertColumn},
+                                 {C::FuturesCalculator, P::Calculator},
+                                 {C::CustomerDesk, P::CustomerDesk},
+                                 {C::ServiceAdmin, P::ServiceAdmin},
+                                 {C::Navigation, P::Navigation},
+                                 {C::BarExpertGallery, P::ExpertGallery},
+                                 {C::BarExpertColumn, P::ExpertColumn},
+                                 {C::BarClassNotes, P::ClassNotes},
+                                 {C::BarShop, P::Shop},
+                                 {C::BarGuide, P::Guide},
+                                 {C::BarStockWorld, P::StockWorld},
+                                 {C::BarFuturesWorld, P::FuturesWorld}})
+        On(Command, [this, Page] { OpenInfoPage(Page); });
 }
 
-void TfrmMain::OpenInfoPage(const QString& Caption)
+void TfrmMain::OpenInfoPage(TInfoPage Page)
 {
-    const TInfoPageKind* Kind = InfoPages::ForCaption(Caption);
-    if (!Kind)
-        return;
+    const TInfoPageKind* Kind = &InfoPages::Kind(Page);
     ShowChildForm(Kind->TabCaption, [this, Kind] {
         const TInfoViewer Viewer = InfoViewer();
         return new TfrmInfoPage(*Kind, InfoPages::Address(Kind->Page, FInfoHosts, Viewer), Viewer);
@@ -458,30 +451,32 @@ void TfrmMain::BuildContactMenu()
     const auto Add = [this](const QString& Caption, auto Slot) {
         QAction* Item = FMenuImUser->addAction(Caption);
         connect(Item, &QAction::triggered, this, Slot);
+        return Item;
     };
-    Add(QStringLiteral("发送即时消息"), [this] { SendImMessageToSelected(); });
-    Add(QStringLiteral("发送手机短信"), [this] { SendSmsToSelected(); });
-    Add(QStringLiteral("查看共享文件"), [this] {
+    FContactItems.SendMessage =
+        Add(QStringLiteral("发送即时消息"), [this] { SendImMessageToSelected(); });
+    FContactItems.SendSms = Add(QStringLiteral("发送手机短信"), [this] { SendSmsToSelected(); });
+    FContactItems.ViewShared = Add(QStringLiteral("查看共享文件"), [this] {
         if (const auto Contact = FContactView->SelectedContact())
             ShowFileShareForm(Contact->UserId);
     });
-    Add(QStringLiteral("查看聊天记录"), [this] {
+    FContactItems.ViewHistory = Add(QStringLiteral("查看聊天记录"), [this] {
         if (const auto Contact = FContactView->SelectedContact())
             TfrmViewHistory::ShowTalkHistory(FSession->Login().LoginUserID, Contact->UserId,
                                              HT_ImMes, this, ReceivedPolicy());
     });
-    Add(QStringLiteral("强制对方下线"), [this] {
+    FContactItems.ForceOffline = Add(QStringLiteral("强制对方下线"), [this] {
         if (const auto Contact = FContactView->SelectedContact())
             ForceUserOffline(Contact->UserId, FContactView->SelectedCaption());
     });
-    Add(QStringLiteral("查看上线记录"), [this] {
+    FContactItems.LoginLog = Add(QStringLiteral("查看上线记录"), [this] {
         if (const auto Contact = FContactView->SelectedContact())
             FBackOffice->OpenLoginLog({FSession->Login().LoginUserID,
                                        FSession->Login().LoginUserType,
                                        FSession->Login().LoginDeptID},
                                       Contact->UserId, this);
     });
-    Add(QStringLiteral("所属财富顾问"), [this] {
+    FContactItems.Advisor = Add(QStringLiteral("所属财富顾问"), [this] {
         if (const auto Contact = FContactView->SelectedContact())
             FBackOffice->ShowCustomerAdvisor({FSession->Login().LoginUserID,
                                               FSession->Login().LoginUserType,
@@ -497,17 +492,13 @@ void TfrmMain::UpdateContactMenu()
     const TContactMenuState S =
         ContactMenuState(FSession->Login().LoginUserType, FContactView->SelectedKind(),
                          Contact ? Contact->UserType : 0);
-    const QList<std::pair<QString, bool>> Items = {{QStringLiteral("发送即时消息"), S.SendMessage},
-                                                   {QStringLiteral("发送手机短信"), S.SendSms},
-                                                   {QStringLiteral("查看共享文件"), S.ViewShared},
-                                                   {QStringLiteral("强制对方下线"), S.ForceOffline},
-                                                   {QStringLiteral("查看聊天记录"), S.ViewHistory},
-                                                   {QStringLiteral("查看上线记录"), S.LoginLog},
-                                                   {QStringLiteral("所属财富顾问"), S.Advisor}};
-    for (QAction* Item : FMenuImUser->actions())
-        for (const auto& [Caption, Visible] : Items)
-            if (Item->text() == Caption)
-                Item->setVisible(Visible);
+    FContactItems.SendMessage->setVisible(S.SendMessage);
+    FContactItems.SendSms->setVisible(S.SendSms);
+    FContactItems.ViewShared->setVisible(S.ViewShared);
+    FContactItems.ForceOffline->setVisible(S.ForceOffline);
+    FContactItems.ViewHistory->setVisible(S.ViewHistory);
+    FContactItems.LoginLog->setVisible(S.LoginLog);
+    FContactItems.Advisor->setVisible(S.Advisor);
 }
 
 void TfrmMain::SendImMessageToSelected()
@@ -547,7 +538,9 @@ TfrmLoginPage* TfrmMain::OpenLoginPageSettings()
 {
     auto* Dialog = new TfrmLoginPage(
         FStartTab,
-        [this](int StartTab, QString* Error) { return SaveStartTab(FSession->Local(), StartTab, Error); },
+        [this](int StartTab, QString* Error) {
+            return SaveStartTab(FSession->Local(), StartTab, Error);
+        },
         FBoxes, this);
     Dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(Dialog, &QDialog::accepted, this, [this, Dialog] { FStartTab = Dialog->StartTab(); });
@@ -602,8 +595,7 @@ void TfrmMain::ForceUserOffline(const QString& UserID, const QString& ShowName)
 
 TfrmLogin* TfrmMain::OpenLoginForm()
 {
-    FLoginForm =
-        new TfrmLogin(Client(), FSession->Service(), FSession->Local(), FSecrets, FBoxes);
+    FLoginForm = new TfrmLogin(Client(), FSession->Service(), FSession->Local(), FSecrets, FBoxes);
     FLoginForm->setAttribute(Qt::WA_DeleteOnClose);
     FPartnerName = FLoginForm->Settings().PartnerName;
     FStartTab = FLoginForm->Settings().StartTab;
@@ -722,7 +714,7 @@ void TfrmMain::ShowStatusPanels()
         StatusPanel(5)->setText(QStringLiteral("VIP截止日期： ") +
                                 QLocale(QLocale::Chinese).toString(EndDate, QLocale::LongFormat));
     if (Me.UserType == UT_Customer)
-        if (QMenu* Weibo = FMenus->TopMenu(QStringLiteral("微博")))
+        if (QMenu* Weibo = FMenus->TopMenu(TTopMenu::Weibo))
             Weibo->menuAction()->setVisible(false);
 }
 
@@ -735,28 +727,24 @@ void TfrmMain::LoadUserSettings()
 {
     FSession->UserSettings() =
         TUserSettings::Load(FPaths.GetUserConfigFile(FSession->Login().LoginUserID));
-    FMenus->Item(QStringLiteral("开启上下线提示"))
+    FMenus->Item(TMenuCommand::PresenceReminders)
         ->setChecked(FSession->UserSettings().IsOpenMessage);
-    FMenus->Item(QStringLiteral("开启专家课堂声音提示"))
-        ->setChecked(FSession->UserSettings().IsOpenRoomSound);
-    FMenus->Item(QStringLiteral("开启一对一交流声音提示"))
-        ->setChecked(FSession->UserSettings().IsOpenImSound);
-    FMenus->Item(QStringLiteral("关闭时最小化到托盘"))
-        ->setChecked(FSession->UserSettings().CloseToTray);
+    FMenus->Item(TMenuCommand::RoomSound)->setChecked(FSession->UserSettings().IsOpenRoomSound);
+    FMenus->Item(TMenuCommand::ImSound)->setChecked(FSession->UserSettings().IsOpenImSound);
+    FMenus->Item(TMenuCommand::CloseToTray)->setChecked(FSession->UserSettings().CloseToTray);
     OpenRoomHall();
-    const QString StartCaption = StartTabCaption(FStartTab);
-    if (!StartCaption.isEmpty())
-        OpenInfoPage(StartCaption);
+    if (const auto Page = StartPage(FStartTab))
+        OpenInfoPage(*Page);
 }
 
 void TfrmMain::SaveUserSettings()
 {
     if (FSession->Login().LoginUserID.isEmpty())
         return;
-    FSession->UserSettings().IsOpenMessage = ItemChecked(QStringLiteral("开启上下线提示"));
-    FSession->UserSettings().IsOpenRoomSound = ItemChecked(QStringLiteral("开启专家课堂声音提示"));
-    FSession->UserSettings().IsOpenImSound = ItemChecked(QStringLiteral("开启一对一交流声音提示"));
-    FSession->UserSettings().CloseToTray = ItemChecked(QStringLiteral("关闭时最小化到托盘"));
+    FSession->UserSettings().IsOpenMessage = FMenus->Checked(TMenuCommand::PresenceReminders);
+    FSession->UserSettings().IsOpenRoomSound = FMenus->Checked(TMenuCommand::RoomSound);
+    FSession->UserSettings().IsOpenImSound = FMenus->Checked(TMenuCommand::ImSound);
+    FSession->UserSettings().CloseToTray = FMenus->Checked(TMenuCommand::CloseToTray);
     QString Error;
     if (!FSession->UserSettings().Save(FPaths.GetUserConfigFile(FSession->Login().LoginUserID),
                                        &Error))
@@ -1078,8 +1066,12 @@ void TfrmMain::ShowCmdStr(const QString& ACmdStr, const QString& ACmdFrom)
 TfrmTrade::TDeps TfrmMain::TradeModelDeps()
 {
     // No window port here: terminals whose windows can be filled exist on Windows only.
-    return {FPaths.DictDataFile(), &FSession->Local(), FSession->Login().ModuleList,
-            &FBoxes,   nullptr,           FClock};
+    return {FPaths.DictDataFile(),
+            &FSession->Local(),
+            FSession->Login().ModuleList,
+            &FBoxes,
+            nullptr,
+            FClock};
 }
 
 void TfrmMain::OpenTradeModel(TfrmTrade* Window)
@@ -1094,7 +1086,7 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
         Event->accept();
         return;
     }
-    if (!FQuitting && FTray->HidesOnClose(ItemChecked(QStringLiteral("关闭时最小化到托盘")))) {
+    if (!FQuitting && FTray->HidesOnClose(FMenus->Checked(TMenuCommand::CloseToTray))) {
         // Hidden in the tray, the program must outlive the room and talk windows it still has.
         QApplication::setQuitOnLastWindowClosed(false);
         hide();

@@ -20,6 +20,7 @@
 #include <memory>
 
 struct TReceivedHtmlPolicy;
+class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -156,7 +157,7 @@ public:
     void RoomMessageUnread(int RoomID, bool IsHistory, bool RoomActive) override;
     void MarkShownRoomsRead();
     void ShowTalkHistory(const QString& UserID) override;
-    bool OptionChecked(const QString& Caption) const override;
+    bool OptionChecked(TMenuCommand Switch) const override;
     bool LoginFormOpen() const override;
 
     TTrayNotifier* Tray() const { return FTray; }
@@ -170,6 +171,7 @@ protected:
 
 private:
     void BuildWindow();
+    QWidget* BuildNoticeArea(QWidget* Parent);
     void BuildStatusBar();
     void BuildReconnectPanel();
     void BuildContactMenu();
@@ -180,14 +182,13 @@ private:
     void ShowDeptNotice(const QString& Html);
     TReceivedHtmlPolicy ReceivedPolicy() const;
     QString CleanReceived(const QString& Html) const;
-    bool ItemChecked(const QString& Caption) const;
     void ArmMembershipReminder();
     void OnMembershipTick();
     void OnShowTime();
     void ShowTip(const QString& Title, int Kind);
     void OnBoxMessage(int RoomID, const QString& Received);
     TfrmTrade::TDeps TradeModelDeps();
-    void OpenInfoPage(const QString& Caption);
+    void OpenInfoPage(TInfoPage Page);
     TInfoViewer InfoViewer() const;
     void OpenTradeModel(TfrmTrade* Window);
 
@@ -234,6 +235,11 @@ private:
     TTrayNotifier* FTray = nullptr;
     TScreenCapture* FScreenCapture = nullptr;
     QMenu* FMenuImUser = nullptr;
+    struct
+    {
+        QAction *SendMessage, *SendSms, *ViewShared, *ViewHistory, *ForceOffline, *LoginLog,
+            *Advisor;
+    } FContactItems{};
     QFrame* FPlTryConnectWait = nullptr;
     QLabel* FLbTryConnectHint = nullptr;
     QPushButton* FBtnConnect = nullptr;

@@ -2,6 +2,7 @@
 
 #include "history/THistoryType.h"
 #include "tools/TInfoPages.h"
+#include "ui/main/logic/TMenuCommand.h"
 
 #include <QString>
 #include <functional>
@@ -38,8 +39,9 @@ public:
     // Another user's room message was shown; the view counts it until it is read.
     virtual void RoomMessageUnread(int RoomID, bool IsHistory, bool RoomActive) = 0;
 
-    // The user's switches, as the menus show them ("开启专家课堂声音提示" ...).
-    virtual bool OptionChecked(const QString& Caption) const = 0;
+    // The user's switches, as the menus show them (room sounds, one-to-one sounds, presence
+    // reminders ...).
+    virtual bool OptionChecked(TMenuCommand Switch) const = 0;
     virtual bool LoginFormOpen() const = 0;
 
     // The client's events, once the session has done its own part.

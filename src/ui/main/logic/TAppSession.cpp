@@ -1,11 +1,11 @@
 #include "ui/main/logic/TAppSession.h"
 
 #include "core/DebugOutput.h"
-#include "core/settings/TLocalSettings.h"
 #include "core/TMessageItem.h"
 #include "core/TPathInfo.h"
 #include "core/UserType.h"
 #include "core/WavePlayer.h"
+#include "core/settings/TLocalSettings.h"
 #include "format/ChatHtml.h"
 #include "history/TDataManage.h"
 #include "music/RoomMusic.h"
@@ -149,7 +149,7 @@ void TAppSession::OnUserState(int UserType, const QString& UserID, const QString
     FView.ContactMoved(UserID, FContactModel.SetOnline(UserID, IsOnline));
     FContactModel.RefreshCaptions();
     FView.PresenceChanged(UserID);
-    if (IsMe(UserID) || !FView.OptionChecked(QStringLiteral("开启上下线提示")) ||
+    if (IsMe(UserID) || !FView.OptionChecked(TMenuCommand::PresenceReminders) ||
         !ShouldAnnouncePresence(FLogin.LoginUserType, UserType, IsOnline))
         return;
     FView.ShowPresenceNotice(PresenceReminderTitle(IsOnline),
@@ -169,7 +169,7 @@ void TAppSession::OnRecImSendMes(TMessageItem& Item)
     Item.Content = Content.Shown;
     Item.FontString = ReadableFontString(Item.FontString);
     const bool FromMe = IsMe(Item.FromUser);
-    if (!FromMe && FView.OptionChecked(QStringLiteral("开启一对一交流声音提示")))
+    if (!FromMe && FView.OptionChecked(TMenuCommand::ImSound))
         FPlaySound(FPaths.IMMessageSoundFile());
     FView.TalkMessageArrived(Item, FromMe);
     Item.Content = Content.Stored;
@@ -178,7 +178,7 @@ void TAppSession::OnRecImSendMes(TMessageItem& Item)
 
 void TAppSession::OnPhoneSendMes(const TPhoneMesItem& Item)
 {
-    if (FView.OptionChecked(QStringLiteral("开启一对一交流声音提示")))
+    if (FView.OptionChecked(TMenuCommand::ImSound))
         FPlaySound(FPaths.IMMessageSoundFile());
     FView.PhoneReplyArrived(Item);
 }
@@ -200,7 +200,7 @@ void TAppSession::CreateSendImgThread(int AUploadType, int ARoomID, const QStrin
 
 bool TAppSession::RoomSoundEnabled() const
 {
-    return FView.OptionChecked(QStringLiteral("开启专家课堂声音提示"));
+    return FView.OptionChecked(TMenuCommand::RoomSound);
 }
 
 void TAppSession::RoomMessageShown(const TMessageItem& Item, bool RoomActive)
