@@ -3,6 +3,7 @@
 #include "LoggedInClient.h"
 #include "core/TMessageItem.h"
 #include "core/TPathInfo.h"
+#include "core/settings/TLocalSettings.h"
 #include "history/TDataManage.h"
 #include "music/TMusicPlay.h"
 #include "net/TVekAppClient.h"
@@ -116,8 +117,12 @@ protected:
                   "[Server]\nHost=127.0.0.1\nPort=" + QByteArray::number(Server.Port()) + "\n");
         Paths = std::make_unique<TPathInfo>(QStringLiteral(QUILLON_TEST_BIN_DIR),
                                             Dir.file(QStringLiteral("data")));
+        Options = TOptionsSettings::Load(Paths->ConfigFile());
+        Local = std::make_unique<TLocalSettings>(Paths->LocalConfigFile());
         TAppSession::TDeps Deps;
         Deps.Paths = Paths.get();
+        Deps.Options = &Options;
+        Deps.Local = Local.get();
         Deps.PlaySound = [this](const QString& File) { Sounds << File; };
         Session = std::make_unique<TAppSession>(std::move(Deps), View);
         View.Session = Session.get();
@@ -140,6 +145,8 @@ protected:
     DevServerProcess Server;
     TempDir Dir;
     std::unique_ptr<TPathInfo> Paths;
+    TOptionsSettings Options;
+    std::unique_ptr<TLocalSettings> Local;
     RecordingView View;
     QStringList Sounds;
     std::unique_ptr<TAppSession> Session;
