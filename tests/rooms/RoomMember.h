@@ -3,6 +3,7 @@
 // Users of the loopback message server for the room flow tests: the server with the options
 // file that points a client at it, and one user with a client, a history store and a hall.
 #include "RoomTestHost.h"
+#include "core/TIniFile.h"
 #include "core/TPathInfo.h"
 #include "history/TDataManage.h"
 #include "net/TVekAppClient.h"
@@ -25,13 +26,13 @@ class RoomMember
 {
 public:
     explicit RoomMember(const QString& OptionsFile)
-        : Client(nullptr, OptionsFile)
+        : Client(nullptr, TServerSettings::Load(TIniFile(OptionsFile)))
         , Store(PathInfo())
     {
         Host.Store = &Store;
     }
     RoomMember(const QString& OptionsFile, RoomTestHost::TFtpAccount Ftp)
-        : Client(nullptr, OptionsFile)
+        : Client(nullptr, TServerSettings::Load(TIniFile(OptionsFile)))
         , Host(&Client, std::move(Ftp))
         , Store(PathInfo())
     {
