@@ -13,7 +13,7 @@ void PressLoginWhenShown(int TriesLeft)
     for (QWidget* Window : QApplication::topLevelWidgets()) {
         auto* Form = qobject_cast<TfrmLogin*>(Window);
         if (Form && Form->isVisible()) {
-            Form->BtnLogin->click();
+            Form->BtnLogin()->click();
             return;
         }
     }

@@ -468,8 +468,8 @@ void BM_Presence_New(benchmark::State& State)
         tree->View.resize(230, 700);
         tree->Model.Build(UT_Service, QStringLiteral("kefu01"), json);
         tree->View.Render();
-        for (int i = 0; i < tree->View.TreeUserList->topLevelItemCount(); ++i)
-            tree->View.TreeUserList->topLevelItem(i)->setExpanded(true);
+        for (int i = 0; i < tree->View.TreeUserList()->topLevelItemCount(); ++i)
+            tree->View.TreeUserList()->topLevelItem(i)->setExpanded(true);
         tree->View.show();
         Settle();
         State.ResumeTiming();

@@ -3,17 +3,19 @@
 #include "THistoryConnection.h"
 #include "THistoryQuery.h"
 
-#include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
-
 namespace {
 
-void Count(QPromise<THistoryCounter::TResult>& Promise, const QString& File,
-           const THistoryView& View)
+struct TCount
 {
-    if (Promise.isCanceled())
-        return;
-    THistoryCounter::TResult result;
+    THistoryPager Pager;
+    QString Error;
+};
+
+TCount Count(const QString& File, const THistoryView& View, const std::atomic<bool>& Stop)
+{
+    TCount result;
+    if (Stop)
+        return result;
     THistoryConnection connection;
     if (connection.Open(File, &result.Error)) {
         QSqlDatabase db = connection.Database();
@@ -22,15 +24,20 @@ void Count(QPromise<THistoryCounter::TResult>& Promise, const QString& File,
         std::vector<THistoryKey> bookmarks;
         int count = 0;
         if (BookmarkHistoryView(db, View, THistoryPager::BlockRows, bookmarks, count, &result.Error,
-                                [&] { return Promise.isCanceled(); }))
+                                [&] { return Stop.load(); }))
             result.Pager = THistoryPager(View, std::move(bookmarks), count);
         db.commit();
     }
-    Promise.addResult(std::move(result));
+    return result;
 }
 
 } // namespace
 
+THistoryCounter::THistoryCounter(QObject* Parent)
+    : QObject(Parent), FWorker(QStringLiteral("history count"))
+{}
+
+// The worker goes after this body: it waits for a count told to stop here.
 THistoryCounter::~THistoryCounter()
 {
     Cancel();
@@ -39,25 +46,22 @@ THistoryCounter::~THistoryCounter()
 void THistoryCounter::Start(const QString& File, const THistoryView& View)
 {
     Cancel();
-    FWatcher = std::make_unique<QFutureWatcher<TResult>>();
-    QFutureWatcher<TResult>* watcher = FWatcher.get();
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        if (watcher != FWatcher.get() || watcher->isCanceled() ||
-            watcher->future().resultCount() == 0)
-            return;
-        const TResult result = watcher->result();
-        FWatcher.release()->deleteLater(); // it is still delivering this signal
-        Q_EMIT Counted(result.Pager, result.Error);
-    });
-    watcher->setFuture(QtConcurrent::run(Count, File, View));
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    FStop = stop;
+    FWorker.Run(
+        this, [File, View, stop] { return Count(File, View, *stop); },
+        [this, stop](TCount Result) {
+            if (stop != FStop) // cancelled, or a newer count replaced this one
+                return;
+            FStop.reset();
+            Q_EMIT Counted(Result.Pager, Result.Error);
+        });
 }
 
 void THistoryCounter::Cancel()
 {
-    if (!FWatcher)
+    if (!FStop)
         return;
-    FWatcher->disconnect(this);
-    FWatcher->cancel();
-    FWatcher->waitForFinished();
-    FWatcher.reset();
+    *FStop = true;
+    FStop.reset();
 }

@@ -1,14 +1,19 @@
 #include "THistorySearcher.h"
 
 #include "THistoryConnection.h"
-
-#include <QtConcurrent/QtConcurrentRun>
+#include "core/OneShotJob.h"
 
 namespace {
 
-THistorySearcher::TOutcome Search(const QString& File, const QString& Needle, int Limit)
+struct TOutcome
 {
-    THistorySearcher::TOutcome outcome;
+    THistorySearchResult Result;
+    QString Error;
+};
+
+TOutcome Search(const QString& File, const QString& Needle, int Limit)
+{
+    TOutcome outcome;
     THistoryConnection connection;
     if (connection.Open(File, &outcome.Error)) {
         QSqlDatabase db = connection.Database();
@@ -19,33 +24,21 @@ THistorySearcher::TOutcome Search(const QString& File, const QString& Needle, in
 
 } // namespace
 
-THistorySearcher::~THistorySearcher()
-{
-    Cancel();
-}
-
 void THistorySearcher::Start(const QString& File, const QString& Needle, int Limit)
 {
-    Cancel();
-    FWatcher = std::make_unique<QFutureWatcher<TOutcome>>();
-    QFutureWatcher<TOutcome>* watcher = FWatcher.get();
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        if (watcher != FWatcher.get() || watcher->future().resultCount() == 0)
-            return;
-        const TOutcome outcome = watcher->result();
-        FWatcher.release()->deleteLater(); // it is still delivering this signal
-        Q_EMIT Found(outcome.Result, outcome.Error);
-    });
-    watcher->setFuture(QtConcurrent::run(Search, File, Needle, Limit));
+    const quint64 ticket = ++FTicket;
+    FRunning = ticket;
+    RunOneShotJob(
+        this, [File, Needle, Limit] { return Search(File, Needle, Limit); },
+        [this, ticket](TOutcome Outcome) {
+            if (ticket != FRunning) // cancelled, or a newer search replaced this one
+                return;
+            FRunning = 0;
+            Q_EMIT Found(Outcome.Result, Outcome.Error);
+        });
 }
 
-// A search cannot be stopped half way; waiting for it keeps its connection from outliving the
-// window, and it is short.
 void THistorySearcher::Cancel()
 {
-    if (!FWatcher)
-        return;
-    FWatcher->disconnect(this);
-    FWatcher->waitForFinished();
-    FWatcher.reset();
+    FRunning = 0;
 }

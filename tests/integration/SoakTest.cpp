@@ -136,7 +136,7 @@ TEST_F(SoakTest, ServerKilledAndRestartedTwentyTimesClientRecoversEveryTimeWithF
     const quint16 Port = Server->Port();
     ASSERT_TRUE(LoginAs(QStringLiteral("kefu01")));
     Main->show();
-    QTreeWidget& Tree = *Main->ContactView()->TreeUserList;
+    QTreeWidget& Tree = *Main->ContactView()->TreeUserList();
     const QStringList Contacts = TreeTexts(Tree);
     ASSERT_FALSE(Contacts.isEmpty());
     Partner = std::make_unique<ClientProbe>(Port);

@@ -108,9 +108,9 @@ TfrmMain& MainWindowFixture::CreateMain()
 TfrmLogin* MainWindowFixture::TypeLogin(const QString& User, const QString& Pwd)
 {
     TfrmLogin* Form = Main->LoginForm() ? Main->LoginForm() : Main->OpenLoginForm();
-    Form->edUserName->setText(User);
-    Form->edPassword->setText(Pwd);
-    Form->BtnLogin->click();
+    Form->edUserName()->setText(User);
+    Form->edPassword()->setText(Pwd);
+    Form->BtnLogin()->click();
     return Form;
 }
 

@@ -28,7 +28,7 @@ protected:
     // Selects the tree entry whose caption contains Text and runs "发送手机短信" on it.
     bool SendSmsTo(const QString& Text, bool GroupOfIt = false)
     {
-        QTreeWidget* Tree = Main->ContactView()->TreeUserList;
+        QTreeWidget* Tree = Main->ContactView()->TreeUserList();
         QTreeWidgetItem* Found = nullptr;
         for (int G = 0; G < Tree->topLevelItemCount() && !Found; ++G)
             for (int C = 0; C < Tree->topLevelItem(G)->childCount(); ++C)

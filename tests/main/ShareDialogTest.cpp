@@ -26,7 +26,7 @@ protected:
         auto* Dialog = Main->findChild<TfrmAdv*>();
         if (!Dialog)
             return {};
-        const QString Text = Dialog->mmoShare->toPlainText();
+        const QString Text = Dialog->mmoShare()->toPlainText();
         Dialog->close();
         return Text;
     }
@@ -45,8 +45,8 @@ TEST_F(ShareDialogTest, ShareTextCarriesTheReferralOfAdvisorsOnlyAndIsCopiedWhol
     EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Talvero-分享"));
     EXPECT_TRUE(Dialog->isModal());
     SaveScreenshot(*Dialog, QStringLiteral("share-dialog"));
-    Dialog->BtnCopy->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), Dialog->mmoShare->toPlainText());
+    Dialog->BtnCopy()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Dialog->mmoShare()->toPlainText());
     EXPECT_EQ(Boxes.Texts().last(),
               QStringLiteral("复制成功，请按键盘Ctrl+V或鼠标右键选择粘贴进行分享！"));
 }

@@ -1,6 +1,4 @@
-#include "ui/main/TLoginController.h"
-#include "ui/common/TRecordingMessageBoxService.h"
-#include "ui/common/TTimerIntervals.h"
+#include "ui/main/logic/TLoginController.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -10,7 +8,8 @@ namespace {
 
 struct LoginControllerTest : ::testing::Test
 {
-    TRecordingMessageBoxService Boxes;
+    QStringList Hints;
+    QStringList Alerts;
     QStringList Calls;
     QString Refusal;
     TLoginController Controller{
@@ -18,14 +17,12 @@ struct LoginControllerTest : ::testing::Test
          .DisConnect = [this] { Calls << "DisConnect"; },
          .SetTimeOut = [this](bool V) { Calls << (V ? "TimeOut" : "NoTimeOut"); },
          .StartUpdater = [this] { Calls << "Updater"; },
-         .LinkRefusal = [this] { return Refusal; }},
-        Boxes};
+         .LinkRefusal = [this] { return Refusal; },
+         .Hint = [this](const QString& Text) { Hints << Text; },
+         .Alert = [this](const QString& Text) { Alerts << Text; }},
+        10};
     QSignalSpy States{&Controller, &TLoginController::StateInfoChanged};
     QSignalSpy Abandoned{&Controller, &TLoginController::Abandoned};
-    TTimerIntervals Saved = TimerIntervals();
-
-    LoginControllerTest() { TimerIntervals().LoginTick = 10; }
-    ~LoginControllerTest() override { TimerIntervals() = Saved; }
     QString LastState() const { return States.last().at(0).toString(); }
 };
 
@@ -37,9 +34,9 @@ TEST_F(LoginControllerTest, BlankInputIsRefusedBeforeAnythingIsSent)
               TLoginController::TInputError::EmptyUser);
     EXPECT_EQ(Controller.TryLogin(QStringLiteral("u"), QStringLiteral(" ")),
               TLoginController::TInputError::EmptyPassword);
-    EXPECT_EQ(Boxes.Texts(),
+    EXPECT_EQ(Hints,
               (QStringList{QStringLiteral("帐号不能为空！"), QStringLiteral("密码不能为空！")}));
-    EXPECT_EQ(Boxes.Entries()[0].Caption, QStringLiteral("提示"));
+    EXPECT_TRUE(Alerts.isEmpty());
     EXPECT_TRUE(Calls.isEmpty());
     EXPECT_FALSE(Controller.TimerRunning());
 }
@@ -74,18 +71,13 @@ TEST_F(LoginControllerTest, EveryFailureReplyShowsItsTextAndCounts)
         {17, QString()},
     };
     for (const Case& C : Cases) {
-        Boxes.Clear();
+        Alerts.clear();
         Calls.clear();
         Controller.SetTryTimes(0);
         Controller.TryLogin(QStringLiteral("u"), QStringLiteral("p"));
         Controller.HandleLoginReply(C.ErrorId);
         EXPECT_EQ(LastState(), QStringLiteral("验证失败，请重新输入帐号或密码！")) << C.ErrorId;
-        EXPECT_EQ(Boxes.Texts(), C.Text.isEmpty() ? QStringList() : QStringList{C.Text})
-            << C.ErrorId;
-        if (!C.Text.isEmpty()) {
-            EXPECT_EQ(Boxes.Entries()[0].Caption, QStringLiteral("提示"));
-            EXPECT_EQ(Boxes.Entries()[0].Kind, TMessageKind::Error);
-        }
+        EXPECT_EQ(Alerts, C.Text.isEmpty() ? QStringList() : QStringList{C.Text}) << C.ErrorId;
         EXPECT_TRUE(Calls.contains(QStringLiteral("DisConnect")));
         EXPECT_EQ(Calls.contains(QStringLiteral("Updater")), C.ErrorId == 4);
         EXPECT_EQ(Controller.TryTimes(), 1);
@@ -103,27 +95,27 @@ TEST_F(LoginControllerTest, FourthFailureEndsTheLogin)
     Controller.TryLogin(QStringLiteral("u"), QStringLiteral("p"));
     Controller.HandleLoginReply(5);
     EXPECT_EQ(Abandoned.count(), 1);
-    EXPECT_EQ(Boxes.Texts().last(), QStringLiteral("你密码错误的次数超过了三次，系统将自动退出！"));
+    EXPECT_EQ(Alerts.last(), QStringLiteral("你密码错误的次数超过了三次，系统将自动退出！"));
 }
 
 TEST_F(LoginControllerTest, TimeOutAfterTenTicksThenSixtyOnceAccepted)
 {
     Controller.TryLogin(QStringLiteral("u"), QStringLiteral("p"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Boxes.Entries().isEmpty(); }, 5000));
-    EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("登录超时，请重试！")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Alerts.isEmpty(); }, 5000));
+    EXPECT_EQ(Alerts, QStringList{QStringLiteral("登录超时，请重试！")});
     EXPECT_EQ(Calls.mid(1), (QStringList{QStringLiteral("TimeOut"), QStringLiteral("DisConnect")}));
     EXPECT_FALSE(Controller.TimerRunning());
     EXPECT_EQ(Controller.TryTimes(), 0); // a time-out is not a failed attempt
 
     QSignalSpy Save(&Controller, &TLoginController::SaveConfigRequested);
-    Boxes.Clear();
+    Alerts.clear();
     Controller.TryLogin(QStringLiteral("u"), QStringLiteral("p"));
     Controller.HandleLoginReply(0);
     EXPECT_EQ(Save.count(), 1);
     EXPECT_EQ(LastState(), QStringLiteral("验证成功，正在下载网络数据......"));
     EXPECT_EQ(Controller.TimeSeconds(), 60);
     QTest::qWait(200); // well beyond 10 ticks of 10 ms, far below 60
-    EXPECT_TRUE(Boxes.Entries().isEmpty());
+    EXPECT_TRUE(Alerts.isEmpty());
     Controller.HandleContactList();
     EXPECT_EQ(LastState(), QStringLiteral("正在加载网络数据......"));
     Controller.SetIsLogin(true);
@@ -140,7 +132,7 @@ TEST_F(LoginControllerTest, RefusedLinkFreesTheFormAtOnceWithItsReasonInsteadOfA
     EXPECT_EQ(LastState(), Refusal);
     QTest::qWait(200); // well beyond the ten ticks of a time-out
     // The client put the reason in a box; the form adds no "登录超时" of its own.
-    EXPECT_TRUE(Boxes.Entries().isEmpty());
+    EXPECT_TRUE(Alerts.isEmpty());
     EXPECT_EQ(Calls, QStringList{QStringLiteral("Login u/p")});
     EXPECT_EQ(Controller.TryTimes(), 0);
 }

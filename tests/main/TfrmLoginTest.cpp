@@ -56,8 +56,9 @@ TEST_F(LoginFormTest, EveryServerRefusalShowsItsText)
         ASSERT_TRUE(WaitForBox(Boxes)) << C.User.toStdString();
         EXPECT_EQ(Boxes.Texts(), QStringList{C.Text}) << C.User.toStdString();
         EXPECT_EQ(Boxes.Entries()[0].Caption, QStringLiteral("提示"));
-        EXPECT_EQ(Form->LbState->text(), QStringLiteral("验证失败，请重新输入帐号或密码！"));
-        EXPECT_TRUE(Form->BtnLogin->isEnabled());
+        EXPECT_EQ(Boxes.Entries()[0].Kind, TMessageKind::Error);
+        EXPECT_EQ(Form->LbState()->text(), QStringLiteral("验证失败，请重新输入帐号或密码！"));
+        EXPECT_TRUE(Form->BtnLogin()->isEnabled());
         EXPECT_EQ(Form->TryTimes(), 1);
     }
 }
@@ -101,21 +102,22 @@ TEST_F(LoginFormTest, OnlyEnterInThePasswordBoxLogsInAndOnlyOnce)
     CreateMain();
     TfrmLogin* Form = Main->OpenLoginForm();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form));
-    Form->edUserName->clear();
-    Form->edPassword->clear();
-    QTest::keyClick(Form->edPassword, Qt::Key_Return);
+    Form->edUserName()->clear();
+    Form->edPassword()->clear();
+    QTest::keyClick(Form->edPassword(), Qt::Key_Return);
     EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("帐号不能为空！")});
+    EXPECT_EQ(Boxes.Entries()[0].Caption, QStringLiteral("提示"));
 
     Boxes.Clear();
-    Form->edUserName->setText(QStringLiteral("kehu01"));
-    Form->edPassword->setText(QStringLiteral("demo123"));
-    QTest::keyClick(Form->edUserName, Qt::Key_Return);
+    Form->edUserName()->setText(QStringLiteral("kehu01"));
+    Form->edPassword()->setText(QStringLiteral("demo123"));
+    QTest::keyClick(Form->edUserName(), Qt::Key_Return);
     QTest::qWait(300);
     EXPECT_TRUE(Boxes.Texts().isEmpty());
-    EXPECT_TRUE(Form->BtnLogin->isEnabled()) << "Enter in the user box must not log in";
+    EXPECT_TRUE(Form->BtnLogin()->isEnabled()) << "Enter in the user box must not log in";
 
-    QTest::keyClick(Form->edPassword, Qt::Key_Enter);
-    EXPECT_FALSE(Form->BtnLogin->isEnabled());
+    QTest::keyClick(Form->edPassword(), Qt::Key_Enter);
+    EXPECT_FALSE(Form->BtnLogin()->isEnabled());
     EXPECT_TRUE(QTest::qWaitFor([this] { return Main->LoggedIn(); }, 20000));
 }
 
@@ -124,11 +126,11 @@ TEST_F(LoginFormTest, SilentServerTimesOutAndALateReplyIsIgnored)
     ASSERT_TRUE(StartServer({QStringLiteral("--silent")}));
     CreateMain();
     TfrmLogin* Form = TypeLogin(QStringLiteral("kehu01"), QStringLiteral("demo123"));
-    EXPECT_FALSE(Form->edUserName->isEnabled());
+    EXPECT_FALSE(Form->edUserName()->isEnabled());
     ASSERT_TRUE(WaitForBox(Boxes));
     EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("登录超时，请重试！")});
     EXPECT_TRUE(Main->Client().IsTimeOut());
-    EXPECT_TRUE(Form->BtnLogin->isEnabled());
+    EXPECT_TRUE(Form->BtnLogin()->isEnabled());
     EXPECT_EQ(Form->TryTimes(), 0);
 }
 
@@ -146,11 +148,11 @@ TEST_F(LoginFormTest, RefusedTlsLinkIsToldAtOnceAndNotAsATimeOut)
     CreateMain();
     TfrmLogin* Form = TypeLogin(QStringLiteral("kehu01"), QStringLiteral("demo123"));
     ASSERT_TRUE(WaitForBox(Boxes));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->BtnLogin->isEnabled(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->BtnLogin()->isEnabled(); }, 2000));
     QTest::qWait(TimerIntervals().LoginTick * 15); // past the form's time-out
     ASSERT_EQ(Boxes.Texts().size(), 1) << Boxes.Texts().join(u'|').toStdString();
     EXPECT_TRUE(Boxes.Texts()[0].contains(QStringLiteral("指纹")));
-    EXPECT_EQ(Form->LbState->text(), Boxes.Texts()[0]);
+    EXPECT_EQ(Form->LbState()->text(), Boxes.Texts()[0]);
     EXPECT_FALSE(Main->Client().IsTimeOut());
 }
 
@@ -161,11 +163,11 @@ TEST_F(LoginFormTest, SuccessfulLoginRemembersUserAndPasswordInTheStore)
     CreateMain();
     TfrmLogin* Form = Main->OpenLoginForm();
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("ABC TalveroTrade 登录"));
-    EXPECT_FALSE(Form->lblReg->isVisibleTo(Form));
-    Form->edUserName->setText(QStringLiteral("guwen01"));
-    Form->edPassword->setText(QStringLiteral("demo123"));
+    EXPECT_FALSE(Form->lblReg()->isVisibleTo(Form));
+    Form->edUserName()->setText(QStringLiteral("guwen01"));
+    Form->edPassword()->setText(QStringLiteral("demo123"));
     SaveScreenshot(*Form, QStringLiteral("login-form"));
-    Form->BtnLogin->click();
+    Form->BtnLogin()->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Main->LoggedIn(); }, 20000));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !Main->LoginForm(); }, 5000));
     EXPECT_EQ(Secrets.Passwords.value(QStringLiteral("guwen01")), QStringLiteral("demo123"));
@@ -183,8 +185,8 @@ TEST_F(LoginFormTest, WithoutSecretServiceTheFormSaysThePasswordCannotBeKept)
     Secrets.Present = false;
     CreateMain();
     TfrmLogin* Form = Main->OpenLoginForm();
-    EXPECT_TRUE(Form->ckUser->isChecked());
-    EXPECT_TRUE(Form->LbState->text().contains(QStringLiteral("无法保存密码")));
+    EXPECT_TRUE(Form->ckUser()->isChecked());
+    EXPECT_TRUE(Form->LbState()->text().contains(QStringLiteral("无法保存密码")));
     ASSERT_TRUE(LoginAs(QStringLiteral("guwen01")));
     const TIniFile Local(Paths->LocalConfigFile());
     EXPECT_EQ(Local.ReadString(QStringLiteral("Login"), QStringLiteral("User")),
@@ -201,7 +203,7 @@ TEST_F(LoginFormTest, RememberedAccountStartsInThePasswordBoxSoEnterLogsIn)
     TfrmLogin* Form = Main->OpenLoginForm();
     Form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
-    ASSERT_EQ(QApplication::focusWidget(), Form->edPassword);
+    ASSERT_EQ(QApplication::focusWidget(), Form->edPassword());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([this] { return Main->LoggedIn(); }, 20000));
 }
@@ -214,7 +216,7 @@ TEST_F(LoginFormTest, EnterOnAStartPageItemMovesOnInsteadOfSaving)
     Dialog.show();
     Dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog));
-    QAbstractButton* First = Dialog.rgOption->button(1);
+    QAbstractButton* First = Dialog.rgOption()->button(1);
     First->setFocus();
     QTest::keyClick(First, Qt::Key_Return);
     EXPECT_EQ(Saves, 0);

@@ -51,7 +51,7 @@ class MainWindowTest : public MainWindowFixture
 protected:
     QTreeWidgetItem* Group(const QString& LabelPrefix) const
     {
-        QTreeWidget* Tree = Main->ContactView()->TreeUserList;
+        QTreeWidget* Tree = Main->ContactView()->TreeUserList();
         for (int I = 0; I < Tree->topLevelItemCount(); ++I)
             if (Tree->topLevelItem(I)->text(0).startsWith(LabelPrefix))
                 return Tree->topLevelItem(I);
@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, LoginFillsStatusBarContactsAndTabs)
     EXPECT_EQ(Main->StatusPanel(1)->text(), QStringLiteral("账号：kefu01"));
     EXPECT_EQ(Main->StatusPanel(2)->text(), QStringLiteral("客服小美"));
 
-    QTreeWidget* Tree = Main->ContactView()->TreeUserList;
+    QTreeWidget* Tree = Main->ContactView()->TreeUserList();
     ASSERT_EQ(Tree->topLevelItemCount(), 4);
     EXPECT_TRUE(Tree->topLevelItem(0)->text(0).startsWith(QStringLiteral("Talvero客服[")));
     // Both experts are on line; the one whose entry came last sits on top.
@@ -158,9 +158,9 @@ TEST_F(MainWindowTest, ContactListAgainRebuildsTheTreeAndEntriesFollowByUserId)
     Main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
     TContactTreeView* View = Main->ContactView();
-    QTest::mouseClick(View->edtSearch, Qt::LeftButton);
-    QTest::keyClicks(View->edtSearch, QStringLiteral("kehu"));
-    ASSERT_GT(View->ListBoxSearch->count(), 1);
+    QTest::mouseClick(View->edtSearch(), Qt::LeftButton);
+    QTest::keyClicks(View->edtSearch(), QStringLiteral("kehu"));
+    ASSERT_GT(View->ListBoxSearch()->count(), 1);
     QTreeWidgetItem* Customers = Group(QStringLiteral("我的客户"));
     ASSERT_NE(Customers, nullptr);
 
@@ -169,12 +169,12 @@ TEST_F(MainWindowTest, ContactListAgainRebuildsTheTreeAndEntriesFollowByUserId)
         Main->Client().DoReceiveData(PackProtocolData(
             10021, QString::fromUtf8(QJsonDocument(Reply).toJson(QJsonDocument::Compact))));
 
-    EXPECT_TRUE(View->ListBoxSearch->isVisible()) << "the search ran again on the new tree";
-    ASSERT_GT(View->ListBoxSearch->count(), 1);
-    const QString Row = View->ListBoxSearch->item(0)->text();
+    EXPECT_TRUE(View->ListBoxSearch()->isVisible()) << "the search ran again on the new tree";
+    ASSERT_GT(View->ListBoxSearch()->count(), 1);
+    const QString Row = View->ListBoxSearch()->item(0)->text();
     const QString RowId = Row.section(QLatin1Char('['), 1).section(QLatin1Char(']'), 0, 0);
-    Q_EMIT View->ListBoxSearch->itemDoubleClicked(View->ListBoxSearch->item(0));
-    EXPECT_FALSE(View->ListBoxSearch->isVisible());
+    Q_EMIT View->ListBoxSearch()->itemDoubleClicked(View->ListBoxSearch()->item(0));
+    EXPECT_FALSE(View->ListBoxSearch()->isVisible());
     EXPECT_NE(Main->FindTalkForm(RowId), nullptr) << RowId.toStdString();
 
     Customers = Group(QStringLiteral("我的客户"));
@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, ContactListAgainRebuildsTheTreeAndEntriesFollowByUserId)
         if (Customers->child(I)->text(0).endsWith(QStringLiteral("[kehu02]")))
             Kehu02 = Customers->child(I);
     ASSERT_NE(Kehu02, nullptr);
-    View->TreeUserList->setCurrentItem(Kehu02);
+    View->TreeUserList()->setCurrentItem(Kehu02);
     auto Customer = OtherClient(QStringLiteral("kehu02"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Customers->child(0)->text(0) == QStringLiteral("陈丽华[kehu02]"); }, 20000));
@@ -209,21 +209,21 @@ TEST_F(MainWindowTest, SearchListsMatchesByNickNameOrId)
     Main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
     TContactTreeView* View = Main->ContactView();
-    EXPECT_EQ(View->edtSearch->text(), QStringLiteral("请输入昵称或者ID"));
-    QTest::mouseClick(View->edtSearch, Qt::LeftButton);
-    EXPECT_EQ(View->edtSearch->text(), QString());
-    QTest::keyClicks(View->edtSearch, QStringLiteral("ZHUAN"));
-    EXPECT_TRUE(View->ListBoxSearch->isVisible());
-    EXPECT_EQ(View->ListBoxSearch->count(), 2);
-    View->edtSearch->selectAll();
+    EXPECT_EQ(View->edtSearch()->text(), QStringLiteral("请输入昵称或者ID"));
+    QTest::mouseClick(View->edtSearch(), Qt::LeftButton);
+    EXPECT_EQ(View->edtSearch()->text(), QString());
+    QTest::keyClicks(View->edtSearch(), QStringLiteral("ZHUAN"));
+    EXPECT_TRUE(View->ListBoxSearch()->isVisible());
+    EXPECT_EQ(View->ListBoxSearch()->count(), 2);
+    View->edtSearch()->selectAll();
     QInputMethodEvent Typed; // how an input method delivers Chinese text
     Typed.setCommitString(QStringLiteral("陈丽"));
-    QApplication::sendEvent(View->edtSearch, &Typed);
-    ASSERT_EQ(View->ListBoxSearch->count(), 1);
-    EXPECT_EQ(View->ListBoxSearch->item(0)->text(), QStringLiteral("陈丽华[kehu02]"));
-    View->edtSearch->selectAll();
-    QTest::keyClicks(View->edtSearch, QStringLiteral(" "));
-    EXPECT_FALSE(View->ListBoxSearch->isVisible());
+    QApplication::sendEvent(View->edtSearch(), &Typed);
+    ASSERT_EQ(View->ListBoxSearch()->count(), 1);
+    EXPECT_EQ(View->ListBoxSearch()->item(0)->text(), QStringLiteral("陈丽华[kehu02]"));
+    View->edtSearch()->selectAll();
+    QTest::keyClicks(View->edtSearch(), QStringLiteral(" "));
+    EXPECT_FALSE(View->ListBoxSearch()->isVisible());
 }
 
 TEST_F(MainWindowTest, LostLinkRetriesThreeTimesThenOffersTheButton)
@@ -252,7 +252,7 @@ TEST_F(MainWindowTest, LostLinkRetriesThreeTimesThenOffersTheButton)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Main->PlTryConnectWait()->isVisible(); }, 30000));
     EXPECT_FALSE(Main->BtnConnect()->isVisible());
     EXPECT_EQ(Main->StatusPanel(0)->text(), QStringLiteral("当前状态：连接"));
-    EXPECT_GT(Main->ContactView()->TreeUserList->topLevelItemCount(), 0);
+    EXPECT_GT(Main->ContactView()->TreeUserList()->topLevelItemCount(), 0);
     // The hall emptied its list with the link and gets it back once the user is announced again.
     EXPECT_TRUE(QTest::qWaitFor(
         [this] { return Main->RoomHall()->ListViewChatList()->topLevelItemCount() > 0; }, 20000));
@@ -307,13 +307,13 @@ TEST_F(MainWindowTest, StaffForceAnotherUserOfflineOnlyWithAReason)
     Main->ForceUserOffline(QStringLiteral("kehu02"), QStringLiteral("陈丽华[kehu02]"));
     auto* Dialog = Main->findChild<TfrmDisConnectUser*>();
     ASSERT_NE(Dialog, nullptr);
-    EXPECT_EQ(Dialog->LbHint->text(),
+    EXPECT_EQ(Dialog->LbHint()->text(),
               QStringLiteral("您将强制用户陈丽华[kehu02]退出系统！请输入理由！"));
-    Dialog->MmoReason->setPlainText(QStringLiteral("   "));
-    Dialog->BtnOk->click();
+    Dialog->MmoReason()->setPlainText(QStringLiteral("   "));
+    Dialog->BtnOk()->click();
     EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("请输入您强制对方下线的理由！")});
-    Dialog->MmoReason->setPlainText(QStringLiteral(" 广告 "));
-    Dialog->BtnOk->click();
+    Dialog->MmoReason()->setPlainText(QStringLiteral(" 广告 "));
+    Dialog->BtnOk()->click();
     ASSERT_TRUE(QTest::qWaitFor([&Reason] { return !Reason.isEmpty(); }, 20000));
     EXPECT_EQ(Reason, QStringLiteral("广告"));
 }
@@ -508,8 +508,8 @@ TEST_F(MainWindowTest, StartPageChoiceIsWrittenAndOpensAfterTheHallNextTime)
     ASSERT_TRUE(LoginAs(QStringLiteral("kehu02")));
     TfrmLoginPage* Dialog = Main->OpenLoginPageSettings();
     EXPECT_EQ(Dialog->StartTab(), 1);
-    Dialog->rgOption->button(2)->click();
-    Dialog->BtnOk->click();
+    Dialog->rgOption()->button(2)->click();
+    Dialog->BtnOk()->click();
     EXPECT_EQ(Boxes.Texts().last(), QStringLiteral("设置成功！"));
     EXPECT_EQ(TIniFile(Paths->LocalConfigFile())
                   .ReadInteger(QStringLiteral("Login"), QStringLiteral("Start"), 0),
@@ -543,11 +543,11 @@ TEST_F(MainWindowTest, StartPageChoiceIsWrittenAndOpensAfterTheHallNextTime)
     TfrmLoginPage Unknown(
         7, [&](int StartTab, QString*) { return Kept = StartTab, true; }, Boxes);
     EXPECT_EQ(Unknown.StartTab(), 0);
-    Unknown.BtnOk->click();
+    Unknown.BtnOk()->click();
     EXPECT_EQ(Kept, 0);
     TfrmLoginPage Failing(
         1, [](int, QString* Error) { return *Error = QStringLiteral("disk full"), false; }, Boxes);
-    Failing.BtnOk->click();
+    Failing.BtnOk()->click();
     EXPECT_EQ(Boxes.Texts().last(), QStringLiteral("设置保存失败！disk full"));
 }
 
@@ -555,7 +555,7 @@ TEST_F(MainWindowTest, ContextMenuFollowsSelectionAndRefusesWhatTheUserMayNotDo)
 {
     ASSERT_TRUE(StartServer());
     ASSERT_TRUE(LoginAs(QStringLiteral("zhuanjia02"))); // an expert without module 88
-    QTreeWidget* Tree = Main->ContactView()->TreeUserList;
+    QTreeWidget* Tree = Main->ContactView()->TreeUserList();
     QMenu* Menu = Main->findChild<QMenu*>(QStringLiteral("menuImUser"));
     ASSERT_NE(Menu, nullptr);
     const auto Item = [Menu](const QString& Caption) {

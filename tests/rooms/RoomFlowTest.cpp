@@ -4,12 +4,12 @@
 #include "core/TPathInfo.h"
 #include "format/InlineTokens.h"
 #include "history/TDataManage.h"
-#include "net/TVekAppClient.h"
-#include "platform/htmlview/ImageSourcePolicy.h"
-#include "platform/htmlview/RichHtmlView.h"
 #include "music/RoomMusic.h"
 #include "music/TMusicPlay.h"
 #include "music/view/TfrmMusic.h"
+#include "net/TVekAppClient.h"
+#include "platform/htmlview/ImageSourcePolicy.h"
+#include "platform/htmlview/RichHtmlView.h"
 #include "support/DevServerProcess.h"
 #include "support/FakeMusicBackend.h"
 #include "support/LocalFtpServer.h"
@@ -20,16 +20,16 @@
 #include "ui/rooms/TfrmChat.h"
 #include "ui/rooms/TfrmChatMain.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
-#include <QApplication>
-#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -47,8 +47,7 @@ struct RoomUser : RoomMember
 {
     RoomUser(const QString& OptionsFile, const LocalFtpServer& Ftp)
         : RoomMember(OptionsFile, {Ftp.host(), Ftp.port(), Ftp.userName(), Ftp.password()})
-    {
-    }
+    {}
     ~RoomUser()
     {
         // The hall stops the music as it goes, so it must go while the player is still here.
@@ -125,7 +124,8 @@ TEST_F(RoomFlowTest, MessageWithFaceAndPictureReachesBothMembersAndIsKeptOnce)
     TfrmChat* studentRoom = customer.Enter(ChatRoom);
     ASSERT_NE(studentRoom, nullptr);
     // The demo room has a course running, and the plug-in is not installed here.
-    EXPECT_TRUE(Boxes.Contains(QStringLiteral("调用语音屏幕教学插件失败！")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Boxes.Contains(QStringLiteral("调用语音屏幕教学插件失败！")); }, WaitMs));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return teacherRoom->FindNickName(QStringLiteral("kehu01")) != "kehu01"; }, WaitMs))
         << "the customer joins the expert's member list";
@@ -282,15 +282,15 @@ TEST_F(RoomFlowTest, MusicPlaysInStepAcrossTheRoomAndANewcomerIsBroughtIn)
 
     UseMusicDialog(*teacherRoom, [](TfrmMusic& Dialog) { Dialog.BtnPause()->click(); });
     for (FakeMusicBackend* audio : {&expertAudio, &earlyAudio, &lateAudio})
-        EXPECT_TRUE(QTest::qWaitFor([&] { return audio->Calls.endsWith(QStringLiteral("pause")); },
-                                    WaitMs))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return audio->Calls.endsWith(QStringLiteral("pause")); }, WaitMs))
             << audio->Calls.join(u'|').toStdString();
 
     // The creator leaves: every member's music stops.
     expert.Hall->PageControlChat()->tabCloseRequested(expert.Hall->PageControlChat()->count() - 1);
     for (FakeMusicBackend* audio : {&expertAudio, &earlyAudio, &lateAudio})
-        EXPECT_TRUE(QTest::qWaitFor([&] { return audio->Calls.endsWith(QStringLiteral("stop")); },
-                                    WaitMs))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return audio->Calls.endsWith(QStringLiteral("stop")); }, WaitMs))
             << audio->Calls.join(u'|').toStdString();
     EXPECT_FALSE(earlyRoom->IsPlayMusic());
 }

@@ -2,6 +2,7 @@
 // keys and the settings a room keeps.
 #include "ui/rooms/TfrmChat.h"
 #include "RoomHallFixture.h"
+#include "core/DateTimeValue.h"
 #include "format/ChatHtml.h"
 #include "format/InlineTokens.h"
 #include "platform/htmlview/HtmlView.h"
@@ -320,4 +321,26 @@ TEST_F(RoomWindowTest, HistoryMenuOpensEachViewOfTheRoom)
     EXPECT_EQ(items[0]->text(), QStringLiteral("公共交流区"));
     EXPECT_EQ(items[1]->text(), QStringLiteral("私聊区域"));
     EXPECT_EQ(items[2]->text(), QStringLiteral("交易实验室"));
+}
+
+TEST_F(RoomWindowTest, CoursePluginStartsAfterTheOldOneIsGoneWithoutHoldingTheWindow)
+{
+    Open(QStringLiteral("c1"), 1, {});
+    TRoomItem course;
+    course.RoomID = 1;
+    course.SVBeginTime = quint32(LocalClockSeconds() - 60);
+    course.SVEndTime = quint32(LocalClockSeconds() + 3600);
+    const QString failed = QStringLiteral("调用语音屏幕教学插件失败！");
+
+    auto form = std::make_unique<TfrmChat>(*Client, Host);
+    form->SetRoomItem(course);
+    EXPECT_FALSE(Boxes.Contains(failed)) << "the start waits for the old plug-in to go";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Boxes.Contains(failed); }, 2000));
+
+    Boxes.Clear();
+    form = std::make_unique<TfrmChat>(*Client, Host);
+    form->SetRoomItem(course);
+    form.reset();
+    QTest::qWait(300);
+    EXPECT_FALSE(Boxes.Contains(failed)) << "a room closed while waiting starts no plug-in";
 }

@@ -2,6 +2,7 @@
 
 #include "HistoryPageEntries.h"
 #include "HistorySearchHtml.h"
+#include "core/OneShotJob.h"
 #include "history/TDataManage.h"
 #include "platform/htmlview/HtmlView.h"
 #include "platform/htmlview/HtmlViewFunctions.h"
@@ -18,7 +19,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -88,13 +88,10 @@ TfrmViewHistory::TfrmViewHistory(TDataManage& Store, std::unique_ptr<HtmlView> V
 }
 
 // The view goes first, while the window it sits in is still whole. An export still writing
-// is let finish: it owns nothing of the window, and a half-written file would be worse.
+// runs to its end unseen: it owns nothing of the window, and a half-written file would be
+// worse.
 TfrmViewHistory::~TfrmViewHistory()
 {
-    if (FExport) {
-        FExport->disconnect(this);
-        FExport->waitForFinished();
-    }
     FWebInfo.reset();
 }
 
@@ -343,7 +340,7 @@ QString TfrmViewHistory::ChooseFile(THistoryExportFormat Format)
 
 void TfrmViewHistory::Export(THistoryExportFormat Format)
 {
-    if (FExport || IsSearching())
+    if (FExporting || IsSearching())
         return;
     const QString path = ChooseFile(Format);
     if (path.isEmpty())
@@ -351,37 +348,42 @@ void TfrmViewHistory::Export(THistoryExportFormat Format)
     FExportPath = path;
     FLbInfo->setText(ExportingText);
     FBtnExport->setEnabled(false);
-    FExport = std::make_unique<QFutureWatcher<QString>>();
-    connect(FExport.get(), &QFutureWatcherBase::finished, this, &TfrmViewHistory::OnExported);
+    FExporting = true;
     if (FInSearch) {
         std::vector<THistoryExportLine> lines;
         lines.reserve(FSearch.Hits.size());
         for (auto hit = FSearch.Hits.rbegin(); hit != FSearch.Hits.rend(); ++hit)
             lines.push_back(THistoryExport::FromHit(*hit, FStore.UserID()));
         const QString title = QStringLiteral("聊天记录搜索：") + FNeedle;
-        FExport->setFuture(QtConcurrent::run([lines = std::move(lines), title, Format, path] {
-            QString error;
-            THistoryExport::ExportLines(lines, title, Format, path, &error);
-            return error;
-        }));
+        RunOneShotJob(
+            this,
+            [lines = std::move(lines), title, Format, path] {
+                QString error;
+                THistoryExport::ExportLines(lines, title, Format, path, &error);
+                return error;
+            },
+            [this](const QString& Error) { OnExported(Error); });
         return;
     }
     FStore.WaitForSaves();
-    FExport->setFuture(QtConcurrent::run([file = FStore.DataFile(), view = View(), Format, path] {
-        QString error;
-        THistoryExport::ExportView(file, view, QStringLiteral("聊天记录"), Format, path, &error);
-        return error;
-    }));
+    RunOneShotJob(
+        this,
+        [file = FStore.DataFile(), view = View(), Format, path] {
+            QString error;
+            THistoryExport::ExportView(file, view, QStringLiteral("聊天记录"), Format, path,
+                                       &error);
+            return error;
+        },
+        [this](const QString& Error) { OnExported(Error); });
 }
 
-void TfrmViewHistory::OnExported()
+void TfrmViewHistory::OnExported(const QString& Error)
 {
-    const QString error = FExport->result();
-    FExport.release()->deleteLater(); // it is still delivering this signal
+    FExporting = false;
     FBtnExport->setEnabled(true);
-    if (!error.isEmpty()) {
+    if (!Error.isEmpty()) {
         FLbInfo->setText(FInSearch ? FoundText(FSearch) : CountText(FPager.Count()));
-        ReportError(QStringLiteral("导出失败：") + error);
+        ReportError(QStringLiteral("导出失败：") + Error);
         return;
     }
     FLbInfo->setText(QStringLiteral("已导出到 ") + FExportPath);

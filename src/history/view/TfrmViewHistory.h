@@ -8,7 +8,6 @@
 #include "history/THistoryType.h"
 
 #include <QDialog>
-#include <QFutureWatcher>
 #include <functional>
 #include <memory>
 
@@ -82,7 +81,7 @@ public:
     // Writes the hits, or when there are none on show every row of the view, to a file the
     // chooser names (by default a save dialog; empty: nothing is written), on a worker.
     void Export(THistoryExportFormat Format);
-    bool IsExporting() const { return FExport != nullptr; }
+    bool IsExporting() const { return FExporting; }
     void SetSaveFileChooser(std::function<QString(THistoryExportFormat)> Chooser)
     {
         FChooseFile = std::move(Chooser);
@@ -106,7 +105,7 @@ private:
     QWidget* BuildSearchBar();
     void OnFound(const THistorySearchResult& Result, const QString& Error);
     void ShowSearchPage(int PageIndex);
-    void OnExported();
+    void OnExported(const QString& Error);
     QString ChooseFile(THistoryExportFormat Format);
     THistoryView View() const;
     void ReportError(const QString& Text);
@@ -140,6 +139,6 @@ private:
     QString FNeedle;
     THistorySearchResult FSearch;
     bool FInSearch = false;
-    std::unique_ptr<QFutureWatcher<QString>> FExport; // the error, empty when written
+    bool FExporting = false;
     QString FExportPath;
 };

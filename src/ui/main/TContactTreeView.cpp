@@ -60,43 +60,43 @@ TContactTreeView::TContactTreeView(TContactTreeModel& Model, QWidget* Parent)
 {
     for (int Index = 0; Index < TContactTreeModel::GroupImage; ++Index)
         FHeadIcons[Index] = HeadIcon(Index);
-    edtSearch = new QLineEdit(this);
-    edtSearch->setObjectName(QStringLiteral("edtSearch"));
-    TreeUserList = new QTreeWidget(this);
-    TreeUserList->setObjectName(QStringLiteral("TreeUserList"));
-    TreeUserList->setAccessibleName(QStringLiteral("联系人列表"));
-    TreeUserList->setHeaderHidden(true);
-    TreeUserList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TreeUserList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    TreeUserList->setMouseTracking(true);
-    TreeUserList->setContextMenuPolicy(Qt::CustomContextMenu);
+    FEdtSearch = new QLineEdit(this);
+    FEdtSearch->setObjectName(QStringLiteral("edtSearch"));
+    FTreeUserList = new QTreeWidget(this);
+    FTreeUserList->setObjectName(QStringLiteral("TreeUserList"));
+    FTreeUserList->setAccessibleName(QStringLiteral("联系人列表"));
+    FTreeUserList->setHeaderHidden(true);
+    FTreeUserList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FTreeUserList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FTreeUserList->setMouseTracking(true);
+    FTreeUserList->setContextMenuPolicy(Qt::CustomContextMenu);
     // Every row is one line of text beside a 16-pixel picture; a uniform height spares the
     // view measuring thousands of rows after each move.
-    TreeUserList->setUniformRowHeights(true);
-    ListBoxSearch = new QListWidget(this);
-    ListBoxSearch->setObjectName(QStringLiteral("ListBoxSearch"));
-    ListBoxSearch->hide();
+    FTreeUserList->setUniformRowHeights(true);
+    FListBoxSearch = new QListWidget(this);
+    FListBoxSearch->setObjectName(QStringLiteral("ListBoxSearch"));
+    FListBoxSearch->hide();
     auto* Layout = new QVBoxLayout(this);
-    Layout->addWidget(edtSearch);
-    Layout->addWidget(TreeUserList);
-    edtSearch->setText(SearchPrompt);
+    Layout->addWidget(FEdtSearch);
+    Layout->addWidget(FTreeUserList);
+    FEdtSearch->setText(SearchPrompt);
     SetPromptStyle(true);
-    edtSearch->installEventFilter(this);
+    FEdtSearch->installEventFilter(this);
 
-    connect(edtSearch, &QLineEdit::textEdited, this,
+    connect(FEdtSearch, &QLineEdit::textEdited, this,
             [this](const QString& Text) { RunSearch(Text.trimmed()); });
-    connect(TreeUserList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* Item) {
+    connect(FTreeUserList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* Item) {
         const QString UserID = ContactIdOf(Item);
         if (!UserID.isEmpty())
             Q_EMIT ContactActivated(UserID);
     });
-    connect(TreeUserList, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
-        TreeUserList->setCurrentItem(TreeUserList->itemAt(Pos));
-        Q_EMIT ContextMenuRequested(TreeUserList->viewport()->mapToGlobal(Pos));
+    connect(FTreeUserList, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
+        FTreeUserList->setCurrentItem(FTreeUserList->itemAt(Pos));
+        Q_EMIT ContextMenuRequested(FTreeUserList->viewport()->mapToGlobal(Pos));
     });
-    connect(ListBoxSearch, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* Item) {
+    connect(FListBoxSearch, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* Item) {
         const QString UserID = Item->data(ContactRole).toString();
-        ListBoxSearch->hide();
+        FListBoxSearch->hide();
         Q_EMIT SearchResultActivated(UserID);
     });
 }
@@ -117,16 +117,16 @@ QTreeWidgetItem* TContactTreeView::MakeContactItem(const TMeInfo& Contact) const
 
 QTreeWidgetItem* TContactTreeView::GroupItem(int GroupId) const
 {
-    for (int I = 0; I < TreeUserList->topLevelItemCount(); ++I)
-        if (TreeUserList->topLevelItem(I)->data(0, GroupRole).toInt() == GroupId)
-            return TreeUserList->topLevelItem(I);
+    for (int I = 0; I < FTreeUserList->topLevelItemCount(); ++I)
+        if (FTreeUserList->topLevelItem(I)->data(0, GroupRole).toInt() == GroupId)
+            return FTreeUserList->topLevelItem(I);
     return nullptr;
 }
 
 void TContactTreeView::Render()
 {
-    TreeUserList->setUpdatesEnabled(false);
-    TreeUserList->clear();
+    FTreeUserList->setUpdatesEnabled(false);
+    FTreeUserList->clear();
     for (const auto& Group : FModel.Groups()) {
         auto* Item = new QTreeWidgetItem({Group->Caption});
         Item->setIcon(0, GroupIcon(Group->GroupId));
@@ -137,12 +137,12 @@ void TContactTreeView::Render()
             if (const TMeInfo* Contact = FModel.Find(Key))
                 Children << MakeContactItem(*Contact);
         Item->addChildren(Children);
-        TreeUserList->addTopLevelItem(Item);
+        FTreeUserList->addTopLevelItem(Item);
         Item->setExpanded(Group->ExpandAfterBuild);
     }
-    TreeUserList->setUpdatesEnabled(true);
-    if (ListBoxSearch->isVisible())
-        RunSearch(edtSearch->text().trimmed());
+    FTreeUserList->setUpdatesEnabled(true);
+    if (FListBoxSearch->isVisible())
+        RunSearch(FEdtSearch->text().trimmed());
 }
 
 void TContactTreeView::ApplyMove(const QString& UserID, const TContactMove& Move)
@@ -151,7 +151,7 @@ void TContactTreeView::ApplyMove(const QString& UserID, const TContactMove& Move
     bool WasCurrent = false;
     if (Move.From.IsValid()) {
         if (QTreeWidgetItem* From = GroupItem(Move.From.GroupId)) {
-            WasCurrent = TreeUserList->currentItem() == From->child(Move.From.Index);
+            WasCurrent = FTreeUserList->currentItem() == From->child(Move.From.Index);
             Item = From->takeChild(Move.From.Index);
         }
     }
@@ -167,7 +167,7 @@ void TContactTreeView::ApplyMove(const QString& UserID, const TContactMove& Move
         Item = MakeContactItem(*Contact);
     To->insertChild(Move.To.Index, Item);
     if (WasCurrent)
-        TreeUserList->setCurrentItem(Item);
+        FTreeUserList->setCurrentItem(Item);
 }
 
 void TContactTreeView::RefreshCaptions()
@@ -179,48 +179,48 @@ void TContactTreeView::RefreshCaptions()
 
 void TContactTreeView::RunSearch(const QString& Text)
 {
-    ListBoxSearch->clear();
+    FListBoxSearch->clear();
     for (const QString& UserID : FModel.Search(Text)) {
         const TMeInfo* Contact = FModel.Find(UserID);
-        auto* Item = new QListWidgetItem(FModel.ContactCaption(*Contact), ListBoxSearch);
+        auto* Item = new QListWidgetItem(FModel.ContactCaption(*Contact), FListBoxSearch);
         Item->setData(ContactRole, UserID);
     }
-    if (ListBoxSearch->count() == 0) {
-        ListBoxSearch->hide();
+    if (FListBoxSearch->count() == 0) {
+        FListBoxSearch->hide();
         return;
     }
-    ListBoxSearch->setGeometry(2, edtSearch->geometry().top() + 45, 181, 200);
-    ListBoxSearch->show();
-    ListBoxSearch->raise();
+    FListBoxSearch->setGeometry(2, FEdtSearch->geometry().top() + 45, 181, 200);
+    FListBoxSearch->show();
+    FListBoxSearch->raise();
 }
 
 void TContactTreeView::SetPromptStyle(bool Prompt)
 {
-    QPalette Palette = edtSearch->palette();
+    QPalette Palette = FEdtSearch->palette();
     Palette.setColor(QPalette::Text, Prompt ? QColor(128, 128, 128) : QColor(Qt::black));
-    edtSearch->setPalette(Palette);
+    FEdtSearch->setPalette(Palette);
 }
 
 bool TContactTreeView::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == edtSearch && Event->type() == QEvent::MouseButtonPress) {
-        if (edtSearch->text().compare(SearchPrompt, Qt::CaseInsensitive) == 0)
-            edtSearch->clear();
+    if (Watched == FEdtSearch && Event->type() == QEvent::MouseButtonPress) {
+        if (FEdtSearch->text().compare(SearchPrompt, Qt::CaseInsensitive) == 0)
+            FEdtSearch->clear();
         SetPromptStyle(false);
-        RunSearch(edtSearch->text().trimmed());
-    } else if (Watched == edtSearch && Event->type() == QEvent::FocusOut &&
-               !ListBoxSearch->hasFocus()) {
-        ListBoxSearch->hide();
+        RunSearch(FEdtSearch->text().trimmed());
+    } else if (Watched == FEdtSearch && Event->type() == QEvent::FocusOut &&
+               !FListBoxSearch->hasFocus()) {
+        FListBoxSearch->hide();
         SetPromptStyle(true);
-        if (edtSearch->text().isEmpty())
-            edtSearch->setText(SearchPrompt);
+        if (FEdtSearch->text().isEmpty())
+            FEdtSearch->setText(SearchPrompt);
     }
     return QGroupBox::eventFilter(Watched, Event);
 }
 
 std::optional<TMeInfo> TContactTreeView::SelectedContact() const
 {
-    const QString UserID = ContactIdOf(TreeUserList->currentItem());
+    const QString UserID = ContactIdOf(FTreeUserList->currentItem());
     if (UserID.isEmpty())
         return std::nullopt;
     const TMeInfo* Contact = FModel.Find(UserID);
@@ -229,7 +229,7 @@ std::optional<TMeInfo> TContactTreeView::SelectedContact() const
 
 int TContactTreeView::SelectedGroup() const
 {
-    const QTreeWidgetItem* Item = TreeUserList->currentItem();
+    const QTreeWidgetItem* Item = FTreeUserList->currentItem();
     if (!Item || Item->parent())
         return -1;
     return Item->data(0, GroupRole).toInt();
@@ -237,7 +237,7 @@ int TContactTreeView::SelectedGroup() const
 
 QString TContactTreeView::SelectedCaption() const
 {
-    const QTreeWidgetItem* Item = TreeUserList->currentItem();
+    const QTreeWidgetItem* Item = FTreeUserList->currentItem();
     return Item ? Item->text(0) : QString();
 }
 

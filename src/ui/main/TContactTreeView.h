@@ -40,11 +40,12 @@ public:
     QString SelectedCaption() const;
     TContactNodeKind SelectedKind() const;
 
-    QTreeWidget* TreeUserList = nullptr;
-    QLineEdit* edtSearch = nullptr;
-    QListWidget* ListBoxSearch = nullptr;
-
     static const QString SearchPrompt;
+
+    // Parts a test needs to reach.
+    QTreeWidget* TreeUserList() const { return FTreeUserList; }
+    QLineEdit* edtSearch() const { return FEdtSearch; }
+    QListWidget* ListBoxSearch() const { return FListBoxSearch; }
 
 Q_SIGNALS:
     void ContactActivated(const QString& UserID);      // double-click on the tree
@@ -62,4 +63,7 @@ private:
 
     TContactTreeModel& FModel;
     QIcon FHeadIcons[TContactTreeModel::GroupImage]; // contacts, by image index
+    QTreeWidget* FTreeUserList = nullptr;
+    QLineEdit* FEdtSearch = nullptr;
+    QListWidget* FListBoxSearch = nullptr;
 };

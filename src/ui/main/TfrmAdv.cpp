@@ -15,23 +15,23 @@ TfrmAdv::TfrmAdv(const QStringList& Lines, TMessageBoxService& Boxes, QWidget* P
     setObjectName(QStringLiteral("frmAdv"));
     setWindowTitle(QStringLiteral("Talvero-分享"));
     resize(420, 300);
-    mmoShare = new QPlainTextEdit(this);
-    mmoShare->setObjectName(QStringLiteral("mmoShare"));
-    mmoShare->setPlainText(Lines.join(QLatin1Char('\n')));
-    BtnCopy = new QPushButton(QStringLiteral("复制分享"), this);
+    FMmoShare = new QPlainTextEdit(this);
+    FMmoShare->setObjectName(QStringLiteral("mmoShare"));
+    FMmoShare->setPlainText(Lines.join(QLatin1Char('\n')));
+    FBtnCopy = new QPushButton(QStringLiteral("复制分享"), this);
     auto* Buttons = new QHBoxLayout;
     Buttons->addStretch();
-    Buttons->addWidget(BtnCopy);
+    Buttons->addWidget(FBtnCopy);
     auto* Layout = new QVBoxLayout(this);
-    Layout->addWidget(mmoShare);
+    Layout->addWidget(FMmoShare);
     Layout->addLayout(Buttons);
-    connect(BtnCopy, &QPushButton::clicked, this, &TfrmAdv::CopyShare);
+    connect(FBtnCopy, &QPushButton::clicked, this, &TfrmAdv::CopyShare);
 }
 
 void TfrmAdv::CopyShare()
 {
-    mmoShare->selectAll();
-    QGuiApplication::clipboard()->setText(mmoShare->toPlainText());
+    FMmoShare->selectAll();
+    QGuiApplication::clipboard()->setText(FMmoShare->toPlainText());
     FBoxes.Information(QStringLiteral("复制成功，请按键盘Ctrl+V或鼠标右键选择粘贴进行分享！"),
                        this);
 }

@@ -15,11 +15,14 @@ class TfrmAdv : public QDialog
 public:
     TfrmAdv(const QStringList& Lines, TMessageBoxService& Boxes, QWidget* Parent = nullptr);
 
-    QPlainTextEdit* mmoShare = nullptr;
-    QPushButton* BtnCopy = nullptr;
+    // Parts a test needs to reach.
+    QPlainTextEdit* mmoShare() const { return FMmoShare; }
+    QPushButton* BtnCopy() const { return FBtnCopy; }
 
 private:
     void CopyShare();
 
     TMessageBoxService& FBoxes;
+    QPlainTextEdit* FMmoShare = nullptr;
+    QPushButton* FBtnCopy = nullptr;
 };

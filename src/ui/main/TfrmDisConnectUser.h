@@ -23,10 +23,10 @@ public:
     QString ShowName() const { return FShowName; }
     void SetShowName(const QString& Value);
 
-    QLabel* LbHint = nullptr;
-    QPlainTextEdit* MmoReason = nullptr;
-    QPushButton* BtnOk = nullptr;
-    QPushButton* BtnCancel = nullptr;
+    // Parts a test needs to reach.
+    QLabel* LbHint() const { return FLbHint; }
+    QPlainTextEdit* MmoReason() const { return FMmoReason; }
+    QPushButton* BtnOk() const { return FBtnOk; }
 
 private:
     void OnOk();
@@ -35,4 +35,8 @@ private:
     TMessageBoxService& FBoxes;
     QString FUserID;
     QString FShowName;
+    QLabel* FLbHint = nullptr;
+    QPlainTextEdit* FMmoReason = nullptr;
+    QPushButton* FBtnOk = nullptr;
+    QPushButton* FBtnCancel = nullptr;
 };

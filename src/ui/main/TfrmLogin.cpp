@@ -2,6 +2,7 @@
 
 #include "net/TVekAppClient.h"
 #include "ui/common/TMessageBoxService.h"
+#include "ui/common/TTimerIntervals.h"
 #include "ui/main/ExternalPrograms.h"
 
 #include <QCheckBox>
@@ -19,21 +20,24 @@ TfrmLogin::TfrmLogin(TVekAppClient& Client, TServiceSettings Service, TLocalSett
                      TSecretStore& Secrets, TMessageBoxService& Boxes, QWidget* Parent)
     : QDialog(Parent), FClient(Client), FLocal(Local), FSecrets(Secrets), FBoxes(Boxes),
       FService(std::move(Service)),
-      FController({.Login =
-                       [this](const QString& User, const QString& Pwd) {
-                           FClient.MeInfo().UserId = User;
-                           FClient.MeInfo().UserPwd = Pwd;
-                           FClient.Login();
-                       },
-                   .DisConnect = [this] { FClient.DisConnect(); },
-                   .SetTimeOut = [this](bool Value) { FClient.SetIsTimeOut(Value); },
-                   .StartUpdater =
-                       [this] {
-                           StartExternalProgram(FService.UpdaterCommand,
-                                                {QStringLiteral("Forceupdate")}, FBoxes, this);
-                       },
-                   .LinkRefusal = [this] { return FClient.LinkRefusal(); }},
-                  Boxes, this)
+      FController(
+          {.Login =
+               [this](const QString& User, const QString& Pwd) {
+                   FClient.MeInfo().UserId = User;
+                   FClient.MeInfo().UserPwd = Pwd;
+                   FClient.Login();
+               },
+           .DisConnect = [this] { FClient.DisConnect(); },
+           .SetTimeOut = [this](bool Value) { FClient.SetIsTimeOut(Value); },
+           .StartUpdater =
+               [this] {
+                   StartExternalProgram(FService.UpdaterCommand, {QStringLiteral("Forceupdate")},
+                                        FBoxes, this);
+               },
+           .LinkRefusal = [this] { return FClient.LinkRefusal(); },
+           .Hint = [this](const QString& Text) { FBoxes.Information(Text); },
+           .Alert = [this](const QString& Text) { FBoxes.Error(Text, nullptr, MsgCaption::Hint); }},
+          TimerIntervals().LoginTick, this)
 {
     BuildForm();
     connect(&FController, &TLoginController::StateInfoChanged, this, &TfrmLogin::UpdateStateInfo);
@@ -51,48 +55,48 @@ void TfrmLogin::BuildForm()
     auto* Heading = new QLabel(QStringLiteral("Talvero Quillon"), this);
     Heading->setAlignment(Qt::AlignCenter);
     Heading->setStyleSheet(QStringLiteral("font-size:22px;font-weight:bold;color:#1f4e8c"));
-    edUserName = new QLineEdit(this);
-    edPassword = new QLineEdit(this);
-    edPassword->setEchoMode(QLineEdit::Password);
-    ckUser = new QCheckBox(QStringLiteral("记住"), this);
-    ckUser->setChecked(true);
-    BtnLogin = new QPushButton(QStringLiteral("登 录"), this);
-    BtnCancel = new QPushButton(QStringLiteral("取 消"), this);
+    FEdUserName = new QLineEdit(this);
+    FEdPassword = new QLineEdit(this);
+    FEdPassword->setEchoMode(QLineEdit::Password);
+    FCkUser = new QCheckBox(QStringLiteral("记住"), this);
+    FCkUser->setChecked(true);
+    FBtnLogin = new QPushButton(QStringLiteral("登 录"), this);
+    FBtnCancel = new QPushButton(QStringLiteral("取 消"), this);
     // Only Enter in the password box logs in. A default button would also take Enter from the
     // user box, and click a second time after the password box's own Enter.
-    for (QPushButton* Button : {BtnLogin, BtnCancel})
+    for (QPushButton* Button : {FBtnLogin, FBtnCancel})
         Button->setAutoDefault(false);
-    LbState = new QLabel(this);
-    LbState->setTextFormat(Qt::PlainText); // may carry the server's error text
-    LbState->setWordWrap(true);
-    lblReg = new QLabel(QStringLiteral("<a href=\"reg\">注册新账号</a>"), this);
-    RzLabel1 = new QLabel(QStringLiteral("<a href=\"update\">检测升级</a>"), this);
+    FLbState = new QLabel(this);
+    FLbState->setTextFormat(Qt::PlainText); // may carry the server's error text
+    FLbState->setWordWrap(true);
+    FLblReg = new QLabel(QStringLiteral("<a href=\"reg\">注册新账号</a>"), this);
+    FRzLabel1 = new QLabel(QStringLiteral("<a href=\"update\">检测升级</a>"), this);
 
     auto* Form = new QFormLayout;
-    Form->addRow(QStringLiteral("帐号："), edUserName);
-    Form->addRow(QStringLiteral("密码："), edPassword);
+    Form->addRow(QStringLiteral("帐号："), FEdUserName);
+    Form->addRow(QStringLiteral("密码："), FEdPassword);
     auto* Links = new QHBoxLayout;
-    Links->addWidget(ckUser);
+    Links->addWidget(FCkUser);
     Links->addStretch();
-    Links->addWidget(lblReg);
-    Links->addWidget(RzLabel1);
+    Links->addWidget(FLblReg);
+    Links->addWidget(FRzLabel1);
     auto* Buttons = new QHBoxLayout;
     Buttons->addStretch();
-    Buttons->addWidget(BtnLogin);
-    Buttons->addWidget(BtnCancel);
+    Buttons->addWidget(FBtnLogin);
+    Buttons->addWidget(FBtnCancel);
     auto* Main = new QVBoxLayout(this);
     Main->addWidget(Heading);
     Main->addLayout(Form);
     Main->addLayout(Links);
-    Main->addWidget(LbState);
+    Main->addWidget(FLbState);
     Main->addLayout(Buttons);
     setMinimumWidth(380);
 
-    connect(BtnLogin, &QPushButton::clicked, this, &TfrmLogin::OnLoginClicked);
-    connect(edPassword, &QLineEdit::returnPressed, BtnLogin, &QPushButton::click);
-    connect(BtnCancel, &QPushButton::clicked, this, &TfrmLogin::reject);
-    connect(lblReg, &QLabel::linkActivated, this, &TfrmLogin::OpenRegistration);
-    connect(RzLabel1, &QLabel::linkActivated, this, [this] {
+    connect(FBtnLogin, &QPushButton::clicked, this, &TfrmLogin::OnLoginClicked);
+    connect(FEdPassword, &QLineEdit::returnPressed, FBtnLogin, &QPushButton::click);
+    connect(FBtnCancel, &QPushButton::clicked, this, &TfrmLogin::reject);
+    connect(FLblReg, &QLabel::linkActivated, this, &TfrmLogin::OpenRegistration);
+    connect(FRzLabel1, &QLabel::linkActivated, this, [this] {
         StartExternalProgram(FService.UpdaterCommand, {QStringLiteral("Forceupdate")}, FBoxes,
                              this);
     });
@@ -103,35 +107,35 @@ void TfrmLogin::LoadConfig()
     FSettings = TLoginSettings::Load(FLocal, FSecrets, FService.PasswordScrambleKey);
     FController.SetPublicWebAddress(FService.PublicWebAddress);
     setWindowTitle(FSettings.PartnerName + QStringLiteral("TalveroTrade 登录"));
-    edUserName->setText(FSettings.UserName);
-    edPassword->setText(FSettings.Password);
+    FEdUserName->setText(FSettings.UserName);
+    FEdPassword->setText(FSettings.Password);
     // Only Enter in the password box logs in, so a remembered account starts there.
     if (!FSettings.UserName.isEmpty())
-        edPassword->setFocus();
-    lblReg->setVisible(FSettings.PartnerName.isEmpty());
+        FEdPassword->setFocus();
+    FLblReg->setVisible(FSettings.PartnerName.isEmpty());
     if (FSettings.PasswordCorrupt)
         FBoxes.Information(QStringLiteral("密文错误！"), this);
     if (!FSettings.CanKeepPassword) {
-        ckUser->setToolTip(QStringLiteral("本机没有可用的密钥服务，只能记住帐号，无法保存密码"));
-        UpdateStateInfo(ckUser->toolTip());
+        FCkUser->setToolTip(QStringLiteral("本机没有可用的密钥服务，只能记住帐号，无法保存密码"));
+        UpdateStateInfo(FCkUser->toolTip());
     }
 }
 
 void TfrmLogin::SaveConfig()
 {
     TLoginSettings Current = FSettings;
-    Current.UserName = edUserName->text();
-    Current.Password = edPassword->text();
+    Current.UserName = FEdUserName->text();
+    Current.Password = FEdPassword->text();
     QString FileError;
-    if (!Current.Save(FLocal, FSecrets, ckUser->isChecked(), &FileError))
-        ckUser->setToolTip(QStringLiteral("本机没有可用的密钥服务，只能记住帐号，无法保存密码"));
+    if (!Current.Save(FLocal, FSecrets, FCkUser->isChecked(), &FileError))
+        FCkUser->setToolTip(QStringLiteral("本机没有可用的密钥服务，只能记住帐号，无法保存密码"));
     if (!FileError.isEmpty())
         FBoxes.Warning(QStringLiteral("设置保存失败！") + FileError, this);
 }
 
 void TfrmLogin::UpdateStateInfo(const QString& StateInfo)
 {
-    LbState->setText(StateInfo);
+    FLbState->setText(StateInfo);
 }
 
 void TfrmLogin::HandleLogin(int ErrorId)
@@ -159,12 +163,12 @@ void TfrmLogin::reject()
 
 void TfrmLogin::OnLoginClicked()
 {
-    switch (FController.TryLogin(edUserName->text(), edPassword->text())) {
+    switch (FController.TryLogin(FEdUserName->text(), FEdPassword->text())) {
     case TLoginController::TInputError::EmptyUser:
-        edUserName->setFocus();
+        FEdUserName->setFocus();
         break;
     case TLoginController::TInputError::EmptyPassword:
-        edPassword->setFocus();
+        FEdPassword->setFocus();
         break;
     case TLoginController::TInputError::None:
         break;
@@ -173,8 +177,8 @@ void TfrmLogin::OnLoginClicked()
 
 void TfrmLogin::EnableControls(bool Enabled)
 {
-    for (QWidget* W : {static_cast<QWidget*>(edUserName), static_cast<QWidget*>(edPassword),
-                       static_cast<QWidget*>(ckUser), static_cast<QWidget*>(BtnLogin)})
+    for (QWidget* W : {static_cast<QWidget*>(FEdUserName), static_cast<QWidget*>(FEdPassword),
+                       static_cast<QWidget*>(FCkUser), static_cast<QWidget*>(FBtnLogin)})
         W->setEnabled(Enabled);
 }
 

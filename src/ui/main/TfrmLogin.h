@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/TLoginController.h"
+#include "ui/main/logic/TLoginController.h"
 #include "ui/main/logic/TLoginSettings.h"
 
 #include <QDialog>
@@ -41,14 +41,13 @@ public:
     bool IsLogin() const { return FController.IsLogin(); }
     int TryTimes() const { return FController.TryTimes(); }
 
-    QLineEdit* edUserName = nullptr;
-    QLineEdit* edPassword = nullptr;
-    QCheckBox* ckUser = nullptr;
-    QPushButton* BtnLogin = nullptr;
-    QPushButton* BtnCancel = nullptr;
-    QLabel* LbState = nullptr;
-    QLabel* lblReg = nullptr;
-    QLabel* RzLabel1 = nullptr;
+    // Parts a test needs to reach.
+    QLineEdit* edUserName() const { return FEdUserName; }
+    QLineEdit* edPassword() const { return FEdPassword; }
+    QCheckBox* ckUser() const { return FCkUser; }
+    QPushButton* BtnLogin() const { return FBtnLogin; }
+    QLabel* LbState() const { return FLbState; }
+    QLabel* lblReg() const { return FLblReg; }
 
 protected:
     void reject() override;
@@ -66,4 +65,12 @@ private:
     TServiceSettings FService;
     TLoginSettings FSettings;
     TLoginController FController;
+    QLineEdit* FEdUserName = nullptr;
+    QLineEdit* FEdPassword = nullptr;
+    QCheckBox* FCkUser = nullptr;
+    QPushButton* FBtnLogin = nullptr;
+    QPushButton* FBtnCancel = nullptr;
+    QLabel* FLbState = nullptr;
+    QLabel* FLblReg = nullptr;
+    QLabel* FRzLabel1 = nullptr;
 };

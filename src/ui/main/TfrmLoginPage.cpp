@@ -16,26 +16,26 @@ TfrmLoginPage::TfrmLoginPage(int StartTab, TSave Save, TMessageBoxService& Boxes
     setWindowTitle(QStringLiteral("登录界面设置"));
     auto* Group = new QGroupBox(this);
     auto* GroupLayout = new QVBoxLayout(Group);
-    rgOption = new QButtonGroup(this);
+    FRgOption = new QButtonGroup(this);
     int Id = 1;
     for (const QString& Caption :
          {QStringLiteral("股票大世界"), QStringLiteral("期货大世界"), QStringLiteral("专家课堂")}) {
         auto* Item = new QRadioButton(Caption, Group);
         Item->setStyleSheet(QStringLiteral("font-size:16px;font-weight:bold;min-height:35px"));
-        rgOption->addButton(Item, Id++);
+        FRgOption->addButton(Item, Id++);
         GroupLayout->addWidget(Item);
     }
-    BtnOk = new QPushButton(QStringLiteral("确 认"), this);
-    BtnCancel = new QPushButton(QStringLiteral("取 消"), this);
+    FBtnOk = new QPushButton(QStringLiteral("确 认"), this);
+    FBtnCancel = new QPushButton(QStringLiteral("取 消"), this);
     auto* Buttons = new QHBoxLayout;
     Buttons->addStretch();
-    Buttons->addWidget(BtnOk);
-    Buttons->addWidget(BtnCancel);
+    Buttons->addWidget(FBtnOk);
+    Buttons->addWidget(FBtnCancel);
     auto* Layout = new QVBoxLayout(this);
     Layout->addWidget(Group);
     Layout->addLayout(Buttons);
-    connect(BtnOk, &QPushButton::clicked, this, &TfrmLoginPage::OnOk);
-    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(FBtnOk, &QPushButton::clicked, this, &TfrmLoginPage::OnOk);
+    connect(FBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     SelectStartTab(StartTab);
     // Enter on an item moves on like Tab, as in the back office, instead of confirming.
     TBackOfficeKeyFilter::Install(this);
@@ -43,20 +43,20 @@ TfrmLoginPage::TfrmLoginPage(int StartTab, TSave Save, TMessageBoxService& Boxes
 
 int TfrmLoginPage::StartTab() const
 {
-    return qMax(0, rgOption->checkedId());
+    return qMax(0, FRgOption->checkedId());
 }
 
 void TfrmLoginPage::SelectStartTab(int StartTab)
 {
-    if (QAbstractButton* Item = rgOption->button(StartTab)) {
+    if (QAbstractButton* Item = FRgOption->button(StartTab)) {
         Item->setChecked(true);
         return;
     }
     // An out-of-range value leaves every item unticked.
-    rgOption->setExclusive(false);
-    for (QAbstractButton* Item : rgOption->buttons())
+    FRgOption->setExclusive(false);
+    for (QAbstractButton* Item : FRgOption->buttons())
         Item->setChecked(false);
-    rgOption->setExclusive(true);
+    FRgOption->setExclusive(true);
 }
 
 void TfrmLoginPage::OnOk()

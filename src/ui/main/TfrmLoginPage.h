@@ -23,13 +23,16 @@ public:
     int StartTab() const;
     void SelectStartTab(int StartTab);
 
-    QButtonGroup* rgOption = nullptr;
-    QPushButton* BtnOk = nullptr;
-    QPushButton* BtnCancel = nullptr;
+    // Parts a test needs to reach.
+    QButtonGroup* rgOption() const { return FRgOption; }
+    QPushButton* BtnOk() const { return FBtnOk; }
 
 private:
     void OnOk();
 
     TSave FSave;
     TMessageBoxService& FBoxes;
+    QButtonGroup* FRgOption = nullptr;
+    QPushButton* FBtnOk = nullptr;
+    QPushButton* FBtnCancel = nullptr;
 };

@@ -17,42 +17,40 @@
 #include "ui/common/TCardView.h"
 #include "ui/common/TMessageBoxService.h"
 #include "ui/common/TSendKeys.h"
-#include "ui/rooms/logic/IRoomHost.h"
 #include "ui/common/TfrmFace.h"
+#include "ui/rooms/TRoomBoxPane.h"
 #include "ui/rooms/TRoomMusic.h"
 #include "ui/rooms/TfrmCreateZhiLin.h"
 #include "ui/rooms/TfrmUserList.h"
-#include "ui/rooms/logic/RoomModeration.h"
-#include "ui/rooms/logic/TradeInstruction.h"
-#include "weibo/TWeibo.h"
-#include "weibo/WeiboTexts.h"
 #include "ui/rooms/logic/CoursePluginRules.h"
+#include "ui/rooms/logic/IRoomHost.h"
+#include "ui/rooms/logic/RoomModeration.h"
 #include "ui/rooms/logic/RoomRoles.h"
 #include "ui/rooms/logic/RoomSendRules.h"
 #include "ui/rooms/logic/TCoursePluginLink.h"
+#include "ui/rooms/logic/TradeInstruction.h"
+#include "weibo/TWeibo.h"
+#include "weibo/WeiboTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QFileInfo>
-#include <QUrl>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QSplitter>
-#include <QThread>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString OnlineExperts = QStringLiteral("在线专家");
 const QString GuideText = QStringLiteral(
     "<div style=\"padding:10px;font-size:12px;color:#003399\"><span "
     "style=\"font-size:14px;color:#FF0000\">【专家课堂使用指南】</span><br/><br/>"
@@ -62,8 +60,8 @@ const QString GuideText = QStringLiteral(
 constexpr int MesMaxLength = 500;
 constexpr int NoticeMaxLength = 200;
 constexpr int ZhiLinMaxLength = 200;
-constexpr int UserIdRole = Qt::UserRole;
 constexpr int BoxNoticeType = 5;
+constexpr int CoursePluginWaitMs = 100;
 
 QGroupBox* Group(const QString& Caption, QWidget* Child)
 {
@@ -158,143 +156,47 @@ QWidget* TfrmChat::BuildLeft()
 
 QWidget* TfrmChat::BuildComposer()
 {
-    auto* holder = new QWidget;
-    auto* holderLayout = new QVBoxLayout(holder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
-
-    FGbInput = new QGroupBox;
-    auto* layout = new QVBoxLayout(FGbInput);
-    layout->setContentsMargins(2, 2, 2, 2);
-    auto* tools = new QHBoxLayout;
-    const auto tool = [&](const QString& Caption) {
-        auto* b = new QToolButton;
-        b->setText(Caption);
-        b->setToolTip(Caption);
-        tools->addWidget(b);
-        return b;
-    };
-    FBtnFont = tool(QStringLiteral("字体设置"));
-    FBtnFace = tool(QStringLiteral("发送表情"));
-    QToolButton* picture = tool(QStringLiteral("选择图片"));
-    QToolButton* screenshot = tool(QStringLiteral("屏幕截图"));
-    QToolButton* shotMenu = tool(QStringLiteral("↓"));
-    FBtnMusic = tool(QStringLiteral("背景音乐"));
-    FCbMesWeibo = new QCheckBox(QStringLiteral("微博"));
-    tools->addWidget(FCbMesWeibo);
-    FCbbUserList = new QComboBox;
-    FCbbUserList->addItem(OnlineExperts);
-    FCbbUserList->setMinimumWidth(120);
-    tools->addWidget(FCbbUserList);
-    FCmbItem = new QComboBox;
-    FCmbItem->addItems({QStringLiteral("同步专栏"), QStringLiteral("每日观察"),
-                        QStringLiteral("培训信息"), QStringLiteral("盘中寄语"),
-                        QStringLiteral("交易策略"), QStringLiteral("专家观点")});
-    tools->addWidget(FCmbItem);
-    FCbbGoodsType = new QComboBox;
-    FCbbGoodsType->addItems({QStringLiteral("综合"), QStringLiteral("农产品"),
-                             QStringLiteral("金属"), QStringLiteral("能化"),
-                             QStringLiteral("金融期货"), QStringLiteral("股票"),
-                             QStringLiteral("外汇")});
-    tools->addWidget(FCbbGoodsType);
-    tools->addStretch(1);
-    layout->addLayout(tools);
-
-    FMmoMesContent = new QPlainTextEdit;
-    FMmoMesContent->setAccessibleName(QStringLiteral("输入发言"));
-    LimitLength(FMmoMesContent, MesMaxLength);
-    layout->addWidget(FMmoMesContent, 1);
-
-    auto* sendRow = new QHBoxLayout;
-    sendRow->addStretch(1);
-    FBtnPrivateTalk = new QPushButton(QStringLiteral("专家私聊"));
-    FBtnPrivateTalk->hide();
-    sendRow->addWidget(FBtnPrivateTalk);
-    auto* send = new QPushButton(QStringLiteral("发送"));
-    sendRow->addWidget(send);
-    auto* sendMenuButton = new QToolButton;
-    sendMenuButton->setText(QStringLiteral("↓"));
-    FSendKeys = new TSendKeys(FMmoMesContent, sendMenuButton, [this] { SendMessage(); });
-    sendRow->addWidget(sendMenuButton);
-    layout->addLayout(sendRow);
-    holderLayout->addWidget(FGbInput, 1);
-
-    FPanelSV = new QWidget;
-    FPanelSV->setFixedHeight(25);
-    FPanelSV->hide();
-    holderLayout->addWidget(FPanelSV);
-
-    connect(FBtnFont, &QToolButton::clicked, this,
-            [this] { ChooseFont(FMmoMesContent, FConfig.MesFont, FBtnFont); });
-    connect(FBtnFace, &QToolButton::clicked, this, &TfrmChat::ShowFacePicker);
-    connect(picture, &QToolButton::clicked, this, &TfrmChat::ChoosePicture);
-    new TCaptureControls(screenshot, shotMenu, this, FHost.ScreenCapture(),
+    FComposer = new TRoomComposer;
+    LimitLength(FComposer->Memo(), MesMaxLength);
+    QToolButton* font = FComposer->FontButton();
+    connect(font, &QToolButton::clicked, this,
+            [this, font] { ChooseFont(FComposer->Memo(), FConfig.MesFont, font); });
+    connect(FComposer->FaceButton(), &QToolButton::clicked, this, &TfrmChat::ShowFacePicker);
+    connect(FComposer->PictureButton(), &QToolButton::clicked, this, &TfrmChat::ChoosePicture);
+    new TCaptureControls(FComposer->ScreenshotButton(), FComposer->ScreenshotMenuButton(), this,
+                         FHost.ScreenCapture(),
                          [this](const TImageItem& Item) { InsertImage(Item); });
-    connect(FBtnMusic, &QToolButton::clicked, this, [this] { FMusic->ExecDialog(this); });
-    connect(send, &QPushButton::clicked, this, &TfrmChat::SendMessage);
-    connect(FSendKeys->ByEnter(), &QAction::triggered, this,
+    connect(FComposer->MusicButton(), &QToolButton::clicked, this,
+            [this] { FMusic->ExecDialog(this); });
+    connect(FComposer, &TRoomComposer::SendRequested, this, &TfrmChat::SendMessage);
+    connect(FComposer->SendKeys()->ByEnter(), &QAction::triggered, this,
             [this] { FConfig.SendKeyIsEnter = true; });
-    connect(FSendKeys->ByCtrlEnter(), &QAction::triggered, this,
+    connect(FComposer->SendKeys()->ByCtrlEnter(), &QAction::triggered, this,
             [this] { FConfig.SendKeyIsEnter = false; });
-    connect(FBtnPrivateTalk, &QPushButton::clicked, this, &TfrmChat::OnPrivateTalk);
-    connect(FCbbUserList, &QComboBox::currentIndexChanged, this, &TfrmChat::OnUserChosen);
-    return holder;
+    connect(FComposer->PrivateTalkButton(), &QPushButton::clicked, this, &TfrmChat::OnPrivateTalk);
+    connect(FComposer, &TRoomComposer::MemberChosen, this,
+            [this](const QString& UserID) { FMemberPane->Select(UserID); });
+    return FComposer;
 }
 
 QWidget* TfrmChat::BuildRight()
 {
     FRightSplitter = new QSplitter(Qt::Vertical);
 
-    auto* box = new QWidget;
-    auto* boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(0, 0, 0, 0);
-    FWebZhilin = new RichHtmlView;
-    FWebZhilin->SetHint(QStringLiteral("webzhilin"));
-    FWebZhilin->setAccessibleName(QStringLiteral("专家百宝箱"));
-    boxLayout->addWidget(FWebZhilin, 1);
-    FXHint = new QLabel(QStringLiteral("免责声明：专家百宝箱为专家个人交易备忘录，仅供学习参考，"
-                                       "不构成投资建议。"));
-    FXHint->setWordWrap(true);
-    FXHint->setStyleSheet(QStringLiteral("color:#FF0000"));
-    FXHint->hide();
-    boxLayout->addWidget(FXHint);
-    FPlZhiLin = new QWidget;
-    auto* composer = new QVBoxLayout(FPlZhiLin);
-    composer->setContentsMargins(0, 0, 0, 0);
-    FMmoZhiLin = new QPlainTextEdit;
-    FMmoZhiLin->setMaximumHeight(60);
-    FMmoZhiLin->setAccessibleName(QStringLiteral("输入百宝箱内容"));
-    LimitLength(FMmoZhiLin, ZhiLinMaxLength);
-    composer->addWidget(FMmoZhiLin);
-    auto* zhilinButtons = new QHBoxLayout;
-    FCbCmdWeibo = new QCheckBox(QStringLiteral("微博"));
-    zhilinButtons->addWidget(FCbCmdWeibo);
-    zhilinButtons->addStretch(1);
-    auto* format = new QPushButton(QStringLiteral("格式化指令"));
-    auto* clear = new QPushButton(QStringLiteral("清除指令"));
-    auto* sendCmd = new QPushButton(QStringLiteral("发送指令"));
-    for (QPushButton* b : {format, clear, sendCmd})
-        zhilinButtons->addWidget(b);
-    connect(format, &QPushButton::clicked, this, &TfrmChat::FormatInstruction);
-    connect(clear, &QPushButton::clicked, this, &TfrmChat::ClearInstruction);
-    connect(sendCmd, &QPushButton::clicked, this, &TfrmChat::SendInstruction);
-    FMmoZhiLin->installEventFilter(this);
-    composer->addLayout(zhilinButtons);
-    boxLayout->addWidget(FPlZhiLin);
-    FGbBox = Group(QStringLiteral("专家百宝箱"), box);
-    FRightSplitter->addWidget(FGbBox);
+    FBoxPane = new TRoomBoxPane;
+    FWebZhilin = FBoxPane->View();
+    LimitLength(FBoxPane->Memo(), ZhiLinMaxLength);
+    connect(FBoxPane, &TRoomBoxPane::FormatRequested, this, &TfrmChat::FormatInstruction);
+    connect(FBoxPane, &TRoomBoxPane::ClearRequested, this, &TfrmChat::ClearInstruction);
+    connect(FBoxPane, &TRoomBoxPane::SendRequested, this, &TfrmChat::SendInstruction);
+    FRightSplitter->addWidget(FBoxPane);
 
     FLowerRight = new QWidget;
     auto* lower = new QHBoxLayout(FLowerRight);
     lower->setContentsMargins(0, 0, 0, 0);
     auto* users = new QVBoxLayout;
-    FListViewUser = new QListWidget;
-    FListViewUser->setContextMenuPolicy(Qt::CustomContextMenu);
-    FListViewUser->setAccessibleName(QStringLiteral("在线人员列表"));
-    // One line and one head picture per member: rows of one size spare the view measuring
-    // thousands of them after every join.
-    FListViewUser->setUniformItemSizes(true);
-    FGbUserList = Group(QStringLiteral("在线人员列表"), FListViewUser);
-    users->addWidget(FGbUserList, 1);
+    FMemberPane = new TRoomMemberPane;
+    users->addWidget(FMemberPane, 1);
     FWebZhuanJia = new TCardView;
     FWebZhuanJia->setToolTip(QStringLiteral("点击查阅本直播间直播历史"));
     FGbZhuanJia = Group(QStringLiteral("访问专家"), FWebZhuanJia);
@@ -329,25 +231,18 @@ QWidget* TfrmChat::BuildRight()
     connect(noticeFont, &QPushButton::clicked, this,
             [this] { ChooseFont(FMmRoomNotice, FConfig.NoticeFont, nullptr); });
     connect(noticeSend, &QPushButton::clicked, this, &TfrmChat::SendRoomNotice);
-    connect(FListViewUser, &QListWidget::itemClicked, this, &TfrmChat::OnUserClicked);
-    connect(FListViewUser, &QListWidget::customContextMenuRequested, this,
-            &TfrmChat::OnUserContextMenu);
-    FPpUser = new QMenu(this);
-    FMnSetAssistant = FPpUser->addAction(QStringLiteral("设为助理"));
-    FMnKick = FPpUser->addAction(QStringLiteral("踢出互动区"));
-    FMnViewBackList = FPpUser->addAction(QStringLiteral("查看黑名单"));
-    FMnViewAssistant = FPpUser->addAction(QStringLiteral("查看助理列表"));
-    FMnSetAssistant->setVisible(false);
-    connect(FMnSetAssistant, &QAction::triggered, this, [this] {
-        if (const TMeInfo* user = SelectedMember())
+    connect(FMemberPane, &TRoomMemberPane::MemberClicked, this,
+            [this](const QString& UserID) { FHost.ShowTalkForm(UserID); });
+    connect(FMemberPane, &TRoomMemberPane::MenuRequested, this, &TfrmChat::OnUserContextMenu);
+    connect(FMemberPane, &TRoomMemberPane::SetAssistantChosen, this, [this] {
+        if (const TMeInfo* user = FMemberPane->Selected())
             FClient.SetAssistant(FRoomID, user->UserId, FRoomdeptid);
     });
-    connect(FMnKick, &QAction::triggered, this, [this] {
-        if (const TMeInfo* user = SelectedMember())
+    connect(FMemberPane, &TRoomMemberPane::KickChosen, this, [this] {
+        if (const TMeInfo* user = FMemberPane->Selected())
             FClient.KickUser(FRoomID, user->UserId, FRoomdeptid);
     });
-    connect(FMnViewBackList, &QAction::triggered, this, [this] { EditUserList(true); });
-    connect(FMnViewAssistant, &QAction::triggered, this, [this] { EditUserList(false); });
+    connect(FMemberPane, &TRoomMemberPane::EditListChosen, this, &TfrmChat::EditUserList);
     for (RichHtmlView* view : {FWebPublic, FWebAlone, FWebZhilin, FWebNotice})
         view->SetSilent(true);
     for (RichHtmlView* view : {FWebPublic, FWebAlone, FWebZhilin})
@@ -395,34 +290,35 @@ QWidget* TfrmChat::BuildBottomBar()
 
 void TfrmChat::ApplyCreationRules()
 {
-    FGbInput->setTitle(QStringLiteral("消息内容------当前日期:") +
-                       QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-                       QStringLiteral("  ") + GetWeekdayName(0));
-    FGbBox->setTitle(QStringLiteral("专家百宝箱"));
+    FComposer->InputGroup()->setTitle(QStringLiteral("消息内容------当前日期:") +
+                                      QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                                      QStringLiteral("  ") + GetWeekdayName(0));
+    FBoxPane->setTitle(QStringLiteral("专家百宝箱"));
     const TRoomControlRules rules =
         RoomControlRules(Me().UserType, Me().UserId, {}, {}, FHost.ModuleList());
     if (rules.ShowTradeModel) {
         FChkSpjy->show();
         FChkSpjy->setChecked(true);
     }
-    FCbMesWeibo->setVisible(rules.ShowMicroblog);
-    FCbCmdWeibo->setVisible(rules.ShowMicroblog);
-    FCmbItem->setVisible(rules.ShowColumnAndGoods);
-    FCbbGoodsType->setVisible(rules.ShowColumnAndGoods);
-    FBtnPrivateTalk->setVisible(rules.ShowPrivateTalk);
-    FCbbUserList->setVisible(rules.ShowPrivateTalk);
+    FComposer->WeiboBox()->setVisible(rules.ShowMicroblog);
+    FBoxPane->WeiboBox()->setVisible(rules.ShowMicroblog);
+    FComposer->ColumnBox()->setVisible(rules.ShowColumnAndGoods);
+    FComposer->GoodsBox()->setVisible(rules.ShowColumnAndGoods);
+    FComposer->PrivateTalkButton()->setVisible(rules.ShowPrivateTalk);
+    FComposer->MemberBox()->setVisible(rules.ShowPrivateTalk);
     if (rules.ForceSyncColumn)
-        FCmbItem->setCurrentIndex(0);
+        FComposer->ColumnBox()->setCurrentIndex(0);
     FGbAlone->hide();
 }
 
 void TfrmChat::ApplyConfigToMemos()
 {
-    ApplyMemoFont(FMmoMesContent, FConfig.MesFont);
-    ApplyMemoFont(FMmoZhiLin, FConfig.CmdFont);
+    ApplyMemoFont(FComposer->Memo(), FConfig.MesFont);
+    ApplyMemoFont(FBoxPane->Memo(), FConfig.CmdFont);
     ApplyMemoFont(FMmRoomNotice, FConfig.NoticeFont);
-    FBtnFont->setStyleSheet(QStringLiteral("color:") + ColorToHtml(FConfig.MesFont.Color));
-    FSendKeys->SetSendKeyIsEnter(FConfig.SendKeyIsEnter);
+    FComposer->FontButton()->setStyleSheet(QStringLiteral("color:") +
+                                           ColorToHtml(FConfig.MesFont.Color));
+    FComposer->SendKeys()->SetSendKeyIsEnter(FConfig.SendKeyIsEnter);
 }
 
 // --- properties -----------------------------------------------------------------------------
@@ -490,22 +386,21 @@ void TfrmChat::UpdateControl(int AUserType, const QString& ACreateUser)
     const TRoomControlRules rules =
         RoomControlRules(AUserType, Me().UserId, ACreateUser, FAssistantList, FHost.ModuleList());
     FStaffLayout = rules.StaffView;
-    FXHint->setVisible(!rules.StaffView);
-    FPlZhiLin->setVisible(rules.StaffView);
-    FGbUserList->setVisible(rules.StaffView);
+    FBoxPane->SetStaffView(rules.StaffView);
+    FMemberPane->setVisible(rules.StaffView);
     FGbNoticeEdit->setVisible(rules.StaffView);
     FGbZhuanJia->setVisible(!rules.StaffView);
     if (rules.StaffView) {
         FMusic->SetMusicReady();
     } else {
-        FWebZhilin->setMaximumHeight(qMax(0, FGbBox->height() - 25));
+        FWebZhilin->setMaximumHeight(qMax(0, FBoxPane->height() - 25));
         FLowerRight->setFixedHeight(185);
     }
-    FBtnMusic->hide();
+    FComposer->MusicButton()->hide();
     if (AUserType == UT_Service || AUserType == UT_SuperAdmin ||
         SameUserId(Me().UserId, ACreateUser)) {
-        FCbMesWeibo->show();
-        FCbCmdWeibo->show();
+        FComposer->WeiboBox()->show();
+        FBoxPane->WeiboBox()->show();
     }
 }
 
@@ -528,19 +423,6 @@ QWidget* TfrmChat::ConnectingPanel() const
     return FConnecting;
 }
 
-bool TfrmChat::eventFilter(QObject* Watched, QEvent* Event)
-{
-    if (Watched == FMmoZhiLin && Event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(Event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            key->modifiers().testFlag(Qt::ControlModifier)) {
-            SendInstruction();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(Watched, Event);
-}
-
 void TfrmChat::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
@@ -561,10 +443,9 @@ void TfrmChat::ShowZhuanJiaWeb()
     if (FClient.FtpHost().isEmpty() || FCreateUser.isEmpty())
         return;
     // The creator's id comes from the server and must stay one path segment of the card page.
-    FWebZhuanJia->Navigate(QStringLiteral("Http://") + FClient.FtpHost() +
-                           QStringLiteral("/expert/") +
-                           QString::fromLatin1(QUrl::toPercentEncoding(FCreateUser)) +
-                           QStringLiteral(".html"));
+    FWebZhuanJia->Navigate(
+        QStringLiteral("Http://") + FClient.FtpHost() + QStringLiteral("/expert/") +
+        QString::fromLatin1(QUrl::toPercentEncoding(FCreateUser)) + QStringLiteral(".html"));
 }
 
 bool TfrmChat::HasBoxRights() const
@@ -579,7 +460,7 @@ void TfrmChat::SetBox(bool InBox, const QString& EDate)
     FBoxEdate = EDate;
     if (!HasBoxRights())
         return;
-    FGbBox->setTitle(QStringLiteral("专家百宝箱  本服务截止日期：") + EDate);
+    FBoxPane->setTitle(QStringLiteral("专家百宝箱  本服务截止日期：") + EDate);
     SetBoxButtonColor(BoxButtonColor);
 }
 
@@ -621,11 +502,23 @@ TCardView* TfrmChat::WebZhuanJia() const
 {
     return FWebZhuanJia;
 }
+QGroupBox* TfrmChat::BoxGroup() const
+{
+    return FBoxPane;
+}
+QPlainTextEdit* TfrmChat::MmoZhiLin() const
+{
+    return FBoxPane->Memo();
+}
+QCheckBox* TfrmChat::CbCmdWeibo() const
+{
+    return FBoxPane->WeiboBox();
+}
 
 void TfrmChat::InsertImage(const TImageItem& ImageItem)
 {
     FImageList.append(ImageItem);
-    FMmoMesContent->insertPlainText(MakeImageToken(ImageItem.Md5));
+    FComposer->Memo()->insertPlainText(MakeImageToken(ImageItem.Md5));
 }
 
 void TfrmChat::WriteStrToWeb(TInfoType InfoType, const QString& Str)
@@ -653,8 +546,8 @@ void TfrmChat::LoadCustomImage(const QString& vMd5FileName)
 {
     // The name picks the element whose picture is swapped and the file shown in it.
     if (!IsStoredImageName(vMd5FileName)) {
-        DebugOutput(QStringLiteral("[TfrmChat.LoadCustomImage]: not a picture name: %1")
-                        .arg(vMd5FileName));
+        DebugOutput(
+            QStringLiteral("[TfrmChat.LoadCustomImage]: not a picture name: %1").arg(vMd5FileName));
         return;
     }
     const QString id = QFileInfo(vMd5FileName).completeBaseName();
@@ -667,7 +560,7 @@ void TfrmChat::LoadCustomImage(const QString& vMd5FileName)
 
 QString TfrmChat::FindNickName(const QString& AUserID) const
 {
-    const TMeInfo* user = FMembers.Find(AUserID);
+    const TMeInfo* user = FMemberPane->Find(AUserID);
     return user ? user->NickName : AUserID;
 }
 
@@ -679,29 +572,17 @@ bool TfrmChat::SeesEveryone() const
                               IsRoomStaff(Me().UserType, Me().UserId, FCreateUser, FAssistantList));
 }
 
-QIcon TfrmChat::HeadIcon(int Sex)
-{
-    QIcon& icon = FHeadIcons[Sex != 0 ? 1 : 0];
-    if (icon.isNull())
-        icon = QIcon(Sex != 0 ? PathInfo().GetWomanHeadFile(true) : PathInfo().GetManHeadFile(true));
-    return icon;
-}
-
 bool TfrmChat::AddMemberRow(const TMeInfo& UserInfo)
 {
-    if (FMembers.Contains(UserInfo.UserId))
+    if (FMemberPane->Find(UserInfo.UserId))
         return false;
     const bool assisting = InBarList(FAssistantList, UserInfo.UserId);
     if (!IsMemberListed(SeesEveryone(), UserInfo.UserType, assisting))
         return false;
-    FMembers.Add(UserInfo);
-    auto* row = new QListWidgetItem(HeadIcon(UserInfo.Sex), UserInfo.NickName + QLatin1Char('[') +
-                                                                UserInfo.UserId + QLatin1Char(']'));
-    row->setData(UserIdRole, UserInfo.UserId);
-    FListViewUser->addItem(row);
-    FCbbUserList->addItem(QLatin1Char('[') + RoomRoleLabel(UserInfo.UserType, assisting) +
-                              QLatin1Char(']') + UserInfo.NickName,
-                          UserInfo.UserId);
+    FMemberPane->Add(UserInfo);
+    FComposer->AddMember(QLatin1Char('[') + RoomRoleLabel(UserInfo.UserType, assisting) +
+                             QLatin1Char(']') + UserInfo.NickName,
+                         UserInfo.UserId);
     return true;
 }
 
@@ -718,27 +599,10 @@ void TfrmChat::AddUserItem(const TMeInfo& UserInfo)
 void TfrmChat::DeleteUserItem(const QString& UserID)
 {
     FMusic->MemberLeft(UserID);
-    // Only listed members have rows; anyone else leaving costs no scan of the list.
-    if (FMembers.Remove(UserID)) {
-        const auto same = [&](const QString& id) {
-            return id.compare(UserID, Qt::CaseInsensitive) == 0;
-        };
-        for (int i = FListViewUser->count() - 1; i >= 0; --i)
-            if (same(FListViewUser->item(i)->data(UserIdRole).toString()))
-                delete FListViewUser->takeItem(i);
-        bool chosenGone = false;
-        for (int i = FCbbUserList->count() - 1; i >= 1; --i)
-            if (same(FCbbUserList->itemData(i).toString())) {
-                chosenGone = chosenGone || i == FCbbUserList->currentIndex();
-                FCbbUserList->removeItem(i);
-            }
-        // The box would move on to a neighbour; the user chose the one who left, so nobody is
-        // chosen any more.
-        if (chosenGone)
-            FCbbUserList->setCurrentIndex(0);
-    }
-    if (FCbbUserList->currentIndex() < 0)
-        FCbbUserList->setCurrentIndex(0);
+    if (FMemberPane->Remove(UserID))
+        FComposer->RemoveMember(UserID);
+    if (FComposer->MemberBox()->currentIndex() < 0)
+        FComposer->MemberBox()->setCurrentIndex(0);
     UpdateUserGroupCaption();
     if (UserID.compare(FCreateUser, Qt::CaseInsensitive) == 0)
         SetIsCreateUserOnline(false);
@@ -746,20 +610,18 @@ void TfrmChat::DeleteUserItem(const QString& UserID)
 
 void TfrmChat::SetUserInfoList(const QString& Json)
 {
-    FListViewUser->clear();
-    while (FCbbUserList->count() > 1)
-        FCbbUserList->removeItem(1);
-    FMembers.Clear();
+    FMemberPane->Clear();
+    FComposer->ClearMembers();
     bool creatorListed = false;
     QStringList present;
     if (!Json.trimmed().isEmpty()) {
-        FListViewUser->setUpdatesEnabled(false);
+        FMemberPane->SetUpdatesHeld(true);
         for (const TMeInfo& user : ReadRoomUserList(Json, FMaxMembers)) {
             present.append(user.UserId);
             if (AddMemberRow(user) && user.UserId == FCreateUser)
                 creatorListed = true;
         }
-        FListViewUser->setUpdatesEnabled(true);
+        FMemberPane->SetUpdatesHeld(false);
     }
     FMusic->SetMembers(present);
     UpdateUserGroupCaption();
@@ -769,75 +631,48 @@ void TfrmChat::SetUserInfoList(const QString& Json)
 
 int TfrmChat::OnlineUserCount() const
 {
-    return FListViewUser->count();
+    return FMemberPane->Count();
 }
 
 void TfrmChat::UpdateUserGroupCaption()
 {
     if (SeesEveryone())
-        FGbUserList->setTitle(QStringLiteral("在线用户(") + QString::number(OnlineUserCount()) +
+        FMemberPane->setTitle(QStringLiteral("在线用户(") + QString::number(OnlineUserCount()) +
                               QLatin1Char(')'));
-}
-
-void TfrmChat::OnUserChosen(int Index)
-{
-    if (Index <= 0) {
-        FListViewUser->clearSelection();
-        return;
-    }
-    const QString id = FCbbUserList->itemData(Index).toString();
-    for (int i = 0; i < FListViewUser->count(); ++i)
-        if (FListViewUser->item(i)->data(UserIdRole).toString() == id)
-            FListViewUser->setCurrentRow(i);
-}
-
-void TfrmChat::OnUserClicked(QListWidgetItem* Item)
-{
-    FHost.ShowTalkForm(Item->data(UserIdRole).toString());
 }
 
 void TfrmChat::OnPrivateTalk()
 {
-    if (FCbbUserList->currentIndex() <= 0) {
+    const QString chosen = FComposer->ChosenMember();
+    if (chosen.isEmpty()) {
         MessageBoxes().Error(QStringLiteral("请选择在线专家进行私密交流！"), this,
                              MsgCaption::Hint);
         return;
     }
-    FHost.ShowTalkForm(FCbbUserList->currentData().toString());
+    FHost.ShowTalkForm(chosen);
 }
 
 // --- moderation -----------------------------------------------------------------------------
-
-const TMeInfo* TfrmChat::SelectedMember() const
-{
-    const QListWidgetItem* row = FListViewUser->currentItem();
-    if (!row || !row->isSelected())
-        return nullptr;
-    return FMembers.Find(row->data(UserIdRole).toString());
-}
 
 bool TfrmChat::PrepareUserMenu()
 {
     const bool assists = InBarList(FAssistantList, Me().UserId);
     if (!UserMenuAllowed(Me().UserType, assists))
         return false;
-    const TMeInfo* user = SelectedMember();
+    const TMeInfo* user = FMemberPane->Selected();
     TSelectedMember selected;
     if (user)
         selected = {user->UserId, user->UserType};
     const TUserMenuState state =
         UserMenuState(Me().UserType, Me().UserId, user ? &selected : nullptr, FAssistantList);
-    FMnSetAssistant->setVisible(state.SetAssistant);
-    FMnKick->setVisible(state.Kick);
-    FMnViewBackList->setVisible(state.ViewBackList);
-    FMnViewAssistant->setVisible(state.ViewAssistant);
+    FMemberPane->SetMenuState(state);
     return true;
 }
 
-void TfrmChat::OnUserContextMenu(const QPoint& Pos)
+void TfrmChat::OnUserContextMenu(const QPoint& GlobalPos)
 {
     if (PrepareUserMenu())
-        FPpUser->popup(FListViewUser->viewport()->mapToGlobal(Pos));
+        FMemberPane->Menu()->popup(GlobalPos);
 }
 
 void TfrmChat::EditUserList(bool BackList)
@@ -867,21 +702,21 @@ bool TfrmChat::SaveRoomConfig(QString* Error)
 {
     if (Me().UserId.isEmpty())
         return true;
-    FConfig.SendKeyIsEnter = FSendKeys->SendKeyIsEnter();
+    FConfig.SendKeyIsEnter = FComposer->SendKeys()->SendKeyIsEnter();
     return FConfig.SaveRoomConfig(PathInfo().GetUserConfigFile(Me().UserId), FRoomID, Error);
 }
 
 void TfrmChat::SetSendKeyIsEnter(bool Value)
 {
     FConfig.SendKeyIsEnter = Value;
-    FSendKeys->SetSendKeyIsEnter(Value);
+    FComposer->SendKeys()->SetSendKeyIsEnter(Value);
 }
 
 void TfrmChat::SetMesFont(const TChatFont& Font)
 {
     FConfig.MesFont = Font;
-    ApplyMemoFont(FMmoMesContent, Font);
-    FBtnFont->setStyleSheet(QStringLiteral("color:") + ColorToHtml(Font.Color));
+    ApplyMemoFont(FComposer->Memo(), Font);
+    FComposer->FontButton()->setStyleSheet(QStringLiteral("color:") + ColorToHtml(Font.Color));
 }
 
 void TfrmChat::ChooseFont(QPlainTextEdit* Memo, TChatFont& Font, QToolButton* Caption)
@@ -899,9 +734,10 @@ void TfrmChat::ChooseFont(QPlainTextEdit* Memo, TChatFont& Font, QToolButton* Ca
 
 void TfrmChat::SendMessage()
 {
-    const QString text = FMmoMesContent->toPlainText();
+    QPlainTextEdit* memo = FComposer->Memo();
+    const QString text = memo->toPlainText();
     if (text.trimmed().isEmpty()) {
-        FMmoMesContent->setFocus();
+        memo->setFocus();
         return;
     }
 
@@ -910,10 +746,10 @@ void TfrmChat::SendMessage()
     input.RoomID = FRoomID;
     input.RoomDeptID = FRoomdeptid;
     input.Text = text;
-    input.FontString = FontToJson(MemoFont(FMmoMesContent));
+    input.FontString = FontToJson(MemoFont(memo));
     input.ImgData = pictures.ImgData;
-    input.Column = FCmbItem->currentText();
-    input.GoodsType = FCbbGoodsType->currentText();
+    input.Column = FComposer->ColumnBox()->currentText();
+    input.GoodsType = FComposer->GoodsBox()->currentText();
     const std::optional<TMessageItem> item =
         BuildRoomMessage(input, Me().UserId, Me().UserType, Me().IBTeach);
     if (!item)
@@ -922,11 +758,11 @@ void TfrmChat::SendMessage()
         FHost.CreateSendImgThread(int(TUploadType::UT_RoomImg), FRoomID, Me().UserId,
                                   upload.SaveName, upload.FileName);
     FClient.SendMes(*item);
-    FMmoMesContent->clear();
+    memo->clear();
     FImageList.clear();
     // Last, after the room has the message: the microblog may take seconds to answer, and the
     // window may be gone by then.
-    if (FCbMesWeibo->isVisibleTo(this) && FCbMesWeibo->isChecked())
+    if (FComposer->WeiboBox()->isVisibleTo(this) && FComposer->WeiboBox()->isChecked())
         PostMessageToWeibo(text);
 }
 
@@ -937,7 +773,7 @@ void TfrmChat::PostMessageToWeibo(const QString& Text)
         return;
     const TWeiboAuthor author{Me().UserType, Me().UserId, Me().NickName, Me().IBOperID};
     const TRoomWeiboTexts texts = RoomMessageWeiboTexts(
-        author, FHost.PublicWebAddress(), ColumnLabel(FCmbItem->currentText()), Text);
+        author, FHost.PublicWebAddress(), ColumnLabel(FComposer->ColumnBox()->currentText()), Text);
     const bool personal =
         !Me().oauth_token.trimmed().isEmpty() && !Me().oauth_token_secret.trimmed().isEmpty();
     weibo->SendToOfficial(texts.Official, {});
@@ -967,8 +803,8 @@ void TfrmChat::ChoosePicture()
 
 void TfrmChat::ShowFacePicker()
 {
-    auto* picker = new TfrmFace(FMmoMesContent, this);
-    const QPoint below = FBtnFace->mapToGlobal(QPoint(-50, 0));
+    auto* picker = new TfrmFace(FComposer->Memo(), this);
+    const QPoint below = FComposer->FaceButton()->mapToGlobal(QPoint(-50, 0));
     picker->move(below.x(), below.y() - picker->height());
     picker->show();
 }
@@ -983,37 +819,40 @@ void TfrmChat::FormatInstruction()
     }
     if (FZhiLinDialog->exec() != QDialog::Accepted)
         return;
-    FMmoZhiLin->setPlainText(FZhiLinDialog->Result().ZhiLin);
+    QPlainTextEdit* memo = FBoxPane->Memo();
+    memo->setPlainText(FZhiLinDialog->Result().ZhiLin);
     HeyueStr = FZhiLinDialog->Result().HeYue;
-    FMmoZhiLin->setReadOnly(true);
-    FMmoZhiLin->setFocus();
+    memo->setReadOnly(true);
+    memo->setFocus();
 }
 
 void TfrmChat::ClearInstruction()
 {
     HeyueStr.clear();
-    FMmoZhiLin->clear();
-    FMmoZhiLin->setReadOnly(false);
-    FMmoZhiLin->setFocus();
+    QPlainTextEdit* memo = FBoxPane->Memo();
+    memo->clear();
+    memo->setReadOnly(false);
+    memo->setFocus();
 }
 
 void TfrmChat::SendInstruction()
 {
-    const QString text = FMmoZhiLin->toPlainText();
+    QPlainTextEdit* memo = FBoxPane->Memo();
+    const QString text = memo->toPlainText();
     const std::optional<TOrderItem> order =
-        BuildRoomOrder(FRoomID, FRoomdeptid, text, FontToJson(MemoFont(FMmoZhiLin)), HeyueStr,
-                       FCbbGoodsType->currentText());
+        BuildRoomOrder(FRoomID, FRoomdeptid, text, FontToJson(MemoFont(memo)), HeyueStr,
+                       FComposer->GoodsBox()->currentText());
     if (!order) {
-        FMmoZhiLin->setFocus();
+        memo->setFocus();
         return;
     }
     FClient.SendCmd(*order);
     FClient.SendNotice(FRoomID, BoxNoticeType, InstructionNoticeHtml(FRoomName, text));
     HeyueStr.clear();
-    FMmoZhiLin->clear();
-    FMmoZhiLin->setReadOnly(false);
+    memo->clear();
+    memo->setReadOnly(false);
     // Last, as for messages: the microblog may take seconds to answer.
-    if (FCbCmdWeibo->isVisibleTo(this) && FCbCmdWeibo->isChecked())
+    if (FBoxPane->WeiboBox()->isVisibleTo(this) && FBoxPane->WeiboBox()->isChecked())
         PostInstructionToWeibo(text);
 }
 
@@ -1043,7 +882,8 @@ void TfrmChat::OpenBox()
         }
         return;
     }
-    FHost.ShowRoomPage(TInfoPage::RoomBox, FRoomID, InfoPages::RoomBoxCaption(FRoomName, FBoxEdate));
+    FHost.ShowRoomPage(TInfoPage::RoomBox, FRoomID,
+                       InfoPages::RoomBoxCaption(FRoomName, FBoxEdate));
 }
 
 void TfrmChat::ShowClassNotes()
@@ -1065,23 +905,40 @@ void TfrmChat::ShowHistory(THistoryType Type)
 
 void TfrmChat::StartCoursePlugin()
 {
-    const bool teacher = Me().UserType == UT_Expert && SameUserId(Me().UserId, FCreateUser);
-    if (teacher)
-        FBtnMusic->show();
-    FPanelSV->show();
+    if (IsCourseTeacher())
+        FComposer->MusicButton()->show();
+    FComposer->CoursePanel()->show();
+    KillProcessByName(QFileInfo(FHost.CoursePluginPath()).fileName());
+    // The old plug-in needs a moment to let go of the panel before a new one takes it; a room
+    // closed meanwhile takes the timer with it and starts nothing.
+    if (!FCoursePluginWait) {
+        FCoursePluginWait = new QTimer(this);
+        FCoursePluginWait->setSingleShot(true);
+        FCoursePluginWait->setInterval(CoursePluginWaitMs);
+        connect(FCoursePluginWait, &QTimer::timeout, this, &TfrmChat::LaunchCoursePlugin);
+    }
+    FCoursePluginWait->start();
+}
+
+void TfrmChat::LaunchCoursePlugin()
+{
     const QString program = FHost.CoursePluginPath();
-    KillProcessByName(QFileInfo(program).fileName());
-    QThread::msleep(100);
     FCoursePlugin = std::make_unique<TCoursePluginLink>();
     if (QString error; !FCoursePlugin->Listen(CoursePluginChannelName(winId()), &error))
         LogInfo(lcUi(), QStringLiteral("course plug-in: no greeting channel: ") + error);
-    const QString params = CoursePluginParams(FClient.Host(), Me().UserId, Me().NickName, teacher,
-                                              FPanelSV->winId(), winId());
+    const QString params =
+        CoursePluginParams(FClient.Host(), Me().UserId, Me().NickName, IsCourseTeacher(),
+                           FComposer->CoursePanel()->winId(), winId());
     if (!QFileInfo(program).isExecutable() || !QProcess::startDetached(program, {params})) {
-        FPanelSV->hide();
+        FComposer->CoursePanel()->hide();
         FCoursePlugin.reset();
         MessageBoxes().Error(QStringLiteral("调用语音屏幕教学插件失败！"), this, MsgCaption::Hint);
         return;
     }
     FCourseProgram = program;
+}
+
+bool TfrmChat::IsCourseTeacher() const
+{
+    return Me().UserType == UT_Expert && SameUserId(Me().UserId, FCreateUser);
 }

@@ -4,10 +4,10 @@
 #include "core/DataUnit.h"
 #include "core/RecordJson.h"
 #include "history/THistoryType.h"
+#include "ui/rooms/TRoomComposer.h"
 #include "ui/rooms/TRoomConfig.h"
-#include "ui/rooms/logic/TRoomMemberList.h"
+#include "ui/rooms/TRoomMemberPane.h"
 
-#include <QIcon>
 #include <QList>
 #include <QWidget>
 #include <memory>
@@ -15,22 +15,21 @@
 
 class HtmlView;
 class IRoomHost;
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QListWidget;
-class QListWidgetItem;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class QSplitter;
+class QTimer;
 class RichHtmlView;
 class TCardView;
+class TRoomBoxPane;
 class TfrmCreateZhiLin;
-class TSendKeys;
 class TCoursePluginLink;
 class TRoomMusic;
 class TVekAppClient;
@@ -109,19 +108,19 @@ public:
     HtmlView& WebZhilin();
     HtmlView& WebNotice();
     TCardView* WebZhuanJia() const;
-    QPlainTextEdit* MmoMesContent() const { return FMmoMesContent; }
+    QPlainTextEdit* MmoMesContent() const { return FComposer->Memo(); }
     QPlainTextEdit* MmRoomNotice() const { return FMmRoomNotice; }
-    QComboBox* CbbUserList() const { return FCbbUserList; }
-    QComboBox* CmbItem() const { return FCmbItem; }
-    QCheckBox* CbMesWeibo() const { return FCbMesWeibo; }
-    QListWidget* ListViewUser() const { return FListViewUser; }
+    QComboBox* CbbUserList() const { return FComposer->MemberBox(); }
+    QComboBox* CmbItem() const { return FComposer->ColumnBox(); }
+    QCheckBox* CbMesWeibo() const { return FComposer->WeiboBox(); }
+    QListWidget* ListViewUser() const { return FMemberPane->List(); }
     // The user menu, its items set for the chosen row; false when the user gets no menu.
     bool PrepareUserMenu();
-    QMenu* PpUser() const { return FPpUser; }
+    QMenu* PpUser() const { return FMemberPane->Menu(); }
     void EditUserList(bool BackList);
     // "公共交流区", "私聊区域", "交易实验室": the room's local history.
     QMenu* HistoryMenu() const { return FHistoryMenu; }
-    QGroupBox* UserListGroup() const { return FGbUserList; }
+    QGroupBox* UserListGroup() const { return FMemberPane; }
     QLabel* CreatorStateLabel() const { return FLblCreatorState; }
     QWidget* ConnectingPanel() const;
     bool IsStaffLayout() const { return FStaffLayout; }
@@ -136,7 +135,7 @@ public:
     // "关联交易模型": received instructions go on to the capital-management model.
     bool TradeModelLinked() const;
     QCheckBox* ChkSpjy() const { return FChkSpjy; }
-    QGroupBox* BoxGroup() const { return FGbBox; }
+    QGroupBox* BoxGroup() const;
     QPushButton* BoxButton() const { return FBtnBox; }
 
     // --- trading instructions -------------------------------------------------------------
@@ -145,8 +144,8 @@ public:
     void SendInstruction();
     void OpenBox();
     void ShowClassNotes();
-    QPlainTextEdit* MmoZhiLin() const { return FMmoZhiLin; }
-    QCheckBox* CbCmdWeibo() const { return FCbCmdWeibo; }
+    QPlainTextEdit* MmoZhiLin() const;
+    QCheckBox* CbCmdWeibo() const;
     QString HeyueText() const { return HeyueStr; }
     void SetHeyueText(const QString& Value) { HeyueStr = Value; }
 
@@ -157,11 +156,10 @@ public:
     // "无法播放" while the room's music cannot be played; cleared when a piece starts again.
     void ShowMusicFailed(bool Failed);
     QLabel* MusicStateLabel() const { return FLblMusicState; }
-    QToolButton* MusicButton() const { return FBtnMusic; }
+    QToolButton* MusicButton() const { return FComposer->MusicButton(); }
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void BuildUi();
@@ -174,17 +172,15 @@ private:
     void ChooseFont(QPlainTextEdit* Memo, TChatFont& Font, QToolButton* Caption);
     void ShowFacePicker();
     void ShowHistory(THistoryType Type);
-    const TMeInfo* SelectedMember() const;
-    void OnUserContextMenu(const QPoint& Pos);
+    void OnUserContextMenu(const QPoint& GlobalPos);
     bool HasBoxRights() const;
     void PostInstructionToWeibo(const QString& Text);
     void UpdateUserGroupCaption();
     bool AddMemberRow(const TMeInfo& UserInfo);
-    QIcon HeadIcon(int Sex);
-    void OnUserChosen(int Index);
-    void OnUserClicked(QListWidgetItem* Item);
     void OnPrivateTalk();
     void StartCoursePlugin();
+    void LaunchCoursePlugin();
+    bool IsCourseTeacher() const;
     bool SeesEveryone() const;
     const TMeInfo& Me() const;
 
@@ -199,9 +195,7 @@ private:
     QString FAssistantList;
     QString FBackList;
     bool FIsCreateUserOnline = false;
-    TRoomMemberList FMembers;
     int FMaxMembers = DefaultMaxListEntries;
-    QIcon FHeadIcons[2]; // by sex code, loaded on first use
     TRoomItem FRoomItem;
     bool FInBox = false;
     QString FBoxEdate;
@@ -214,15 +208,15 @@ private:
     QString FCourseProgram; // the plug-in started for this room's course; empty when none
 
     QWidget* FContent = nullptr;
+    TRoomComposer* FComposer = nullptr;
+    TRoomMemberPane* FMemberPane = nullptr;
     QLabel* FConnecting = nullptr;
     QSplitter* FMainSplitter = nullptr;
     QSplitter* FLeftSplitter = nullptr;
     QSplitter* FRightSplitter = nullptr;
     QGroupBox* FGbPublic = nullptr;
     QGroupBox* FGbAlone = nullptr;
-    QGroupBox* FGbInput = nullptr;
-    QGroupBox* FGbBox = nullptr;
-    QGroupBox* FGbUserList = nullptr;
+    TRoomBoxPane* FBoxPane = nullptr;
     QGroupBox* FGbZhuanJia = nullptr;
     QGroupBox* FGbNoticeEdit = nullptr;
     QGroupBox* FGbNotice = nullptr;
@@ -232,33 +226,13 @@ private:
     RichHtmlView* FWebZhilin = nullptr;
     RichHtmlView* FWebNotice = nullptr;
     TCardView* FWebZhuanJia = nullptr;
-    QPlainTextEdit* FMmoMesContent = nullptr;
     QPlainTextEdit* FMmRoomNotice = nullptr;
-    QPlainTextEdit* FMmoZhiLin = nullptr;
-    QWidget* FPlZhiLin = nullptr;
-    QLabel* FXHint = nullptr;
-    QToolButton* FBtnFont = nullptr;
-    QToolButton* FBtnFace = nullptr;
-    QToolButton* FBtnMusic = nullptr;
-    QCheckBox* FCbMesWeibo = nullptr;
-    QCheckBox* FCbCmdWeibo = nullptr;
     TfrmCreateZhiLin* FZhiLinDialog = nullptr; // made on first use, kept for its last values
-    QComboBox* FCbbUserList = nullptr;
-    QComboBox* FCmbItem = nullptr;
-    QComboBox* FCbbGoodsType = nullptr;
-    QPushButton* FBtnPrivateTalk = nullptr;
-    TSendKeys* FSendKeys = nullptr;
-    QWidget* FPanelSV = nullptr;
     QCheckBox* FChkSpjy = nullptr;
     QPushButton* FBtnBox = nullptr;
     QLabel* FLblCreatorState = nullptr;
     QLabel* FLblMusicState = nullptr;
-    QListWidget* FListViewUser = nullptr;
     QMenu* FHistoryMenu = nullptr;
-    QMenu* FPpUser = nullptr;
-    QAction* FMnSetAssistant = nullptr;
-    QAction* FMnKick = nullptr;
-    QAction* FMnViewBackList = nullptr;
-    QAction* FMnViewAssistant = nullptr;
+    QTimer* FCoursePluginWait = nullptr; // running while an old plug-in is let go
     std::unique_ptr<TCoursePluginLink> FCoursePlugin;
 };

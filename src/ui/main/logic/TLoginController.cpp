@@ -1,16 +1,14 @@
-#include "ui/main/TLoginController.h"
+#include "ui/main/logic/TLoginController.h"
 
 #include "net/LoginErrorText.h"
-#include "ui/common/TMessageBoxService.h"
-#include "ui/common/TTimerIntervals.h"
 
 namespace {
 const int MaxTryTimes = 3;
 const int DownloadBudgetSeconds = 60;
 } // namespace
 
-TLoginController::TLoginController(TActions Actions, TMessageBoxService& Boxes, QObject* Parent)
-    : QObject(Parent), FActions(std::move(Actions)), FBoxes(Boxes)
+TLoginController::TLoginController(TActions Actions, int TickMs, QObject* Parent)
+    : QObject(Parent), FActions(std::move(Actions)), FTickMs(TickMs)
 {
     connect(&FTmrTimeOut, &QTimer::timeout, this, &TLoginController::OnTick);
 }
@@ -18,11 +16,11 @@ TLoginController::TLoginController(TActions Actions, TMessageBoxService& Boxes, 
 TLoginController::TInputError TLoginController::TryLogin(const QString& User, const QString& Pwd)
 {
     if (User.trimmed().isEmpty()) {
-        FBoxes.Information(QStringLiteral("帐号不能为空！"));
+        FActions.Hint(QStringLiteral("帐号不能为空！"));
         return TInputError::EmptyUser;
     }
     if (Pwd.trimmed().isEmpty()) {
-        FBoxes.Information(QStringLiteral("密码不能为空！"));
+        FActions.Hint(QStringLiteral("密码不能为空！"));
         return TInputError::EmptyPassword;
     }
     FActions.Login(User.trimmed(), Pwd.trimmed());
@@ -44,7 +42,7 @@ void TLoginController::HandleLoginReply(int ErrorId)
     FActions.DisConnect();
     const QString Text = LoginErrorText(ErrorId, FPublicWebAddress);
     if (!Text.isEmpty())
-        FBoxes.Error(Text, nullptr, MsgCaption::Hint);
+        FActions.Alert(Text);
     if (ErrorId == 4 && FActions.StartUpdater)
         FActions.StartUpdater();
     SetTryTimes(TryTimes() + 1);
@@ -67,7 +65,7 @@ void TLoginController::EnableControl(bool ABool)
     if (ABool)
         FTmrTimeOut.stop();
     else
-        FTmrTimeOut.start(TimerIntervals().LoginTick);
+        FTmrTimeOut.start(FTickMs);
     Q_EMIT ControlsEnabledChanged(ABool);
 }
 
@@ -90,8 +88,7 @@ void TLoginController::SetTryTimes(int Value)
 {
     FTryTimes = Value;
     if (FTryTimes > MaxTryTimes) {
-        FBoxes.Error(QStringLiteral("你密码错误的次数超过了三次，系统将自动退出！"), nullptr,
-                     MsgCaption::Hint);
+        FActions.Alert(QStringLiteral("你密码错误的次数超过了三次，系统将自动退出！"));
         Cancel();
     }
 }
@@ -111,5 +108,5 @@ void TLoginController::OnTick()
     FActions.SetTimeOut(true);
     FActions.DisConnect();
     EnableControl(true);
-    FBoxes.Error(QStringLiteral("登录超时，请重试！"), nullptr, MsgCaption::Hint);
+    FActions.Alert(QStringLiteral("登录超时，请重试！"));
 }

@@ -5,8 +5,6 @@
 #include <QTimer>
 #include <functional>
 
-class TMessageBoxService;
-
 // The login form's behaviour without its widgets: input checks, the attempt limit, the
 // time-out budget (10 s until the server accepts the credentials, then 60 s for the contact
 // list) and the texts of every reply. The form shows what the signals tell it.
@@ -22,6 +20,10 @@ public:
         std::function<void(bool)> SetTimeOut;
         std::function<void()> StartUpdater;   // the updater with "Forceupdate"
         std::function<QString()> LinkRefusal; // why the link was refused; empty when it was not
+        // Tells the user something that needs no answer: a hint (blank input) or an alert (a
+        // refused login, the attempt limit, the time-out). Both are captioned "提示".
+        std::function<void(const QString& Text)> Hint;
+        std::function<void(const QString& Text)> Alert;
     };
 
     enum class TInputError
@@ -31,7 +33,8 @@ public:
         EmptyPassword
     };
 
-    TLoginController(TActions Actions, TMessageBoxService& Boxes, QObject* Parent = nullptr);
+    // TickMs is the time-out clock's second, shorter in tests.
+    TLoginController(TActions Actions, int TickMs, QObject* Parent = nullptr);
 
     // The service's public web address, named in the "client too old" message.
     void SetPublicWebAddress(const QString& Address) { FPublicWebAddress = Address; }
@@ -65,7 +68,7 @@ private:
     void OnTick();
 
     TActions FActions;
-    TMessageBoxService& FBoxes;
+    int FTickMs;
     QString FPublicWebAddress;
     QTimer FTmrTimeOut;
     int FTryTimes = 0;
