@@ -716,7 +716,7 @@ TEST_F(MainWindowTest, ContactTreeGroupsAndContactsShowSharpPicturesByKindAndSta
 {
     ASSERT_TRUE(StartServer());
     ASSERT_TRUE(LoginAs(QStringLiteral("kefu01")));
-    QTreeWidget* Tree = Main->ContactView()->TreeUserList;
+    QTreeWidget* Tree = Main->ContactView()->TreeUserList();
     QList<QImage> GroupPictures;
     for (int I = 0; I < Tree->topLevelItemCount(); ++I) {
         QTreeWidgetItem* G = Tree->topLevelItem(I);
