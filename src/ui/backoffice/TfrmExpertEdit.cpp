@@ -3,6 +3,7 @@
 #include "backoffice/TExpertStore.h"
 #include "backoffice/TGoodsCatalog.h"
 #include "backoffice/TOperatorStore.h"
+#include "core/OneShotJob.h"
 #include "ui/backoffice/TBackOfficeKeyFilter.h"
 #include "ui/backoffice/TBackOfficeSession.h"
 #include "ui/backoffice/TExpertPhotoView.h"
@@ -11,14 +12,12 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
 TfrmExpertEdit::TfrmExpertEdit(TBackOfficeSession& Session, TExpertFileServer Files, int No,
@@ -248,20 +247,18 @@ void TfrmExpertEdit::UploadPhoto()
             this);
         return;
     }
-    // The transfer runs on a worker; the dialog stays usable but cannot be closed or saved
+    // The transfer runs off the GUI thread; the dialog stays usable but cannot be closed or saved
     // until it ends, because its end writes the photo's name into this record.
     FUploading = true;
     FPhotoButton->setEnabled(false);
-    auto* Watcher = new QFutureWatcher<TExpertFiles::TUploadResult>(this);
-    connect(Watcher, &QFutureWatcherBase::finished, this, [this, Watcher] {
-        Watcher->deleteLater();
-        FinishUpload(Watcher->result());
-    });
     const int No = FNo;
     const QString Stored = FStoredPhoto;
-    Watcher->setFuture(QtConcurrent::run([Server = FServer, No, OperID, Stored, File] {
-        return TExpertFiles(Server).UploadPhoto(No, OperID, Stored, File);
-    }));
+    RunOneShotJob(
+        this,
+        [Server = FServer, No, OperID, Stored, File] {
+            return TExpertFiles(Server).UploadPhoto(No, OperID, Stored, File);
+        },
+        [this](const TExpertFiles::TUploadResult& R) { FinishUpload(R); });
 }
 
 void TfrmExpertEdit::FinishUpload(const TExpertFiles::TUploadResult& R)
