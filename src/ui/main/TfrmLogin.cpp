@@ -16,6 +16,14 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+namespace {
+// Said where the password box's "remember" switch lives, when no secret service can keep it.
+QString NoSecretServiceHint()
+{
+    return QStringLiteral("本机没有可用的密钥服务，只能记住帐号，无法保存密码");
+}
+} // namespace
+
 TfrmLogin::TfrmLogin(TVekAppClient& Client, TServiceSettings Service, TLocalSettings& Local,
                      TSecretStore& Secrets, TMessageBoxService& Boxes, QWidget* Parent)
     : QDialog(Parent), FClient(Client), FLocal(Local), FSecrets(Secrets), FBoxes(Boxes),
@@ -116,7 +124,7 @@ void TfrmLogin::LoadConfig()
     if (FSettings.PasswordCorrupt)
         FBoxes.Information(QStringLiteral("密文错误！"), this);
     if (!FSettings.CanKeepPassword) {
-        FCkUser->setToolTip(QStringLiteral("本机没有可用的密钥服务，只能记住帐号，无法保存密码"));
+        FCkUser->setToolTip(NoSecretServiceHint());
         UpdateStateInfo(FCkUser->toolTip());
     }
 }
@@ -128,7 +136,7 @@ void TfrmLogin::SaveConfig()
     Current.Password = FEdPassword->text();
     QString FileError;
     if (!Current.Save(FLocal, FSecrets, FCkUser->isChecked(), &FileError))
-        FCkUser->setToolTip(QStringLiteral("本机没有可用的密钥服务，只能记住帐号，无法保存密码"));
+        FCkUser->setToolTip(NoSecretServiceHint());
     if (!FileError.isEmpty())
         FBoxes.Warning(QStringLiteral("设置保存失败！") + FileError, this);
 }
