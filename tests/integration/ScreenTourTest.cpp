@@ -135,6 +135,30 @@ TEST_F(ScreenTourTest, MainRoomAndTalkWindowsShowTheirPagesAndNameEveryControl)
     ExpectAllNamed(*Talk);
 }
 
+// Staff do not see the room's expert card, so the room is visited as a customer: the card is
+// the room creator's page on the information host, reached through the port map like the
+// other pages.
+TEST_F(ScreenTourTest, ACustomerSeesTheRoomCreatorsCard)
+{
+    ASSERT_TRUE(LoginAs(QStringLiteral("kehu01")));
+    Main->resize(1280, 800);
+    Main->show();
+    TfrmChat* Room = EnterRoom(1);
+    ASSERT_NE(Room, nullptr);
+    auto* Pages = Main->findChild<QTabWidget*>(QStringLiteral("MainPageControl"));
+    ASSERT_NE(Pages, nullptr);
+    Pages->setCurrentWidget(Main->RoomHall());
+    ASSERT_TRUE(Room->isVisible());
+    TCardView* Card = Room->WebZhuanJia();
+    ASSERT_NE(Card, nullptr);
+    EXPECT_TRUE(Card->isVisible());
+    EXPECT_TRUE(Requested(QStringLiteral("/expert/zhuanjia01.html")));
+    EXPECT_TRUE(Requested(QStringLiteral("/expert/photos/zhuanjia01.png")));
+    EXPECT_FALSE(Card->ShowsPlaceholder());
+    Shoot(*Main, QStringLiteral("tour-room-customer"));
+    ExpectAllNamed(*Room);
+}
+
 TEST_F(ScreenTourTest, CustomerWindowOverTheDemosBackOffice)
 {
     const QString Office = Dir.file(QStringLiteral("backoffice.db"));
