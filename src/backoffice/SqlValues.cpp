@@ -44,6 +44,16 @@ QDateTime ToDateTime(const QVariant& Value)
     return R;
 }
 
+std::optional<int> OptionalInt(const QVariant& Value)
+{
+    return Value.isNull() ? std::nullopt : std::optional<int>(Value.toInt());
+}
+
+std::optional<bool> OptionalBool(const QVariant& Value)
+{
+    return Value.isNull() ? std::nullopt : std::optional<bool>(Value.toBool());
+}
+
 QString DateTimeText(const QVariant& Value)
 {
     const QDateTime D = ToDateTime(Value);

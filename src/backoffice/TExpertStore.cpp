@@ -39,16 +39,14 @@ const QStringList& TExpertStore::Columns()
     return C;
 }
 
-QList<QVariantMap> TExpertStore::List(const TBackOfficeViewer& Viewer, const TExpertFilter& F,
-                                      QString* Error) const
+QList<TExpertRow> TExpertStore::List(const TBackOfficeViewer& Viewer, const TExpertFilter& F,
+                                     QString* Error) const
 {
-    QStringList Select{QStringLiteral("e.No"), QStringLiteral("o.OperName")};
-    for (const QString& C : Columns())
-        Select << QStringLiteral("e.") + C;
     // The account is matched within the record's department, as the record names both.
-    TSqlStatement S(QStringLiteral("SELECT %1 FROM t_expert e LEFT JOIN t_operator o ON "
-                                   "o.OperID = e.operid AND o.DeptID = e.DeptID WHERE 1 = 1")
-                        .arg(Select.join(QStringLiteral(", "))));
+    TSqlStatement S(QStringLiteral(
+        "SELECT e.No, e.operid, o.OperName, e.ExpName, e.Sex, e.Age, e.TradeMethod, "
+        "e.TradeGoods, e.Intro, e.Photo, e.ExpCard FROM t_expert e LEFT JOIN t_operator o ON "
+        "o.OperID = e.operid AND o.DeptID = e.DeptID WHERE 1 = 1"));
     if (!Viewer.IsAdministrator())
         S.Add(QStringLiteral(" AND e.DeptID = ?"), Viewer.DeptID);
     if (!F.NickName.trimmed().isEmpty())
@@ -60,16 +58,24 @@ QList<QVariantMap> TExpertStore::List(const TBackOfficeViewer& Viewer, const TEx
     if (Viewer.IsAdministrator() && !F.DeptID.trimmed().isEmpty())
         S.Add(QStringLiteral(" AND e.DeptID = ?"), F.DeptID.trimmed());
     S.Add(QStringLiteral(" ORDER BY e.DeptID, e.RegDate DESC, e.No"));
-    QList<QVariantMap> Rows;
+    QList<TExpertRow> Rows;
     QSqlQuery Q;
     if (!S.Exec(FDb, Q, Error))
         return Rows;
     while (Q.next()) {
-        QVariantMap Row{{QStringLiteral("No"), Q.value(0).toInt()},
-                        {QStringLiteral("opername"), Q.value(1).toString()}};
-        for (int I = 0; I < Columns().size(); ++I)
-            Row.insert(Columns()[I], Q.value(I + 2));
-        Rows << Row;
+        TExpertRow R;
+        R.No = Q.value(0).toInt();
+        R.OperID = Q.value(1).toString();
+        R.OperName = Q.value(2).toString();
+        R.ExpName = Q.value(3).toString();
+        R.Sex = SqlValues::OptionalBool(Q.value(4));
+        R.Age = SqlValues::OptionalInt(Q.value(5));
+        R.TradeMethod = SqlValues::OptionalInt(Q.value(6));
+        R.TradeGoods = Q.value(7).toString();
+        R.Intro = Q.value(8).toString();
+        R.Photo = Q.value(9).toString();
+        R.ExpCard = Q.value(10).toString();
+        Rows << R;
     }
     return Rows;
 }

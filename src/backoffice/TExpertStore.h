@@ -17,6 +17,23 @@ struct TExpertFilter
     QString DeptID;                 // the administrator's department box
 };
 
+// One line of the expert list, with what viewing the record shows: the account's nickname
+// (empty when the account is gone) beside the record's own columns.
+struct TExpertRow
+{
+    int No = 0;
+    QString OperID;
+    QString OperName;
+    QString ExpName;
+    std::optional<bool> Sex;
+    std::optional<int> Age;
+    std::optional<int> TradeMethod;
+    QString TradeGoods;
+    QString Intro;
+    QString Photo;
+    QString ExpCard;
+};
+
 // One line of a relation editor: an account, whether it is related and whether the customer
 // takes the expert's instructions as text messages.
 struct TRelationItem
@@ -37,13 +54,14 @@ class TExpertStore
 public:
     TExpertStore(QSqlDatabase Db, TBackOfficeEngine Engine) : FDb(Db), FEngine(Engine) {}
 
-    // The stored columns a dialog may write.
+    // The stored columns a dialog may write, by their names in the table: the dialog's fields
+    // are bound to them, so a record is loaded and saved as a map.
     static const QStringList& Columns();
 
-    // Every record (its account's nickname as "opername", empty when the account is gone),
-    // for anybody but the administrator those of his department; by department, newest first.
-    QList<QVariantMap> List(const TBackOfficeViewer& Viewer, const TExpertFilter& Filter,
-                            QString* Error) const;
+    // Every record, for anybody but the administrator those of his department; by department,
+    // newest first.
+    QList<TExpertRow> List(const TBackOfficeViewer& Viewer, const TExpertFilter& Filter,
+                           QString* Error) const;
     QVariantMap Load(int No, QString* Error) const;
     // Inserts when No is 0, else updates; returns the record's No.
     std::optional<int> Save(int No, const QVariantMap& Fields, QString* Error);

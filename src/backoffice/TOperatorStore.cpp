@@ -28,20 +28,6 @@ QVariant Stored(const QString& Column, const QVariant& Value)
 
 } // namespace
 
-const QStringList& TOperatorStore::ListColumns()
-{
-    static const QStringList Columns = {
-        QStringLiteral("OperID"),     QStringLiteral("OperName"),   QStringLiteral("RegDate"),
-        QStringLiteral("UseFlag"),    QStringLiteral("IBTeach"),    QStringLiteral("SmsNum"),
-        QStringLiteral("logintimes"), QStringLiteral("LoginDate"),  QStringLiteral("OperSex"),
-        QStringLiteral("Mobile1"),    QStringLiteral("UpOperID"),   QStringLiteral("IBOperID"),
-        QStringLiteral("typename"),   QStringLiteral("deptname"),   QStringLiteral("Notes"),
-        QStringLiteral("custname"),   QStringLiteral("Type"),       QStringLiteral("DeptID"),
-        QStringLiteral("VipSDate"),   QStringLiteral("VipEDate"),   QStringLiteral("BID"),
-        QStringLiteral("BIDAdd"),     QStringLiteral("EnumModule"), QStringLiteral("deptsmsnum")};
-    return Columns;
-}
-
 const QStringList& TOperatorStore::EditableColumns()
 {
     static const QStringList Columns = {
@@ -53,27 +39,17 @@ const QStringList& TOperatorStore::EditableColumns()
     return Columns;
 }
 
-QList<QVariantMap> TOperatorStore::List(const TBackOfficeViewer& Viewer,
-                                        const TOperatorFilter& Filter, QString* Error) const
+QList<TOperatorRow> TOperatorStore::List(const TBackOfficeViewer& Viewer,
+                                         const TOperatorFilter& Filter, QString* Error) const
 {
-    QStringList Select;
-    for (const QString& C : ListColumns()) {
-        if (C == u"typename")
-            Select << QStringLiteral("t.TypeName");
-        else if (C == u"deptname")
-            Select << QStringLiteral("COALESCE(d.DeptName, '')");
-        else if (C == u"custname")
-            Select << QStringLiteral("c.CustName");
-        else if (C == u"deptsmsnum")
-            Select << QStringLiteral("COALESCE(d.SmsNum, 0)");
-        else
-            Select << QStringLiteral("o.") + C;
-    }
-    TSqlStatement S(QStringLiteral("SELECT %1 FROM t_operator o "
-                                   "LEFT JOIN T_OperType t ON t.TypeID = o.Type "
-                                   "LEFT JOIN T_Dept d ON d.DeptID = o.DeptID "
-                                   "LEFT JOIN t_customer c ON c.OperID = o.OperID WHERE 1 = 1")
-                        .arg(Select.join(QStringLiteral(", "))));
+    TSqlStatement S(QStringLiteral(
+        "SELECT o.OperID, o.OperName, o.OperSex, o.Type, o.EnumModule, o.DeptID, o.Notes, "
+        "o.Mobile1, o.UseFlag, o.IBTeach, o.SmsNum, o.RegDate, o.logintimes, o.LoginDate, "
+        "o.UpOperID, o.IBOperID, o.VipSDate, o.VipEDate, o.BID, o.BIDAdd, t.TypeName, "
+        "COALESCE(d.DeptName, ''), c.CustName, COALESCE(d.SmsNum, 0) FROM t_operator o "
+        "LEFT JOIN T_OperType t ON t.TypeID = o.Type "
+        "LEFT JOIN T_Dept d ON d.DeptID = o.DeptID "
+        "LEFT JOIN t_customer c ON c.OperID = o.OperID WHERE 1 = 1"));
     if (!Viewer.IsAdministrator())
         S.Add(QStringLiteral(" AND o.DeptID = ?"), Viewer.DeptID)
             .Add(QStringLiteral(" AND o.Type <> 99"));
@@ -88,15 +64,38 @@ QList<QVariantMap> TOperatorStore::List(const TBackOfficeViewer& Viewer,
     if (Filter.Type)
         S.Add(QStringLiteral(" AND o.Type = ?"), *Filter.Type);
     S.Add(QStringLiteral(" ORDER BY o.RegDate DESC, o.DeptID, o.OperID"));
-    QList<QVariantMap> Rows;
+    QList<TOperatorRow> Rows;
     QSqlQuery Q;
     if (!S.Exec(FDb, Q, Error))
         return Rows;
+    using namespace SqlValues;
     while (Q.next()) {
-        QVariantMap Row;
-        for (int I = 0; I < ListColumns().size(); ++I)
-            Row.insert(ListColumns()[I], Q.value(I));
-        Rows << Row;
+        TOperatorRow R;
+        R.OperID = Q.value(0).toString();
+        R.OperName = Q.value(1).toString();
+        R.OperSex = OptionalBool(Q.value(2));
+        R.Type = OptionalInt(Q.value(3));
+        R.EnumModule = Q.value(4).toString();
+        R.DeptID = Q.value(5).toString();
+        R.Notes = Q.value(6).toString();
+        R.Mobile1 = Q.value(7).toString();
+        R.UseFlag = OptionalBool(Q.value(8));
+        R.IBTeach = OptionalBool(Q.value(9));
+        R.SmsNum = OptionalInt(Q.value(10));
+        R.RegDate = ToDateTime(Q.value(11));
+        R.LoginTimes = OptionalInt(Q.value(12));
+        R.LoginDate = ToDateTime(Q.value(13));
+        R.UpOperID = Q.value(14).toString();
+        R.IBOperID = Q.value(15).toString();
+        R.VipSDate = ToDateTime(Q.value(16));
+        R.VipEDate = ToDateTime(Q.value(17));
+        R.BID = Q.value(18).toString();
+        R.BIDAdd = Q.value(19).toString();
+        R.TypeName = Q.value(20).toString();
+        R.DeptName = Q.value(21).toString();
+        R.CustName = Q.value(22).toString();
+        R.DeptSmsNum = Q.value(23).toInt();
+        Rows << R;
     }
     return Rows;
 }

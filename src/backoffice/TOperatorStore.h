@@ -2,6 +2,7 @@
 
 #include "backoffice/TBackOfficeViewer.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -17,6 +18,38 @@ struct TOperatorFilter
     std::optional<int> Type;
 };
 
+// One line of the account list: the account as stored, with the names of its type and
+// department, its customer's name (empty without a customer record) and its department's
+// text-message quota, shown beside the row without asking the database again on every move.
+// Nullable columns stay empty rather than reading as zero or false.
+struct TOperatorRow
+{
+    QString OperID;
+    QString OperName;
+    std::optional<bool> OperSex;
+    std::optional<int> Type;
+    QString EnumModule;
+    QString DeptID;
+    QString Notes;
+    QString Mobile1;
+    std::optional<bool> UseFlag;
+    std::optional<bool> IBTeach;
+    std::optional<int> SmsNum;
+    QDateTime RegDate;
+    std::optional<int> LoginTimes;
+    QDateTime LoginDate;
+    QString UpOperID;
+    QString IBOperID;
+    QDateTime VipSDate;
+    QDateTime VipEDate;
+    QString BID;
+    QString BIDAdd;
+    QString TypeName;
+    QString DeptName;
+    QString CustName;
+    int DeptSmsNum = 0;
+};
+
 // Accounts of every user type (t_operator). The staff never read or write a password here
 // except through SetPassword: a reset by the administrator or the user's own change.
 class TOperatorStore
@@ -24,17 +57,14 @@ class TOperatorStore
 public:
     explicit TOperatorStore(QSqlDatabase Db) : FDb(Db) {}
 
-    // The grid's and the input panel's columns, named as in the table, plus "typename",
-    // "deptname", "custname" and "deptsmsnum" (the department's quota, shown beside the row
-    // without asking the database again on every move).
-    static const QStringList& ListColumns();
-    // The columns the input panel writes.
+    // The columns the input panel writes, by their names in the table: the panel's fields are
+    // bound to them, so a save hands them over as a map.
     static const QStringList& EditableColumns();
 
     // Every account, or for anybody but the administrator those of his department that are
     // not administrators; newest registration first.
-    QList<QVariantMap> List(const TBackOfficeViewer& Viewer, const TOperatorFilter& Filter,
-                            QString* Error) const;
+    QList<TOperatorRow> List(const TBackOfficeViewer& Viewer, const TOperatorFilter& Filter,
+                             QString* Error) const;
     bool Exists(const QString& OperID, QString* Error) const;
     // Whether another account than OperID has this mobile number.
     bool MobileTaken(const QString& Mobile, const QString& OperID, QString* Error) const;

@@ -42,9 +42,8 @@ protected:
     {
         QString Error;
         QStringList R;
-        for (const QVariantMap& Row : TExpertStore(Db(), Engine()).List(V, F, &Error))
-            R << Row.value(QStringLiteral("operid")).toString() + QLatin1Char(':') +
-                     Row.value(QStringLiteral("opername")).toString();
+        for (const TExpertRow& Row : TExpertStore(Db(), Engine()).List(V, F, &Error))
+            R << Row.OperID + QLatin1Char(':') + Row.OperName;
         EXPECT_TRUE(Error.isEmpty()) << Error.toStdString();
         return R.join(QLatin1Char(' '));
     }

@@ -1,7 +1,6 @@
 #include "BackOfficeFixture.h"
 #include "WindowSupport.h"
 
-#include "backoffice/TRecordTableModel.h"
 #include "backoffice/TSqlStatement.h"
 #include "support/LocalFtpServer.h"
 #include "support/LocalHttpServer.h"

@@ -41,8 +41,8 @@ protected:
     {
         QString Error;
         QStringList Ids;
-        for (const QVariantMap& Row : TOperatorStore(Db()).List(V, F, &Error))
-            Ids << Row.value(QStringLiteral("OperID")).toString();
+        for (const TOperatorRow& Row : TOperatorStore(Db()).List(V, F, &Error))
+            Ids << Row.OperID;
         EXPECT_TRUE(Error.isEmpty()) << Error.toStdString();
         return Ids.join(QLatin1Char(' '));
     }

@@ -1,7 +1,6 @@
 #include "BackOfficeFixture.h"
 #include "WindowSupport.h"
 
-#include "backoffice/TRecordTableModel.h"
 #include "backoffice/TSqlStatement.h"
 #include "ui/backoffice/TBackOfficeSession.h"
 #include "ui/backoffice/TEditModeBar.h"
@@ -201,7 +200,7 @@ TEST_P(OperatorWindowTest, RowCommandsRestrictLoginSwitchVipAndResetToTheSetting
     EXPECT_EQ(Column(QStringLiteral("SELECT UseFlag FROM t_operator WHERE OperID = 'kehu02'")),
               Engine() == TBackOfficeEngine::SQLite ? QStringLiteral("0")
                                                     : QStringLiteral("false"));
-    const int Row = W.Model()->RowOf(QStringLiteral("OperID"), QStringLiteral("kehu02"));
+    const int Row = W.Model()->RowOfKey(QStringLiteral("kehu02"));
     EXPECT_EQ(W.Model()->index(Row, 3).data().toString(), QStringLiteral("False"));
     EXPECT_EQ(W.Model()->index(Row, 4).data().toString(), QStringLiteral("True"));
     EXPECT_EQ(W.CurrentOperID(), QStringLiteral("kehu02"));

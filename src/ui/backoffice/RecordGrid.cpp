@@ -1,11 +1,11 @@
 #include "ui/backoffice/RecordGrid.h"
 
-#include "backoffice/TRecordTableModel.h"
+#include "backoffice/TSortedTableModel.h"
 
 #include <QHeaderView>
 #include <QTableView>
 
-QTableView* MakeRecordGrid(TRecordTableModel* Model, QWidget* Parent, bool MultiSelect)
+QTableView* MakeRecordGrid(TSortedTableModel* Model, QWidget* Parent, bool MultiSelect)
 {
     auto* Grid = new QTableView(Parent);
     Grid->setModel(Model);

@@ -1,9 +1,7 @@
 #include "ui/backoffice/TfrmDept.h"
 
 #include "backoffice/TDeptStore.h"
-#include "backoffice/TRecordTableModel.h"
 #include "ui/backoffice/InputPanel.h"
-#include "ui/backoffice/RecordGrid.h"
 #include "ui/backoffice/TBackOfficeKeyFilter.h"
 #include "ui/backoffice/TBackOfficeSession.h"
 #include "ui/backoffice/TEditModeBar.h"
@@ -13,7 +11,6 @@
 #include <QGridLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -23,15 +20,29 @@ namespace {
 
 const QString Modules = QStringLiteral("DeptEnumModule");
 
-QVariantMap ToRow(const TDepartment& D)
+// The input panel's fields.
+QVariantMap PanelValues(const TDepartment& D)
 {
     return {{QStringLiteral("DeptID"), D.DeptID},
             {QStringLiteral("DeptName"), D.DeptName},
-            {QStringLiteral("SmsNum"), D.SmsNum},
             {QStringLiteral("ChatRoomNums"), D.ChatRoomNums},
             {QStringLiteral("ChatManNums"), D.ChatManNums},
             {QStringLiteral("Notes"), D.Notes},
             {Modules, D.DeptEnumModule}};
+}
+
+QList<TListPage<TDepartment>::TModel::TColumn> Columns()
+{
+    using D = const TDepartment&;
+    return {
+        {QStringLiteral("DeptID"), QStringLiteral("部门编码"), [](D R) { return R.DeptID; }},
+        {QStringLiteral("DeptName"), QStringLiteral("部门名称"), [](D R) { return R.DeptName; }},
+        {QStringLiteral("SmsNum"), QStringLiteral("短信余额"), [](D R) { return R.SmsNum; }},
+        {QStringLiteral("ChatRoomNums"), QStringLiteral("互动区数量"),
+         [](D R) { return R.ChatRoomNums; }},
+        {QStringLiteral("ChatManNums"), QStringLiteral("互动区人员数量"),
+         [](D R) { return R.ChatManNums; }},
+        {QStringLiteral("Notes"), QStringLiteral("备注"), [](D R) { return R.Notes; }}};
 }
 
 } // namespace
@@ -41,25 +52,16 @@ TfrmDept::TfrmDept(TBackOfficeSession& Session, TModuleEditor ModuleEditor, QWid
 {
     setObjectName(QStringLiteral("frmDept"));
     setWindowTitle(QStringLiteral("部门管理"));
-    FModel =
-        new TRecordTableModel({{QStringLiteral("DeptID"), QStringLiteral("部门编码")},
-                               {QStringLiteral("DeptName"), QStringLiteral("部门名称")},
-                               {QStringLiteral("SmsNum"), QStringLiteral("短信余额")},
-                               {QStringLiteral("ChatRoomNums"), QStringLiteral("互动区数量")},
-                               {QStringLiteral("ChatManNums"), QStringLiteral("互动区人员数量")},
-                               {QStringLiteral("Notes"), QStringLiteral("备注")}},
-                              this);
-    FGrid = MakeRecordGrid(FModel, this);
-    FGrid->setObjectName(QStringLiteral("deptGrid"));
+    FPage = new TListPage<TDepartment>(
+        FJobs, Columns(), [](const TDepartment& D) { return D.DeptID; },
+        {QStringLiteral("记录条数 %1")}, this);
+    Grid()->setObjectName(QStringLiteral("deptGrid"));
     FPanel = BuildPanel();
-    FBar = new TEditModeBar(FGrid, FPanel, this);
+    FBar = new TEditModeBar(Grid(), FPanel, this);
     FBar->AddInputButton(QStringLiteral("权限"));
-    FCount = new QLabel(this);
-    FCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* Layout = new QVBoxLayout(this);
-    Layout->addWidget(FGrid, 1);
-    Layout->addWidget(FCount);
+    Layout->addWidget(FPage, 1);
     Layout->addWidget(FPanel);
     Layout->addWidget(FBar);
     resize(760, 560);
@@ -67,17 +69,18 @@ TfrmDept::TfrmDept(TBackOfficeSession& Session, TModuleEditor ModuleEditor, QWid
     FRowMenu = new QMenu(this);
     connect(FRowMenu->addAction(QStringLiteral("短信充值")), &QAction::triggered, this,
             &TfrmDept::TopUp);
-    FGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FGrid, &QTableView::customContextMenuRequested, this,
-            [this](const QPoint& At) { FRowMenu->popup(FGrid->viewport()->mapToGlobal(At)); });
+    Grid()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Grid(), &QTableView::customContextMenuRequested, this,
+            [this](const QPoint& At) { FRowMenu->popup(Grid()->viewport()->mapToGlobal(At)); });
     connect(FBar, &TEditModeBar::AddRequested, this, &TfrmDept::Add);
     connect(FBar, &TEditModeBar::EditRequested, this, &TfrmDept::Edit);
     connect(FBar, &TEditModeBar::CancelRequested, this, &TfrmDept::Cancel);
     connect(FBar, &TEditModeBar::SaveRequested, this, &TfrmDept::Save);
     connect(FBar, &TEditModeBar::DeleteRequested, this, &TfrmDept::Delete);
     connect(Button(QStringLiteral("权限")), &QPushButton::clicked, this, &TfrmDept::EditModules);
-    connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(Grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmDept::ShowCurrent);
+    connect(FPage, &TListPageBase::Loaded, this, &TfrmDept::AfterLoad);
     Reload();
     TBackOfficeKeyFilter::Install(this);
 }
@@ -116,67 +119,45 @@ QPushButton* TfrmDept::Button(const QString& Caption) const
     return FBar->Button(Caption);
 }
 
-QString TfrmDept::CountText() const
-{
-    return QStringLiteral("记录条数 %1").arg(FModel->rowCount());
-}
-
 QString TfrmDept::CurrentDeptID() const
 {
-    const QModelIndex Current = FGrid->currentIndex();
-    return Current.isValid() ? FModel->Row(Current.row()).value(QStringLiteral("DeptID")).toString()
-                             : QString();
+    return FPage->CurrentKey();
 }
 
 void TfrmDept::Reload(const QString& Select)
 {
-    const QString Keep = Select.isEmpty() ? CurrentDeptID() : Select;
-    using TLoaded = std::pair<QList<TDepartment>, QString>;
-    FCount->setText(QStringLiteral("正在查询…"));
-    FJobs.Load(
+    FPage->Load(
         [](QSqlDatabase Db) {
-            TLoaded R;
-            R.first = TDeptStore(Db).List(&R.second);
+            TRowsRead<TDepartment> R;
+            R.Rows = TDeptStore(Db).List(&R.Error);
             return R;
         },
-        [this, Keep](const TLoaded& R) {
-            // A list that could not be read leaves the one shown, so the window stays usable.
-            if (R.second.isEmpty()) {
-                QList<QVariantMap> Rows;
-                for (const TDepartment& D : R.first)
-                    Rows << ToRow(D);
-                FModel->SetRows(Rows);
-                SelectDept(Keep);
-                if (!FGrid->currentIndex().isValid() && FModel->rowCount() > 0)
-                    FGrid->selectRow(0);
-                ShowCurrent();
-                // With nothing left to edit, a new department can still be added.
-                const bool Any = FModel->rowCount() > 0;
-                if (!FBar->InInput()) {
-                    FBar->SetGridAllowed(Any);
-                    for (const QString& C : {QStringLiteral("编辑"), QStringLiteral("删除")})
-                        FBar->SetAllowed(C, Any);
-                }
-            }
-            FCount->setText(CountText());
-            if (!R.second.isEmpty())
-                MessageBoxes().Error(R.second, this);
-        });
+        Select);
+}
+
+void TfrmDept::AfterLoad()
+{
+    ShowCurrent();
+    // With nothing left to edit, a new department can still be added.
+    const bool Any = Model()->rowCount() > 0;
+    if (!FBar->InInput()) {
+        FBar->SetGridAllowed(Any);
+        for (const QString& C : {QStringLiteral("编辑"), QStringLiteral("删除")})
+            FBar->SetAllowed(C, Any);
+    }
 }
 
 void TfrmDept::SelectDept(const QString& DeptID)
 {
-    const int Row = FModel->RowOf(QStringLiteral("DeptID"), DeptID);
-    if (Row >= 0)
-        FGrid->selectRow(Row);
+    FPage->SelectKey(DeptID);
 }
 
 void TfrmDept::ShowCurrent()
 {
     if (FBar->InInput())
         return;
-    const QModelIndex Current = FGrid->currentIndex();
-    FFields.Load(Current.isValid() ? FModel->Row(Current.row()) : QVariantMap());
+    const TDepartment* Current = FPage->Current();
+    FFields.Load(Current ? PanelValues(*Current) : QVariantMap());
 }
 
 void TfrmDept::Add()

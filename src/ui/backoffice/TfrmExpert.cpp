@@ -1,10 +1,7 @@
 #include "ui/backoffice/TfrmExpert.h"
 
 #include "backoffice/TCodeTable.h"
-#include "backoffice/TExpertStore.h"
 #include "backoffice/TOperatorStore.h"
-#include "backoffice/TRecordTableModel.h"
-#include "ui/backoffice/RecordGrid.h"
 #include "ui/backoffice/TBackOfficeKeyFilter.h"
 #include "ui/backoffice/TBackOfficeSession.h"
 #include "ui/backoffice/TfrmExpertEdit.h"
@@ -30,23 +27,24 @@ TfrmExpert::TfrmExpert(TBackOfficeSession& Session, TExpertFileServer Files,
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("frmExpert"));
     setWindowTitle(TitlePrefix + QStringLiteral("专家管理"));
-    FModel = new TRecordTableModel(
-        {{QStringLiteral("opername"), QStringLiteral("专家昵称")},
-         {QStringLiteral("ExpName"), QStringLiteral("专家姓名")},
-         {QStringLiteral("Age"), QStringLiteral("年龄")},
-         {QStringLiteral("Sex"), QStringLiteral("性别"),
+    using R = const TExpertRow&;
+    FPage = new TListPage<TExpertRow>(
+        FJobs,
+        {{QStringLiteral("opername"), QStringLiteral("专家昵称"), [](R E) { return E.OperName; }},
+         {QStringLiteral("ExpName"), QStringLiteral("专家姓名"), [](R E) { return E.ExpName; }},
+         {QStringLiteral("Age"), QStringLiteral("年龄"), [](R E) { return NullableCell(E.Age); }},
+         {QStringLiteral("Sex"), QStringLiteral("性别"), [](R E) { return NullableCell(E.Sex); },
           [](const QVariant& V) { return CodeTables::Label(TCodeTable::Sex, V); }},
          {QStringLiteral("TradeMethod"), QStringLiteral("交易手法"),
+          [](R E) { return NullableCell(E.TradeMethod); },
           [](const QVariant& V) { return CodeTables::Label(TCodeTable::TradeMethod, V); }},
-         {QStringLiteral("ExpCard"), QStringLiteral("从业资格证")}},
-        this);
-    FGrid = MakeRecordGrid(FModel, this, true);
-    FGrid->setObjectName(QStringLiteral("expertGrid"));
-    FCount = new QLabel(this);
+         {QStringLiteral("ExpCard"), QStringLiteral("从业资格证"), [](R E) { return E.ExpCard; }}},
+        [](R E) { return QString::number(E.No); },
+        {QStringLiteral("专家总数 %1"), true, false, true}, this);
+    Grid()->setObjectName(QStringLiteral("expertGrid"));
     auto* Layout = new QVBoxLayout(this);
     Layout->addWidget(BuildSearchBar());
-    Layout->addWidget(FGrid, 1);
-    Layout->addWidget(FCount);
+    Layout->addWidget(FPage, 1);
     resize(900, 560);
 
     FRowMenu = new QMenu(this);
@@ -54,10 +52,10 @@ TfrmExpert::TfrmExpert(TBackOfficeSession& Session, TExpertFileServer Files,
             &TfrmExpert::EditCurrent);
     connect(FRowMenu->addAction(QStringLiteral("删除")), &QAction::triggered, this,
             &TfrmExpert::DeleteSelected);
-    FGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FGrid, &QTableView::customContextMenuRequested, this,
-            [this](const QPoint& At) { FRowMenu->popup(FGrid->viewport()->mapToGlobal(At)); });
-    connect(FGrid, &QTableView::doubleClicked, this, &TfrmExpert::ViewCurrent);
+    Grid()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Grid(), &QTableView::customContextMenuRequested, this,
+            [this](const QPoint& At) { FRowMenu->popup(Grid()->viewport()->mapToGlobal(At)); });
+    connect(Grid(), &QTableView::doubleClicked, this, &TfrmExpert::ViewCurrent);
     LoadDepartments();
     Reload();
     TBackOfficeKeyFilter::Install(this);
@@ -100,11 +98,6 @@ QWidget* TfrmExpert::BuildSearchBar()
     return Bar;
 }
 
-QString TfrmExpert::CountText() const
-{
-    return QStringLiteral("专家总数 %1").arg(FModel->rowCount());
-}
-
 void TfrmExpert::PickGoods()
 {
     PickGoodsCodes(FJobs, FGoods, this, [this](const QString& Codes, const QString& Names) {
@@ -143,41 +136,27 @@ void TfrmExpert::Reload(int Select)
         Filter.TradeMethod = FTradeMethod->currentIndex() - 1;
     Filter.Goods = FGoods;
     Filter.DeptID = FDept->currentData().toString();
-    using TLoaded = std::pair<QList<QVariantMap>, QString>;
-    FCount->setText(QStringLiteral("正在查询…"));
-    FJobs.Load(
+    FPage->Load(
         [Viewer = FSession.Viewer(), Filter,
          Engine = FSession.Database().Engine()](QSqlDatabase Db) {
-            TLoaded R;
-            R.first = TExpertStore(Db, Engine).List(Viewer, Filter, &R.second);
+            TRowsRead<TExpertRow> R;
+            R.Rows = TExpertStore(Db, Engine).List(Viewer, Filter, &R.Error);
             return R;
         },
-        [this, Select](const TLoaded& R) {
-            // A list that could not be read leaves the one shown, so the window stays usable.
-            if (R.second.isEmpty()) {
-                FModel->SetRows(R.first);
-                if (Select)
-                    SelectNo(Select);
-            }
-            FCount->setText(CountText());
-            if (!R.second.isEmpty())
-                MessageBoxes().Error(R.second, this);
-        });
+        Select ? QString::number(Select) : QString());
 }
 
 QList<int> TfrmExpert::SelectedNos() const
 {
     QList<int> Nos;
-    for (const QModelIndex& I : FGrid->selectionModel()->selectedRows())
-        Nos << FModel->Row(I.row()).value(QStringLiteral("No")).toInt();
+    for (const TExpertRow& R : FPage->Selected())
+        Nos << R.No;
     return Nos;
 }
 
 void TfrmExpert::SelectNo(int No)
 {
-    const int Row = FModel->RowOf(QStringLiteral("No"), No);
-    if (Row >= 0)
-        FGrid->selectRow(Row);
+    FPage->SelectKey(QString::number(No));
 }
 
 void TfrmExpert::Add()
@@ -190,10 +169,10 @@ void TfrmExpert::Add()
 
 void TfrmExpert::EditCurrent()
 {
-    const QModelIndex Current = FGrid->currentIndex();
-    if (!Current.isValid())
+    const TExpertRow* Current = FPage->Current();
+    if (!Current)
         return;
-    const int No = FModel->Row(Current.row()).value(QStringLiteral("No")).toInt();
+    const int No = Current->No;
     TfrmExpertEdit Dialog(FSession, FFiles, No, this);
     Dialog.exec();
     // A photo upload saves the record even when the dialog is then cancelled.
@@ -202,18 +181,16 @@ void TfrmExpert::EditCurrent()
 
 void TfrmExpert::ViewCurrent()
 {
-    const QModelIndex Current = FGrid->currentIndex();
-    if (!Current.isValid())
+    const TExpertRow* Current = FPage->Current();
+    if (!Current)
         return;
-    TfrmExpertView View(FSession, FFiles, FModel->Row(Current.row()), this);
+    TfrmExpertView View(FSession, FFiles, *Current, this);
     View.exec();
 }
 
 void TfrmExpert::DeleteSelected()
 {
-    QList<QVariantMap> Rows;
-    for (const QModelIndex& I : FGrid->selectionModel()->selectedRows())
-        Rows << FModel->Row(I.row());
+    const QList<TExpertRow> Rows = FPage->Selected();
     if (Rows.isEmpty() ||
         !MessageBoxes().AskYesNo(
             MsgCaption::Delete,
@@ -223,8 +200,8 @@ void TfrmExpert::DeleteSelected()
             this))
         return;
     QList<int> Nos;
-    for (const QVariantMap& Row : Rows)
-        Nos << Row.value(QStringLiteral("No")).toInt();
+    for (const TExpertRow& Row : Rows)
+        Nos << Row.No;
     // Written by the job before its end is delivered here.
     struct TLeft
     {
@@ -242,10 +219,8 @@ void TfrmExpert::DeleteSelected()
             QString Error;
             if (!Files.Reachable(&Error) || !TExpertStore(Db, Engine).Delete(Nos, &Error))
                 return Error;
-            for (const QVariantMap& Row : Rows)
-                Files.DeleteFiles(Row.value(QStringLiteral("Photo")).toString(),
-                                  Row.value(QStringLiteral("operid")).toString(), &Left->Error,
-                                  &Left->Names);
+            for (const TExpertRow& Row : Rows)
+                Files.DeleteFiles(Row.Photo, Row.OperID, &Left->Error, &Left->Names);
             return QString();
         },
         [this, Left](bool Ok) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "backoffice/TExpertStore.h"
 #include "ui/backoffice/TExpertFiles.h"
 #include "ui/backoffice/TWindowJobs.h"
 
 #include <QDialog>
-#include <QVariantMap>
 
 class TBackOfficeSession;
 class TExpertPhotoView;
@@ -16,7 +16,7 @@ class TfrmExpertView : public QDialog
 
 public:
     TfrmExpertView(TBackOfficeSession& Session, const TExpertFileServer& Files,
-                   const QVariantMap& Record, QWidget* Parent = nullptr);
+                   const TExpertRow& Record, QWidget* Parent = nullptr);
 
     TExpertPhotoView* Photo() const { return FPhoto; }
     bool IsBusy() const { return FJobs.IsBusy(); }

@@ -1,10 +1,8 @@
 #include "ui/backoffice/TfrmOperator.h"
 
 #include "backoffice/TOperatorStore.h"
-#include "backoffice/TRecordTableModel.h"
 #include "core/UserType.h"
 #include "ui/backoffice/InputPanel.h"
-#include "ui/backoffice/RecordGrid.h"
 #include "ui/backoffice/TBackOfficeKeyFilter.h"
 #include "ui/backoffice/TBackOfficeSession.h"
 #include "ui/backoffice/TEditModeBar.h"
@@ -34,6 +32,53 @@ QString SexCell(const QVariant& V)
     return CodeTables::Label(TCodeTable::Sex, V);
 }
 
+// The input panel's fields.
+QVariantMap PanelValues(const TOperatorRow& R)
+{
+    return {{QStringLiteral("OperID"), R.OperID},
+            {QStringLiteral("OperName"), R.OperName},
+            {QStringLiteral("Type"), NullableCell(R.Type)},
+            {QStringLiteral("Notes"), R.Notes},
+            {QStringLiteral("DeptID"), R.DeptID},
+            {QStringLiteral("OperSex"), NullableCell(R.OperSex)},
+            {QStringLiteral("Mobile1"), R.Mobile1},
+            {QStringLiteral("UpOperID"), R.UpOperID},
+            {QStringLiteral("IBOperID"), R.IBOperID},
+            {QStringLiteral("VipSDate"), NullableCell(R.VipSDate)},
+            {QStringLiteral("VipEDate"), NullableCell(R.VipEDate)},
+            {QStringLiteral("BID"), R.BID},
+            {QStringLiteral("BIDAdd"), R.BIDAdd},
+            {Modules, R.EnumModule}};
+}
+
+QList<TListPage<TOperatorRow>::TModel::TColumn> Columns()
+{
+    using R = const TOperatorRow&;
+    return {
+        {QStringLiteral("OperID"), QStringLiteral("用户账号"), [](R O) { return O.OperID; }},
+        {QStringLiteral("OperName"), QStringLiteral("用户昵称"), [](R O) { return O.OperName; }},
+        {QStringLiteral("RegDate"), QStringLiteral("注册时间"),
+         [](R O) { return NullableCell(O.RegDate); }, DateTimeCell},
+        {QStringLiteral("UseFlag"), QStringLiteral("登录标志"),
+         [](R O) { return NullableCell(O.UseFlag); }, BoolText},
+        {QStringLiteral("IBTeach"), QStringLiteral("VIP"),
+         [](R O) { return NullableCell(O.IBTeach); }, BoolText},
+        {QStringLiteral("SmsNum"), QStringLiteral("短信余额"),
+         [](R O) { return NullableCell(O.SmsNum); }},
+        {QStringLiteral("logintimes"), QStringLiteral("登录次数"),
+         [](R O) { return NullableCell(O.LoginTimes); }},
+        {QStringLiteral("LoginDate"), QStringLiteral("登录时间"),
+         [](R O) { return NullableCell(O.LoginDate); }, DateTimeCell},
+        {QStringLiteral("OperSex"), QStringLiteral("性别"),
+         [](R O) { return NullableCell(O.OperSex); }, SexCell},
+        {QStringLiteral("Mobile1"), QStringLiteral("手机号码"), [](R O) { return O.Mobile1; }},
+        {QStringLiteral("UpOperID"), QStringLiteral("所属上级"), [](R O) { return O.UpOperID; }},
+        {QStringLiteral("IBOperID"), QStringLiteral("对应IB"), [](R O) { return O.IBOperID; }},
+        {QStringLiteral("typename"), QStringLiteral("用户类别"), [](R O) { return O.TypeName; }},
+        {QStringLiteral("deptname"), QStringLiteral("单位名称"), [](R O) { return O.DeptName; }},
+        {QStringLiteral("Notes"), QStringLiteral("备注"), [](R O) { return O.Notes; }}};
+}
+
 } // namespace
 
 TfrmOperator::TfrmOperator(TBackOfficeSession& Session, TModuleEditor ModuleEditor, QWidget* Parent)
@@ -41,50 +86,29 @@ TfrmOperator::TfrmOperator(TBackOfficeSession& Session, TModuleEditor ModuleEdit
 {
     setObjectName(QStringLiteral("frmOperator"));
     setWindowTitle(QStringLiteral("用户管理"));
-    FModel = new TRecordTableModel(
-        {{QStringLiteral("OperID"), QStringLiteral("用户账号")},
-         {QStringLiteral("OperName"), QStringLiteral("用户昵称")},
-         {QStringLiteral("RegDate"), QStringLiteral("注册时间"), DateTimeCell},
-         {QStringLiteral("UseFlag"), QStringLiteral("登录标志"), BoolText},
-         {QStringLiteral("IBTeach"), QStringLiteral("VIP"), BoolText},
-         {QStringLiteral("SmsNum"), QStringLiteral("短信余额")},
-         {QStringLiteral("logintimes"), QStringLiteral("登录次数")},
-         {QStringLiteral("LoginDate"), QStringLiteral("登录时间"), DateTimeCell},
-         {QStringLiteral("OperSex"), QStringLiteral("性别"), SexCell},
-         {QStringLiteral("Mobile1"), QStringLiteral("手机号码")},
-         {QStringLiteral("UpOperID"), QStringLiteral("所属上级")},
-         {QStringLiteral("IBOperID"), QStringLiteral("对应IB")},
-         {QStringLiteral("typename"), QStringLiteral("用户类别")},
-         {QStringLiteral("deptname"), QStringLiteral("单位名称")},
-         {QStringLiteral("Notes"), QStringLiteral("备注")}},
-        this);
+    FPage = new TListPage<TOperatorRow>(
+        FJobs, Columns(), [](const TOperatorRow& R) { return R.OperID; },
+        {QStringLiteral("记录条数 %1")}, this);
     // A customer account without its customer record.
-    FModel->SetRowColour([](const QVariantMap& Row) -> std::optional<QColor> {
-        if (Row.value(QStringLiteral("Type")).toInt() == 1 &&
-            Row.value(QStringLiteral("custname")).toString().isEmpty())
+    FPage->Model()->SetRowColour([](const TOperatorRow& R) -> std::optional<QColor> {
+        if (R.Type == 1 && R.CustName.isEmpty())
             return QColor(255, 255, 155);
         return std::nullopt;
     });
-    FGrid = MakeRecordGrid(FModel, this);
-    FGrid->setObjectName(QStringLiteral("operatorGrid"));
+    Grid()->setObjectName(QStringLiteral("operatorGrid"));
     QWidget* Search = BuildSearchBar();
     FPanel = BuildPanel();
-    FBar = new TEditModeBar(FGrid, FPanel, this);
+    FBar = new TEditModeBar(Grid(), FPanel, this);
     FBar->AddBrowseOnly(FSearchButton);
     for (const QString& C :
          {QStringLiteral("权限"), QStringLiteral("关联专家"), QStringLiteral("关联用户")})
         FBar->AddInputButton(C);
-    FCount = new QLabel(this);
     FSms = new QLabel(this);
-    auto* Status = new QHBoxLayout;
-    Status->addWidget(FSms);
-    Status->addStretch();
-    Status->addWidget(FCount);
+    FPage->StatusLine()->insertWidget(0, FSms);
 
     auto* Layout = new QVBoxLayout(this);
     Layout->addWidget(Search);
-    Layout->addWidget(FGrid, 1);
-    Layout->addLayout(Status);
+    Layout->addWidget(FPage, 1);
     Layout->addWidget(FPanel);
     Layout->addWidget(FBar);
     resize(1100, 700);
@@ -102,8 +126,9 @@ TfrmOperator::TfrmOperator(TBackOfficeSession& Session, TModuleEditor ModuleEdit
     connect(Button(QStringLiteral("关联用户")), &QPushButton::clicked, this,
             [this] { EditRelations(TfrmRelations::TKind::Accounts); });
     connect(FSearchButton, &QPushButton::clicked, this, &TfrmOperator::Search);
-    connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(Grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmOperator::ShowCurrent);
+    connect(FPage, &TListPageBase::Loaded, this, &TfrmOperator::ShowCurrent);
     // Asked for first: the worker answers in order, so the rows find their labels there.
     LoadLookups();
     Reload();
@@ -230,9 +255,9 @@ void TfrmOperator::BuildRowMenu()
     Add(QStringLiteral("充值记录"), [this] { ShowAllocationLog(); });
     Add(QStringLiteral("设为VIP"), [this] { SetVip(true); });
     Add(QStringLiteral("取消VIP"), [this] { SetVip(false); });
-    FGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FGrid, &QTableView::customContextMenuRequested, this,
-            [this](const QPoint& At) { FRowMenu->popup(FGrid->viewport()->mapToGlobal(At)); });
+    Grid()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Grid(), &QTableView::customContextMenuRequested, this,
+            [this](const QPoint& At) { FRowMenu->popup(Grid()->viewport()->mapToGlobal(At)); });
 }
 
 QPushButton* TfrmOperator::Button(const QString& Caption) const
@@ -245,25 +270,14 @@ QLineEdit* TfrmOperator::SearchBox(const QString& Name) const
     return findChild<QLineEdit*>(Name);
 }
 
-QString TfrmOperator::CountText() const
-{
-    return QStringLiteral("记录条数 %1").arg(FModel->rowCount());
-}
-
 QString TfrmOperator::SmsText() const
 {
     return FSms->text();
 }
 
-QVariantMap TfrmOperator::CurrentRow() const
-{
-    const QModelIndex Current = FGrid->currentIndex();
-    return Current.isValid() ? FModel->Row(Current.row()) : QVariantMap();
-}
-
 QString TfrmOperator::CurrentOperID() const
 {
-    return CurrentRow().value(QStringLiteral("OperID")).toString();
+    return FPage->CurrentKey();
 }
 
 void TfrmOperator::Search()
@@ -273,34 +287,19 @@ void TfrmOperator::Search()
 
 void TfrmOperator::Reload(const QString& Select)
 {
-    const QString Keep = Select.isEmpty() ? CurrentOperID() : Select;
     TOperatorFilter Filter;
     Filter.OperID = SearchBox(QStringLiteral("searchOperID"))->text();
     Filter.OperName = SearchBox(QStringLiteral("searchOperName"))->text();
     Filter.Mobile = SearchBox(QStringLiteral("searchMobile"))->text();
     if (!FSearchType->currentData().toString().isEmpty())
         Filter.Type = FSearchType->currentData().toInt();
-    using TLoaded = std::pair<QList<QVariantMap>, QString>;
-    FCount->setText(QStringLiteral("正在查询…"));
-    FJobs.Load(
+    FPage->Load(
         [Viewer = FSession.Viewer(), Filter](QSqlDatabase Db) {
-            TLoaded R;
-            R.first = TOperatorStore(Db).List(Viewer, Filter, &R.second);
+            TRowsRead<TOperatorRow> R;
+            R.Rows = TOperatorStore(Db).List(Viewer, Filter, &R.Error);
             return R;
         },
-        [this, Keep](const TLoaded& R) {
-            // A list that could not be read leaves the one shown, so the window stays usable.
-            if (R.second.isEmpty()) {
-                FModel->SetRows(R.first);
-                SelectAccount(Keep);
-                if (!FGrid->currentIndex().isValid() && FModel->rowCount() > 0)
-                    FGrid->selectRow(0);
-                ShowCurrent();
-            }
-            FCount->setText(CountText());
-            if (!R.second.isEmpty())
-                MessageBoxes().Error(R.second, this);
-        });
+        Select);
 }
 
 void TfrmOperator::Write(std::function<QString(TOperatorStore&)> Job,
@@ -316,19 +315,16 @@ void TfrmOperator::Write(std::function<QString(TOperatorStore&)> Job,
 
 void TfrmOperator::SelectAccount(const QString& OperID)
 {
-    const int Row = FModel->RowOf(QStringLiteral("OperID"), OperID);
-    if (Row >= 0)
-        FGrid->selectRow(Row);
+    FPage->SelectKey(OperID);
 }
 
 void TfrmOperator::ShowCurrent()
 {
     if (FBar->InInput())
         return;
-    const QVariantMap Row = CurrentRow();
-    FFields.Load(Row);
-    FSms->setText(
-        QStringLiteral("短信余额 %1 条").arg(Row.value(QStringLiteral("deptsmsnum")).toInt()));
+    const TOperatorRow* Row = FPage->Current();
+    FFields.Load(Row ? PanelValues(*Row) : QVariantMap());
+    FSms->setText(QStringLiteral("短信余额 %1 条").arg(Row ? Row->DeptSmsNum : 0));
 }
 
 void TfrmOperator::Add()
@@ -347,11 +343,11 @@ void TfrmOperator::Add()
 
 void TfrmOperator::Edit()
 {
-    const QVariantMap Row = CurrentRow();
-    FEditedId = Row.value(QStringLiteral("OperID")).toString();
+    const TOperatorRow* Row = FPage->Current();
+    FEditedId = Row ? Row->OperID : QString();
     if (FEditedId.isEmpty())
         return;
-    const int Type = Row.value(QStringLiteral("Type")).toInt();
+    const int Type = Row->Type.value_or(0);
     FBar->SetAllowed(QStringLiteral("关联专家"),
                      IsUserType(Type, TUserType::Customer) || IsUserType(Type, TUserType::Advisor));
     FBar->SetAllowed(QStringLiteral("关联用户"), IsUserType(Type, TUserType::Expert));

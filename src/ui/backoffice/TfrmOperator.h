@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backoffice/TOperatorStore.h"
+#include "ui/backoffice/TListPage.h"
 #include "ui/backoffice/TModuleEditor.h"
 #include "ui/backoffice/TRecordFields.h"
 #include "ui/backoffice/TWindowJobs.h"
@@ -16,8 +18,6 @@ class QPushButton;
 class QTableView;
 class TBackOfficeSession;
 class TEditModeBar;
-class TOperatorStore;
-class TRecordTableModel;
 
 // "用户管理": accounts of every user type with their modules, login restriction, VIP flag,
 // password reset and text-message allocations. Anybody but the administrator sees and edits
@@ -29,15 +29,15 @@ class TfrmOperator : public QDialog
 public:
     TfrmOperator(TBackOfficeSession& Session, TModuleEditor Modules, QWidget* Parent = nullptr);
 
-    QTableView* Grid() const { return FGrid; }
-    TRecordTableModel* Model() const { return FModel; }
+    QTableView* Grid() const { return FPage->Grid(); }
+    TListPage<TOperatorRow>::TModel* Model() const { return FPage->Model(); }
     TEditModeBar* Bar() const { return FBar; }
     QPushButton* Button(const QString& Caption) const;
     QMenu* RowMenu() const { return FRowMenu; }
     TRecordFields& Fields() { return FFields; }
     QLineEdit* SearchBox(const QString& Name) const;
     QComboBox* SearchType() const { return FSearchType; }
-    QString CountText() const;
+    QString CountText() const { return FPage->CountText(); }
     QString SmsText() const;
     // While the list loads or a change is written on the worker.
     bool IsBusy() const { return FJobs.IsBusy(); }
@@ -70,16 +70,13 @@ private:
     void ShowCurrent();
     // A change of accounts on the worker; the error, if any, is shown before Done(Ok).
     void Write(std::function<QString(TOperatorStore&)> Job, std::function<void(bool Ok)> Done);
-    QVariantMap CurrentRow() const;
 
     TBackOfficeSession& FSession;
     TModuleEditor FModules;
-    TRecordTableModel* FModel = nullptr;
-    QTableView* FGrid = nullptr;
+    TListPage<TOperatorRow>* FPage = nullptr;
     QWidget* FPanel = nullptr;
     TEditModeBar* FBar = nullptr;
     QMenu* FRowMenu = nullptr;
-    QLabel* FCount = nullptr;
     QLabel* FSms = nullptr;
     QComboBox* FSearchType = nullptr;
     QPushButton* FSearchButton = nullptr;
