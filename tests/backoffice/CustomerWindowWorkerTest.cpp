@@ -309,8 +309,9 @@ TfrmCustomer* OpenedCustomers(TBackOfficeLauncher& Launcher, const TBackOfficeVi
 {
     if (TfrmCustomer* Now = Launcher.OpenCustomers(V, QString(), nullptr))
         return Now;
-    QTest::qWaitFor([&] { return Launcher.Customers() != nullptr; }, WaitMs);
-    return Launcher.Customers();
+    return QTest::qWaitFor([&] { return Launcher.Customers() != nullptr; }, WaitMs)
+               ? Launcher.Customers()
+               : nullptr;
 }
 
 TEST_P(CustomerWindowWorkerTest, AnotherViewersCommandClosesTheWindowOfTheOneBefore)

@@ -35,8 +35,7 @@ inline bool Connect(TBackOfficeSession& Session, QWidget* Parent = nullptr)
 {
     auto Outcome = std::make_shared<std::optional<bool>>();
     Session.EnsureConnected(Parent, [Outcome](bool Connected) { *Outcome = Connected; });
-    QTest::qWaitFor([&] { return Outcome->has_value(); }, WaitMs);
-    return Outcome->value_or(false);
+    return QTest::qWaitFor([&] { return Outcome->has_value(); }, WaitMs) && **Outcome;
 }
 
 // Lets the event loop run until a window's reads on the worker have been shown.

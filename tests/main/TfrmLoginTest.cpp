@@ -288,7 +288,7 @@ TEST_F(LoginFormTest, ALoginWaitsForAStoreThatNeverAnswersOnlyForAWhile)
     EXPECT_TRUE(Boxes.Texts().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Boxes.Texts().isEmpty(); }, WaitMs));
     EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("密码不能为空！")});
-    EXPECT_EQ(QApplication::focusWidget(), Form->edPassword());
+    EXPECT_TRUE(Form->BtnLogin()->isEnabled());
 }
 
 TEST_F(LoginFormTest, EnterOnAStartPageItemMovesOnInsteadOfSaving)

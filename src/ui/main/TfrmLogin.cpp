@@ -217,10 +217,10 @@ void TfrmLogin::OnLoginClicked()
 {
     if (FLoginWaiting)
         return;
-    // Enter came before the store's answer: wait for the remembered password instead of
-    // refusing an empty box.
+    // Enter came before the store's answer for the remembered account: wait for its password
+    // instead of refusing an empty box.
     if (FKeptPending && !FPasswordTyped && FEdPassword->text().isEmpty() &&
-        !FEdUserName->text().trimmed().isEmpty()) {
+        !FSettings.UserName.isEmpty() && FEdUserName->text().trimmed() == FSettings.UserName) {
         FLoginWaiting = true;
         FKeptWait->start();
         UpdateStateInfo(QStringLiteral("正在读取保存的密码……"));
