@@ -26,7 +26,6 @@ public:
         Held = false;
         Flush();
     }
-    int Waiting() const { return int(FCalls.size()); }
 
     void CheckAvailable(QObject* Context, TAvailableHandler Done) override
     {
