@@ -45,7 +45,7 @@ protected:
     std::unique_ptr<TBackOfficeSession> Session(const TBackOfficeViewer& V)
     {
         auto S = std::make_unique<TBackOfficeSession>(Settings(), nullptr, V);
-        EXPECT_TRUE(S->EnsureConnected(nullptr));
+        EXPECT_TRUE(Connect(*S));
         return S;
     }
 
@@ -270,12 +270,12 @@ TEST_P(CustomerWindowTest, ChartShowsOnePointPerDayAndReadsValuesUnderThePointer
 TEST_P(CustomerWindowTest, AnOpenConnectionIsNotOpenedAgainAndAMissingOneWarns)
 {
     auto S = Session(Admin());
-    EXPECT_TRUE(S->EnsureConnected(nullptr));
+    EXPECT_TRUE(Connect(*S));
     EXPECT_EQ(S->Connects(), 1);
     TBackOfficeSettings Missing;
     Missing.Database = QStringLiteral("/nonexistent/backoffice.db");
     TBackOfficeSession Broken(Missing, nullptr, Admin());
-    EXPECT_FALSE(Broken.EnsureConnected(nullptr));
+    EXPECT_FALSE(Connect(Broken));
     ASSERT_FALSE(Boxes.Entries().isEmpty());
     EXPECT_EQ(Boxes.Entries().last().Text, QStringLiteral("请检查网络是否连接正常！"));
     EXPECT_EQ(Boxes.Entries().last().Caption, QStringLiteral("警告"));

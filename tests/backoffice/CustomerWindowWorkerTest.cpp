@@ -45,7 +45,7 @@ protected:
     std::unique_ptr<TBackOfficeSession> Session(const TBackOfficeViewer& V)
     {
         auto S = std::make_unique<TBackOfficeSession>(Settings(), nullptr, V);
-        EXPECT_TRUE(S->EnsureConnected(nullptr));
+        EXPECT_TRUE(Connect(*S));
         return S;
     }
 
@@ -271,18 +271,24 @@ TEST_P(CustomerWindowWorkerTest, TheContactMenusLoginLogShowsThatAccountsPeriods
     TempDir Dir;
     TBackOfficeLauncher Launcher(TBackOfficeSettings::Load(TIniFile(OptionsFile(Dir))), nullptr);
     QString Shown;
-    QTimer::singleShot(0, [&] {
+    // The log opens once the connection is, from the event loop: watch for it.
+    QTimer Watch;
+    QObject::connect(&Watch, &QTimer::timeout, [&] {
         auto* Log = qobject_cast<TfrmLoginLog*>(QApplication::activeModalWidget());
-        ASSERT_NE(Log, nullptr);
+        if (!Log)
+            return;
+        Watch.stop();
         EXPECT_TRUE(Settled(*Log));
         Shown = Log->CountText() + QLatin1Char('|') + Log->Grid()->item(0, 0)->text();
         Log->reject();
     });
+    Watch.start(20);
     Launcher.OpenLoginLog(Admin(), QStringLiteral("ca"), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Shown.isEmpty(); }, WaitMs));
     EXPECT_EQ(Shown, QStringLiteral("1|ca"));
     // Nothing else keeps the connection, so it closes with the log.
     ASSERT_NE(Launcher.Session(), nullptr);
-    EXPECT_FALSE(Launcher.Session()->Database().IsOpen());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Launcher.Session()->Database().IsOpen(); }, WaitMs));
 }
 
 TEST_P(CustomerWindowWorkerTest, TheContactMenusAdvisorBoxReadsTheCustomerAndLetsGo)
@@ -290,31 +296,57 @@ TEST_P(CustomerWindowWorkerTest, TheContactMenusAdvisorBoxReadsTheCustomerAndLet
     TempDir Dir;
     TBackOfficeLauncher Launcher(TBackOfficeSettings::Load(TIniFile(OptionsFile(Dir))), nullptr);
     Launcher.ShowCustomerAdvisor(Admin(), QStringLiteral("ca"), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Boxes.Texts().isEmpty(); }, WaitMs));
     EXPECT_EQ(Boxes.Texts(),
               QStringList{QStringLiteral(
                   "市场类型：【大鱼】  财富顾问：顾问一【guwen01】  资金量【100】")});
     ASSERT_NE(Launcher.Session(), nullptr);
-    EXPECT_FALSE(Launcher.Session()->Database().IsOpen());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Launcher.Session()->Database().IsOpen(); }, WaitMs));
+}
+
+// The customer window of a viewer, opened as the menu does: it comes once the connection is.
+TfrmCustomer* OpenedCustomers(TBackOfficeLauncher& Launcher, const TBackOfficeViewer& V)
+{
+    if (TfrmCustomer* Now = Launcher.OpenCustomers(V, QString(), nullptr))
+        return Now;
+    return QTest::qWaitFor([&] { return Launcher.Customers() != nullptr; }, WaitMs)
+               ? Launcher.Customers()
+               : nullptr;
 }
 
 TEST_P(CustomerWindowWorkerTest, AnotherViewersCommandClosesTheWindowOfTheOneBefore)
 {
     TempDir Dir;
     TBackOfficeLauncher Launcher(TBackOfficeSettings::Load(TIniFile(OptionsFile(Dir))), nullptr);
-    const QPointer<TfrmCustomer> First = Launcher.OpenCustomers(Admin(), QString(), nullptr);
+    const QPointer<TfrmCustomer> First = OpenedCustomers(Launcher, Admin());
     ASSERT_FALSE(First.isNull());
     ASSERT_TRUE(Settled(*First));
     EXPECT_EQ(Launcher.OpenCustomers(Admin(), QString(), nullptr), First.data());
 
     // The next viewer never sees the window of the one before, and that window keeps its
     // connection until it is gone.
-    const QPointer<TfrmCustomer> Next =
-        Launcher.OpenCustomers(Viewer("kefu09", 3, "D01"), QString(), nullptr);
+    const QPointer<TfrmCustomer> Next = OpenedCustomers(Launcher, Viewer("kefu09", 3, "D01"));
     ASSERT_FALSE(Next.isNull());
     EXPECT_NE(Next.data(), First.data());
     EXPECT_TRUE(QTest::qWaitFor([&] { return First.isNull(); }, WaitMs));
     ASSERT_FALSE(Next.isNull());
     EXPECT_TRUE(Settled(*Next));
+}
+
+TEST_P(CustomerWindowWorkerTest, CommandsGivenWhileTheConnectionOpensOpenOneWindow)
+{
+    TempDir Dir;
+    TBackOfficeLauncher Launcher(TBackOfficeSettings::Load(TIniFile(OptionsFile(Dir))), nullptr);
+    EXPECT_EQ(Launcher.OpenCustomers(Admin(), QString(), nullptr), nullptr);
+    EXPECT_EQ(Launcher.OpenCustomers(Admin(), QString(), nullptr), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Launcher.Customers() != nullptr; }, WaitMs));
+    QTest::qWait(100);
+    int Windows = 0;
+    for (QWidget* W : QApplication::topLevelWidgets())
+        Windows += qobject_cast<TfrmCustomer*>(W) != nullptr;
+    EXPECT_EQ(Windows, 1);
+    EXPECT_EQ(Launcher.Session()->Connects(), 1);
+    ASSERT_TRUE(Settled(*Launcher.Customers()));
 }
 
 QUILLON_BACKOFFICE_ENGINES(CustomerWindowWorkerTest);

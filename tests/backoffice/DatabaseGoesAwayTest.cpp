@@ -55,7 +55,7 @@ protected:
 TEST_P(DatabaseGoesAwayTest, TheCustomerWindowSaysSoAndReconnectsOnTheNextAction)
 {
     TBackOfficeSession S(Settings(), nullptr, Admin());
-    ASSERT_TRUE(S.EnsureConnected(nullptr));
+    ASSERT_TRUE(Connect(S));
     TfrmCustomer W(S, QString());
     W.setAttribute(Qt::WA_DeleteOnClose, false);
     W.show();

@@ -43,7 +43,7 @@ protected:
         auto S = std::make_unique<TBackOfficeSession>(
             Settings(), nullptr,
             TBackOfficeViewer{QStringLiteral("kefu01"), Type, QString::fromLatin1(Dept)});
-        EXPECT_TRUE(S->EnsureConnected(nullptr));
+        EXPECT_TRUE(Connect(*S));
         return S;
     }
 
@@ -213,7 +213,7 @@ TEST_P(DeptWindowTest, AnAllocationWaitingForAHeldDepartmentGivesUpWhileTheWindo
     Limited.TimeoutSeconds = 1;
     TBackOfficeSession S(Limited, nullptr,
                          TBackOfficeViewer{QStringLiteral("kefu01"), 3, QStringLiteral("D01")});
-    ASSERT_TRUE(S.EnsureConnected(nullptr));
+    ASSERT_TRUE(Connect(S));
     TfrmSmsCharge Allocation(S, TfrmSmsCharge::TKind::Account, QStringLiteral("kefu01"));
     Allocation.show();
     ASSERT_TRUE(Settled(Allocation));

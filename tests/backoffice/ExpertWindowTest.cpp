@@ -57,7 +57,7 @@ protected:
             "INSERT INTO t_userrel (expertid, custid, GetSms) VALUES ('e1', 'c1', 1)"));
         Session = std::make_unique<TBackOfficeSession>(
             Settings(), nullptr, TBackOfficeViewer{QStringLiteral("k1"), 3, QStringLiteral("D01")});
-        ASSERT_TRUE(Session->EnsureConnected(nullptr));
+        ASSERT_TRUE(Connect(*Session));
     }
 
     TExpertFileServer Files() const
@@ -355,7 +355,7 @@ TEST_P(ExpertWindowTest, AnExpertSeesWhoSubscribedToHisInstructions)
 {
     TBackOfficeSession Expert(Settings(), nullptr,
                               {QStringLiteral("e1"), 2, QStringLiteral("D01")});
-    ASSERT_TRUE(Expert.EnsureConnected(nullptr));
+    ASSERT_TRUE(Connect(Expert));
     TfrmSubscribers List(Expert);
     ASSERT_TRUE(Settled(List));
     EXPECT_EQ(List.windowTitle(), QStringLiteral("已订阅短信指令的客户  共：1个"));

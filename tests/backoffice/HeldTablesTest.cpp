@@ -75,8 +75,8 @@ protected:
             Limited, nullptr, TBackOfficeViewer{QStringLiteral("admin"), 99, {}});
         Expert = std::make_unique<TBackOfficeSession>(
             Limited, nullptr, TBackOfficeViewer{QStringLiteral("e1"), 2, QStringLiteral("D01")});
-        ASSERT_TRUE(Admin->EnsureConnected(nullptr));
-        ASSERT_TRUE(Expert->EnsureConnected(nullptr));
+        ASSERT_TRUE(Connect(*Admin));
+        ASSERT_TRUE(Connect(*Expert));
     }
 
     int Number(const QString& Sql)

@@ -60,7 +60,7 @@ protected:
                  {QString::fromUtf8(Code), QString::fromUtf8(Name), QString::fromUtf8(Exchange)});
         Session = std::make_unique<TBackOfficeSession>(
             Settings(), nullptr, TBackOfficeViewer{QStringLiteral("admin"), 99, {}});
-        ASSERT_TRUE(Session->EnsureConnected(nullptr));
+        ASSERT_TRUE(Connect(*Session));
     }
 
     // What the picker gives back, with the names shown beside it as "codes|names"; "none"

@@ -58,7 +58,7 @@ protected:
         auto Result = std::make_unique<TBackOfficeSession>(
             S, nullptr,
             TBackOfficeViewer{QString::fromLatin1(User), Type, QString::fromLatin1(Dept)});
-        EXPECT_TRUE(Result->EnsureConnected(nullptr));
+        EXPECT_TRUE(Connect(*Result));
         return Result;
     }
 
@@ -256,7 +256,7 @@ TEST_P(OperatorWindowTest, ChangesToARowHeldElsewhereGiveUpWhileTheWindowKeepsRe
     Limited.TimeoutSeconds = 1;
     Limited.ResetPassword = QStringLiteral("Init#2026");
     TBackOfficeSession S(Limited, nullptr, TBackOfficeViewer{QStringLiteral("admin"), 99, {}});
-    ASSERT_TRUE(S.EnsureConnected(nullptr));
+    ASSERT_TRUE(Connect(S));
     TfrmOperator W(S, nullptr);
     W.show();
     ASSERT_TRUE(Settled(W));

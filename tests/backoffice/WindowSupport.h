@@ -2,12 +2,15 @@
 
 #include "core/ModuleList.h"
 #include "support/Wait.h"
+#include "ui/backoffice/TBackOfficeSession.h"
 #include "ui/backoffice/TModuleEditor.h"
 
 #include <QDir>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
+#include <memory>
+#include <optional>
 
 namespace quillon::test {
 
@@ -25,6 +28,15 @@ inline QList<TModuleItem> MenuSlice()
 // and presses its save button, as a user would.
 inline TModuleEditor TickingEditor(QStringList Tick, QStringList* Offered,
                                    QList<TModuleItem> Items = MenuSlice());
+
+// Opens a session's connection as a window does, letting the event loop run until the
+// outcome is known.
+inline bool Connect(TBackOfficeSession& Session, QWidget* Parent = nullptr)
+{
+    auto Outcome = std::make_shared<std::optional<bool>>();
+    Session.EnsureConnected(Parent, [Outcome](bool Connected) { *Outcome = Connected; });
+    return QTest::qWaitFor([&] { return Outcome->has_value(); }, WaitMs) && **Outcome;
+}
 
 // Lets the event loop run until a window's reads on the worker have been shown.
 template <class TWindow> bool Settled(const TWindow& Window)
@@ -48,8 +60,7 @@ inline void Shot(QWidget& W, const QString& Name)
 
 namespace quillon::test {
 
-inline TModuleEditor TickingEditor(QStringList Tick, QStringList* Offered,
-                                   QList<TModuleItem> Items)
+inline TModuleEditor TickingEditor(QStringList Tick, QStringList* Offered, QList<TModuleItem> Items)
 {
     return [=](TModuleEditMode Mode, const QString& Dept, const QString& Edited,
                QWidget* Parent) -> std::optional<QString> {

@@ -79,7 +79,7 @@ TEST_F(BackOfficeAccountFlowTest, AnAccountMadeInTheBackOfficeLogsInWithItsModul
     ASSERT_GE(Expected.size(), 3);
 
     TBackOfficeSession Staff(Office, nullptr, {QStringLiteral("kefu01"), 3, QStringLiteral("D01")});
-    ASSERT_TRUE(Staff.EnsureConnected(nullptr));
+    ASSERT_TRUE(Connect(Staff));
     QStringList Offered;
     {
         TfrmOperator W(Staff,
@@ -123,7 +123,7 @@ TEST_F(BackOfficeAccountFlowTest, AnAccountMadeInTheBackOfficeLogsInWithItsModul
     Main.reset();
 
     TBackOfficeSession Own(Office, nullptr, {QStringLiteral("zhang01"), 3, QStringLiteral("D01")});
-    ASSERT_TRUE(Own.EnsureConnected(nullptr));
+    ASSERT_TRUE(Connect(Own));
     TfrmChangePassword Change(Own, QString());
     Change.NewPassword()->setText(QStringLiteral(" New#Pass "));
     Change.Confirm()->setText(QStringLiteral(" New#Pass "));

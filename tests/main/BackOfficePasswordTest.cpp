@@ -2,9 +2,11 @@
 #include "FakeSecretStore.h"
 #include "core/TIniFile.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 #include "ui/main/logic/BackOfficeSecrets.h"
 #include "ui/main/logic/TLoginSettings.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace quillon::test {
@@ -20,36 +22,69 @@ TBackOfficeSettings Server()
     return S;
 }
 
+// The password as the connection gets it, letting the event loop run until it is known.
+QString PasswordOf(const TBackOfficeSettings& Settings, TSecretStore& Secrets,
+                   const TAskPassword& Ask, bool AfterRefusal = false)
+{
+    QObject Context;
+    std::optional<QString> Answer;
+    BackOfficePassword(Settings, Secrets, &Context, Ask, AfterRefusal,
+                       [&](const QString& Password) { Answer = Password; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Answer.has_value(); }, WaitMs));
+    return Answer.value_or(QStringLiteral("(no answer)"));
+}
+
+// A secret the options file may hold, as the main window reads it.
+QString SecretOf(const std::function<void(QObject*, TSecretHandler)>& Read)
+{
+    QObject Context;
+    std::optional<QString> Answer;
+    Read(&Context, [&](const QString& Secret) { Answer = Secret; });
+    EXPECT_FALSE(Answer) << "answered within the call";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Answer.has_value(); }, WaitMs));
+    return Answer.value_or(QStringLiteral("(no answer)"));
+}
+
 TEST(BackOfficePasswordTest, KeptAskedRememberedOrNotNeeded)
 {
     FakeSecretStore Secrets;
     int Asked = 0;
     std::optional<TPasswordAnswer> Answer = TPasswordAnswer{QStringLiteral("s3cret"), false};
-    const TAskPassword Ask = [&](const QString& Describe) {
+    bool Offered = false; // the dialog's "remember" switch
+    const TAskPassword Ask = [&](const QString& Describe, bool CanRemember,
+                                 TPasswordAnswerHandler Reply) {
         ++Asked;
+        Offered = CanRemember;
         EXPECT_FALSE(Describe.contains(QStringLiteral("s3cret")));
         EXPECT_TRUE(Describe.contains(QStringLiteral("db.office")));
-        return Answer;
+        Reply(Answer);
     };
 
     // An embedded file needs none.
-    EXPECT_EQ(BackOfficePassword(TBackOfficeSettings{}, Secrets, Ask), QString());
+    EXPECT_EQ(PasswordOf(TBackOfficeSettings{}, Secrets, Ask), QString());
     EXPECT_EQ(Asked, 0);
 
     // Asked each time until the user lets it be kept; then read from the store.
-    EXPECT_EQ(BackOfficePassword(Server(), Secrets, Ask), QStringLiteral("s3cret"));
+    EXPECT_EQ(PasswordOf(Server(), Secrets, Ask), QStringLiteral("s3cret"));
     EXPECT_TRUE(Secrets.Passwords.isEmpty());
     Answer->Remember = true;
-    EXPECT_EQ(BackOfficePassword(Server(), Secrets, Ask), QStringLiteral("s3cret"));
+    EXPECT_EQ(PasswordOf(Server(), Secrets, Ask), QStringLiteral("s3cret"));
     EXPECT_EQ(Secrets.Passwords.value(Server().SecretName()), QStringLiteral("s3cret"));
-    EXPECT_EQ(BackOfficePassword(Server(), Secrets, Ask), QStringLiteral("s3cret"));
+    EXPECT_EQ(PasswordOf(Server(), Secrets, Ask), QStringLiteral("s3cret"));
     EXPECT_EQ(Asked, 2);
 
     // Cancelled: no password, nothing kept.
     FakeSecretStore Empty;
     Answer.reset();
-    EXPECT_EQ(BackOfficePassword(Server(), Empty, Ask), QString());
+    EXPECT_EQ(PasswordOf(Server(), Empty, Ask), QString());
     EXPECT_TRUE(Empty.Passwords.isEmpty());
+    EXPECT_TRUE(Offered);
+
+    // Without a secret service the dialog cannot offer to remember it.
+    Empty.Present = false;
+    Answer = TPasswordAnswer{QStringLiteral("s3cret"), false};
+    EXPECT_EQ(PasswordOf(Server(), Empty, Ask), QStringLiteral("s3cret"));
+    EXPECT_FALSE(Offered);
 }
 
 // The server refused what the store kept: it is forgotten and the user asked, instead of the
@@ -59,13 +94,13 @@ TEST(BackOfficePasswordTest, ARefusedKeptPasswordIsForgottenAndAskedAgain)
     FakeSecretStore Secrets;
     Secrets.Passwords.insert(Server().SecretName(), QStringLiteral("old"));
     int Asked = 0;
-    const TAskPassword Ask = [&](const QString&) {
+    const TAskPassword Ask = [&](const QString&, bool, TPasswordAnswerHandler Reply) {
         ++Asked;
-        return std::optional<TPasswordAnswer>(TPasswordAnswer{QStringLiteral("new"), false});
+        Reply(TPasswordAnswer{QStringLiteral("new"), false});
     };
-    EXPECT_EQ(BackOfficePassword(Server(), Secrets, Ask), QStringLiteral("old"));
+    EXPECT_EQ(PasswordOf(Server(), Secrets, Ask), QStringLiteral("old"));
     EXPECT_EQ(Asked, 0);
-    EXPECT_EQ(BackOfficePassword(Server(), Secrets, Ask, true), QStringLiteral("new"));
+    EXPECT_EQ(PasswordOf(Server(), Secrets, Ask, true), QStringLiteral("new"));
     EXPECT_EQ(Asked, 1);
     EXPECT_FALSE(Secrets.Passwords.contains(Server().SecretName()));
 }
@@ -78,21 +113,23 @@ TEST(BackOfficePasswordTest, SecretsLeftInTheOptionsFileMoveToTheSecretStore)
     {
         const char* Section;
         const char* Key;
-        std::function<QString(const QString& File, TSecretStore& Secrets)> Read;
+        std::function<void(const QString& File, TSecretStore& Secrets, QObject* Context,
+                           TSecretHandler Done)>
+            Read;
     };
     TServiceSettings Service;
     Service.ServerHost = QStringLiteral("files.office");
     Service.BackOfficeFtpUser = QStringLiteral("photos");
     const QList<TCase> Cases = {
         {"BackOffice", "ResetPassword",
-         [](const QString& File, TSecretStore& Secrets) {
-             TBackOfficeSettings S = Server();
-             LoadResetPassword(S, File, Secrets);
-             return S.ResetPassword;
+         [](const QString& File, TSecretStore& Secrets, QObject* Context, TSecretHandler Done) {
+             LoadResetPassword(Server(), File, Secrets, Context,
+                               [Done](const TBackOfficeSettings& S) { Done(S.ResetPassword); });
          }},
         {"BackOfficeFtp", "Password",
-         [&Service](const QString& File, TSecretStore& Secrets) {
-             return BackOfficeFtpPassword(Service, File, Secrets);
+         [&Service](const QString& File, TSecretStore& Secrets, QObject* Context,
+                    TSecretHandler Done) {
+             BackOfficeFtpPassword(Service, File, Secrets, Context, std::move(Done));
          }},
     };
     for (const TCase& Case : Cases) {
@@ -106,6 +143,11 @@ TEST(BackOfficePasswordTest, SecretsLeftInTheOptionsFileMoveToTheSecretStore)
             Ini.WriteString(QLatin1String(Case.Section), QStringLiteral("User"),
                             QStringLiteral("staff"));
         };
+        const auto Read = [&](TSecretStore& Secrets) {
+            return SecretOf([&](QObject* Context, TSecretHandler Done) {
+                Case.Read(File, Secrets, Context, std::move(Done));
+            });
+        };
         const auto InFile = [&] {
             return TIniFile(File).ReadString(QLatin1String(Case.Section), QLatin1String(Case.Key));
         };
@@ -114,25 +156,25 @@ TEST(BackOfficePasswordTest, SecretsLeftInTheOptionsFileMoveToTheSecretStore)
         FakeSecretStore Absent;
         Absent.Present = false;
         WriteOld();
-        EXPECT_EQ(Case.Read(File, Absent), QStringLiteral("Old#2026"));
+        EXPECT_EQ(Read(Absent), QStringLiteral("Old#2026"));
         EXPECT_EQ(InFile(), QStringLiteral("Old#2026"));
 
         FakeSecretStore Secrets;
-        EXPECT_EQ(Case.Read(File, Secrets), QStringLiteral("Old#2026"));
+        EXPECT_EQ(Read(Secrets), QStringLiteral("Old#2026"));
         EXPECT_TRUE(InFile().isEmpty());
         EXPECT_EQ(TIniFile(File).ReadString(QLatin1String(Case.Section), QStringLiteral("User")),
                   QStringLiteral("staff"));
         ASSERT_EQ(Secrets.Passwords.size(), 1);
         EXPECT_EQ(Secrets.Passwords.first(), QStringLiteral("Old#2026"));
         // Later reads come from the store; a new value written by a deployment replaces it.
-        EXPECT_EQ(Case.Read(File, Secrets), QStringLiteral("Old#2026"));
+        EXPECT_EQ(Read(Secrets), QStringLiteral("Old#2026"));
         {
             TIniFile Ini(File);
             Ini.WriteString(QLatin1String(Case.Section), QLatin1String(Case.Key),
                             QStringLiteral("New#2027"));
         }
-        EXPECT_EQ(Case.Read(File, Secrets), QStringLiteral("New#2027"));
-        EXPECT_EQ(Case.Read(File, Secrets), QStringLiteral("New#2027"));
+        EXPECT_EQ(Read(Secrets), QStringLiteral("New#2027"));
+        EXPECT_EQ(Read(Secrets), QStringLiteral("New#2027"));
         EXPECT_TRUE(InFile().isEmpty());
     }
 }

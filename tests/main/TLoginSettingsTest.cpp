@@ -5,27 +5,43 @@
 #include "core/settings/TLocalSettings.h"
 #include "core/settings/TOptionsSettings.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 #include "ui/main/logic/PasswordScramble.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace quillon::test;
 
 namespace {
 const QString Key = QStringLiteral("abcdefghi");
 
-// Each call reads the files afresh, as a new start of the program does.
+// Each call reads the files afresh, as a new start of the program does, and lets the event
+// loop run until the store has answered.
 TLoginSettings LoadLogin(const TPathInfo& Paths, TSecretStore& Secrets, const QString& ScrambleKey)
 {
     TLocalSettings Local(Paths.LocalConfigFile());
-    return TLoginSettings::Load(Local, Secrets, ScrambleKey);
+    const TLoginSettings FromFile = TLoginSettings::Load(Local, Secrets, ScrambleKey);
+    QObject Context;
+    std::optional<TLoginSettings> Kept;
+    FromFile.ReadKept(Secrets, &Context, [&](const TLoginSettings& S) { Kept = S; });
+    EXPECT_FALSE(Kept) << "the store answered within the call";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Kept.has_value(); }, WaitMs));
+    return Kept.value_or(FromFile);
 }
 
+// True when the file was written and the password kept as asked.
 bool SaveLogin(const TLoginSettings& S, const TPathInfo& Paths, TSecretStore& Secrets,
                bool Remember, QString* Error = nullptr)
 {
     TLocalSettings Local(Paths.LocalConfigFile());
-    return S.Save(Local, Secrets, Remember, Error);
+    QObject Context;
+    std::optional<bool> Kept;
+    const bool Saved =
+        S.Save(Local, Secrets, Remember, Error, &Context, [&](bool Done) { Kept = Done; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Kept.has_value(); }, WaitMs));
+    return Saved && Kept.value_or(false);
 }
 
 TServiceSettings LoadService(const TPathInfo& Paths)
@@ -123,7 +139,7 @@ TEST_F(LoginSettingsTest, ALocalIniThatCannotBeWrittenSaysWhy)
     TLoginSettings S;
     S.UserName = QStringLiteral("zs");
     QString Error;
-    SaveLogin(S, Blocked, Secrets, false, &Error);
+    EXPECT_FALSE(SaveLogin(S, Blocked, Secrets, false, &Error));
     EXPECT_TRUE(Error.contains(QStringLiteral("Local.ini"))) << Error.toStdString();
     Error.clear();
     SaveLogin(S, Paths, Secrets, false, &Error);
@@ -136,7 +152,9 @@ TEST_F(LoginSettingsTest, WithoutSecretServiceOnlyTheUserNameIsRemembered)
     TLoginSettings S;
     S.UserName = QStringLiteral("zs");
     S.Password = QStringLiteral("pw");
-    EXPECT_FALSE(SaveLogin(S, Paths, Secrets, true));
+    QString Error;
+    EXPECT_FALSE(SaveLogin(S, Paths, Secrets, true, &Error));
+    EXPECT_TRUE(Error.isEmpty()) << "the file part still saved";
     const auto Loaded = LoadLogin(Paths, Secrets, Key);
     EXPECT_EQ(Loaded.UserName, QStringLiteral("zs"));
     EXPECT_EQ(Loaded.Password, QString());

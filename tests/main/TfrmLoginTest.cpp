@@ -3,6 +3,7 @@
 #include "core/TIniFile.h"
 #include "net/TVekAppClient.h"
 #include "support/SelfSignedCertificate.h"
+#include "support/Wait.h"
 #include "ui/common/TTimerIntervals.h"
 #include "ui/main/TfrmLoginPage.h"
 
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 using namespace quillon::test;
 
@@ -186,7 +188,8 @@ TEST_F(LoginFormTest, WithoutSecretServiceTheFormSaysThePasswordCannotBeKept)
     CreateMain();
     TfrmLogin* Form = Main->OpenLoginForm();
     EXPECT_TRUE(Form->ckUser()->isChecked());
-    EXPECT_TRUE(Form->LbState()->text().contains(QStringLiteral("无法保存密码")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Form->LbState()->text().contains(QStringLiteral("无法保存密码")); }, WaitMs));
     ASSERT_TRUE(LoginAs(QStringLiteral("guwen01")));
     const TIniFile Local(Paths->LocalConfigFile());
     EXPECT_EQ(Local.ReadString(QStringLiteral("Login"), QStringLiteral("User")),
@@ -206,6 +209,86 @@ TEST_F(LoginFormTest, RememberedAccountStartsInThePasswordBoxSoEnterLogsIn)
     ASSERT_EQ(QApplication::focusWidget(), Form->edPassword());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([this] { return Main->LoggedIn(); }, 20000));
+}
+
+// The secret store answers after the form is up; here it holds its answer until released.
+TEST_F(LoginFormTest, ALoginAskedBeforeTheRememberedPasswordArrivesWaitsForIt)
+{
+    ASSERT_TRUE(StartServer());
+    Dir.write(QStringLiteral("data/Local.ini"), "[Login]\nUser=guwen01\n");
+    Secrets.Passwords.insert(QStringLiteral("guwen01"), QStringLiteral("demo123"));
+    Secrets.Held = true;
+    CreateMain();
+    TfrmLogin* Form = Main->OpenLoginForm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form));
+    EXPECT_EQ(Form->edUserName()->text(), QStringLiteral("guwen01"));
+    EXPECT_TRUE(Form->edPassword()->text().isEmpty());
+
+    // Enter twice before the answer: no "empty password" refusal, no login yet.
+    QTest::keyClick(Form->edPassword(), Qt::Key_Return);
+    QTest::keyClick(Form->edPassword(), Qt::Key_Return);
+    QTest::qWait(200);
+    EXPECT_TRUE(Boxes.Texts().isEmpty()) << Boxes.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(Form->BtnLogin()->isEnabled());
+    EXPECT_EQ(Form->TryTimes(), 0);
+
+    Secrets.Release();
+    EXPECT_EQ(Form->edPassword()->text(), QStringLiteral("demo123"));
+    EXPECT_FALSE(Form->BtnLogin()->isEnabled()) << "the waiting login went on";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Main->LoggedIn(); }, WaitMs));
+    EXPECT_TRUE(Boxes.Texts().isEmpty()) << Boxes.Texts().join(u'|').toStdString();
+}
+
+TEST_F(LoginFormTest, WhatTheUserDidBeforeTheStoreAnsweredWins)
+{
+    ASSERT_TRUE(StartServer());
+    Dir.write(QStringLiteral("data/Local.ini"), "[Login]\nUser=guwen01\n");
+    Secrets.Passwords.insert(QStringLiteral("guwen01"), QStringLiteral("demo123"));
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TfrmLogin&)> Act;
+        QString Password; // in the box once the store answered
+    };
+    const TCase Cases[] = {
+        {"typed a password",
+         [](TfrmLogin& F) { QTest::keyClicks(F.edPassword(), QStringLiteral("typed")); },
+         QStringLiteral("typed")},
+        {"typed and erased it",
+         [](TfrmLogin& F) {
+             QTest::keyClicks(F.edPassword(), QStringLiteral("x"));
+             QTest::keyClick(F.edPassword(), Qt::Key_Backspace);
+         },
+         QString()},
+        {"chose another account", [](TfrmLogin& F) { F.edUserName()->setText("kehu01"); },
+         QString()},
+        {"did nothing", [](TfrmLogin&) {}, QStringLiteral("demo123")},
+    };
+    CreateMain();
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Secrets.Held = true;
+        auto* Form = Main->OpenLoginForm();
+        C.Act(*Form);
+        Secrets.Release();
+        EXPECT_EQ(Form->edPassword()->text(), C.Password);
+        delete Form;
+    }
+}
+
+// A store that never answers holds a login up only for a while; then the box is judged as is.
+TEST_F(LoginFormTest, ALoginWaitsForAStoreThatNeverAnswersOnlyForAWhile)
+{
+    ASSERT_TRUE(StartServer());
+    Dir.write(QStringLiteral("data/Local.ini"), "[Login]\nUser=guwen01\n");
+    Secrets.Held = true;
+    CreateMain();
+    TfrmLogin* Form = Main->OpenLoginForm();
+    QTest::keyClick(Form->edPassword(), Qt::Key_Return);
+    EXPECT_TRUE(Boxes.Texts().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Boxes.Texts().isEmpty(); }, WaitMs));
+    EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("密码不能为空！")});
+    EXPECT_TRUE(Form->BtnLogin()->isEnabled());
 }
 
 TEST_F(LoginFormTest, EnterOnAStartPageItemMovesOnInsteadOfSaving)

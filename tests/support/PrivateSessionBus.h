@@ -18,6 +18,8 @@ public:
 
     // A new connection to the daemon under Name.
     QDBusConnection Connect(const QString& Name);
+    // For programs and libraries that find the bus through DBUS_SESSION_BUS_ADDRESS.
+    QString Address() const { return FAddress; }
 
 private:
     QProcess FDaemon;

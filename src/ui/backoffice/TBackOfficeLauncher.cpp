@@ -34,10 +34,16 @@ TfrmCustomer* TBackOfficeLauncher::OpenCustomers(const TBackOfficeViewer& Viewer
         FCustomers->activateWindow();
         return FCustomers;
     }
-    if (!EnsureSession(Viewer, Parent))
+    if (!EnsureSession(Viewer, Parent, __func__,
+                       [=, this] { OpenCustomers(Viewer, TitlePrefix, Parent); }))
         return nullptr;
     FCustomers = new TfrmCustomer(*FSession, TitlePrefix, Parent);
     FCustomers->showMaximized();
+    return FCustomers;
+}
+
+TfrmCustomer* TBackOfficeLauncher::Customers() const
+{
     return FCustomers;
 }
 
@@ -50,7 +56,8 @@ void TBackOfficeLauncher::DisconnectUnlessInUse()
 void TBackOfficeLauncher::OpenDepartments(const TBackOfficeViewer& Viewer,
                                           const QList<TModuleItem>& MenuItems, QWidget* Parent)
 {
-    if (!EnsureSession(Viewer, Parent))
+    if (!EnsureSession(Viewer, Parent, __func__,
+                       [=, this] { OpenDepartments(Viewer, MenuItems, Parent); }))
         return;
     {
         TfrmDept Window(*FSession, ModuleEditorDialog(MenuItems), Parent);
@@ -80,23 +87,38 @@ void TBackOfficeLauncher::RetireSession()
     }
     FCustomers = nullptr;
     FExperts = nullptr;
+    // What waited for the old connection is not for the new viewer.
+    if (Old)
+        Old->DropWaiting();
 }
 
-bool TBackOfficeLauncher::EnsureSession(const TBackOfficeViewer& Viewer, QWidget* Parent)
+bool TBackOfficeLauncher::EnsureSession(const TBackOfficeViewer& Viewer, QWidget* Parent,
+                                        const char* Request, std::function<void()> Retry)
 {
     if (!SessionIsFor(Viewer)) {
         RetireSession();
-        TBackOfficeSettings Settings = FSettings;
-        if (FComplete)
-            FComplete(Settings);
-        FSession = std::make_unique<TBackOfficeSession>(std::move(Settings), FPassword, Viewer);
+        FSession = std::make_unique<TBackOfficeSession>(FSettings, FPassword, Viewer, FComplete);
+        FRequests.clear();
     }
-    return FSession->EnsureConnected(Parent);
+    if (FSession->Database().IsOpen())
+        return true;
+    // A second click while the first waits for the connection opens nothing more.
+    if (FRequests.contains(Request))
+        return false;
+    FRequests.insert(Request);
+    FSession->EnsureConnected(Parent, [this, Request, Guard = QPointer<QWidget>(Parent),
+                                       HadParent = Parent != nullptr,
+                                       Retry = std::move(Retry)](bool Connected) {
+        FRequests.remove(Request);
+        if (Connected && (Guard || !HadParent))
+            Retry();
+    });
+    return false;
 }
 
 void TBackOfficeLauncher::OpenRoomSchedule(const TBackOfficeViewer& Viewer, QWidget* Parent)
 {
-    if (!EnsureSession(Viewer, Parent))
+    if (!EnsureSession(Viewer, Parent, __func__, [=, this] { OpenRoomSchedule(Viewer, Parent); }))
         return;
     TfrmRoomSchedule(FSession->Database().Database(), MessageBoxes(), Parent).exec();
     DisconnectUnlessInUse();
@@ -105,7 +127,8 @@ void TBackOfficeLauncher::OpenRoomSchedule(const TBackOfficeViewer& Viewer, QWid
 void TBackOfficeLauncher::OpenAccounts(const TBackOfficeViewer& Viewer,
                                        const QList<TModuleItem>& MenuItems, QWidget* Parent)
 {
-    if (!EnsureSession(Viewer, Parent))
+    if (!EnsureSession(Viewer, Parent, __func__,
+                       [=, this] { OpenAccounts(Viewer, MenuItems, Parent); }))
         return;
     {
         TfrmOperator Window(*FSession, ModuleEditorDialog(MenuItems), Parent);
@@ -117,7 +140,8 @@ void TBackOfficeLauncher::OpenAccounts(const TBackOfficeViewer& Viewer,
 bool TBackOfficeLauncher::ChangePassword(const TBackOfficeViewer& Viewer,
                                          const QString& TitlePrefix, QWidget* Parent)
 {
-    if (!EnsureSession(Viewer, Parent))
+    if (!EnsureSession(Viewer, Parent, __func__,
+                       [=, this] { ChangePassword(Viewer, TitlePrefix, Parent); }))
         return false;
     TfrmChangePassword Dialog(*FSession, TitlePrefix, Parent);
     const bool Changed = Dialog.exec() == QDialog::Accepted;
@@ -136,7 +160,8 @@ TfrmExpert* TBackOfficeLauncher::OpenExperts(const TBackOfficeViewer& Viewer,
         FExperts->activateWindow();
         return FExperts;
     }
-    if (!EnsureSession(Viewer, Parent))
+    if (!EnsureSession(Viewer, Parent, __func__,
+                       [=, this] { OpenExperts(Viewer, TitlePrefix, Files, Parent); }))
         return nullptr;
     Files.SiteHost = FSession->Settings().ServiceSiteHost;
     FExperts = new TfrmExpert(*FSession, std::move(Files), TitlePrefix, Parent);
@@ -151,7 +176,8 @@ TfrmExpert* TBackOfficeLauncher::OpenExperts(const TBackOfficeViewer& Viewer,
 void TBackOfficeLauncher::OpenLoginLog(const TBackOfficeViewer& Viewer, const QString& OperID,
                                        QWidget* Parent)
 {
-    if (!EnsureSession(Viewer, Parent))
+    if (!EnsureSession(Viewer, Parent, __func__,
+                       [=, this] { OpenLoginLog(Viewer, OperID, Parent); }))
         return;
     {
         TfrmLoginLog Window(*FSession, OperID, Parent);
@@ -163,7 +189,8 @@ void TBackOfficeLauncher::OpenLoginLog(const TBackOfficeViewer& Viewer, const QS
 void TBackOfficeLauncher::ShowCustomerAdvisor(const TBackOfficeViewer& Viewer,
                                               const QString& OperID, QWidget* Parent)
 {
-    if (!EnsureSession(Viewer, Parent))
+    if (!EnsureSession(Viewer, Parent, __func__,
+                       [=, this] { ShowCustomerAdvisor(Viewer, OperID, Parent); }))
         return;
     QString Error;
     const std::optional<TCustomerAdvisor> Advisor =
@@ -178,7 +205,7 @@ void TBackOfficeLauncher::ShowCustomerAdvisor(const TBackOfficeViewer& Viewer,
 
 void TBackOfficeLauncher::OpenSubscribers(const TBackOfficeViewer& Viewer, QWidget* Parent)
 {
-    if (!EnsureSession(Viewer, Parent))
+    if (!EnsureSession(Viewer, Parent, __func__, [=, this] { OpenSubscribers(Viewer, Parent); }))
         return;
     {
         TfrmSubscribers Window(*FSession, Parent);

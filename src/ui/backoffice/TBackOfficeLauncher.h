@@ -5,6 +5,8 @@
 #include "ui/backoffice/TExpertFiles.h"
 
 #include <QPointer>
+#include <QSet>
+#include <functional>
 #include <memory>
 
 class TfrmCustomer;
@@ -14,17 +16,19 @@ class QWidget;
 // Opens the back-office windows from the main window's menus: the connection settings are the
 // ones the program read as it started, completed each time a session starts, and there is at
 // most one customer window, which a second command only brings to the front.
+// While the connection opens, the program goes on; each command then carries itself out once
+// it is open, or is dropped when it cannot be (the user was told). Commands given again while
+// they wait count once.
 class TBackOfficeLauncher
 {
 public:
-    // Fills in what the options file does not hold (the secrets) as each session starts.
-    using TCompleteSettings = std::function<void(TBackOfficeSettings&)>;
+    using TCompleteSettings = TBackOfficeSession::TCompleteSettings;
 
     TBackOfficeLauncher(TBackOfficeSettings Settings, TBackOfficeSession::TPasswordSource Password,
                         TCompleteSettings Complete = {});
     ~TBackOfficeLauncher();
 
-    // "客户管理": null when the connection cannot be opened (the user was told).
+    // "客户管理": null until the connection is open; the window opens then.
     TfrmCustomer* OpenCustomers(const TBackOfficeViewer& Viewer, const QString& TitlePrefix,
                                 QWidget* Parent);
     // "排课管理": the schedule editor, modal. The connection closes after it unless another
@@ -36,7 +40,8 @@ public:
     // "用户管理", modal.
     void OpenAccounts(const TBackOfficeViewer& Viewer, const QList<TModuleItem>& MenuItems,
                       QWidget* Parent);
-    // "修改密码" of the logged-in user; true when a new one was stored.
+    // "修改密码" of the logged-in user; true when a new one was stored (false while the
+    // connection opens: the dialog opens then).
     bool ChangePassword(const TBackOfficeViewer& Viewer, const QString& TitlePrefix,
                         QWidget* Parent);
     // "专家管理": one window, brought to the front by a second command. Files names the
@@ -51,12 +56,17 @@ public:
     // "我的订阅" of the logged-in expert, modal.
     void OpenSubscribers(const TBackOfficeViewer& Viewer, QWidget* Parent);
     TBackOfficeSession* Session() const { return FSession.get(); }
+    TfrmCustomer* Customers() const;
 
 private:
     bool SessionIsFor(const TBackOfficeViewer& Viewer) const;
     // Another viewer is taking over: the windows of the one before close.
     void RetireSession();
-    bool EnsureSession(const TBackOfficeViewer& Viewer, QWidget* Parent);
+    // True when the viewer's connection is open. Otherwise it starts opening it (unless
+    // Request, a name of the command, already waits for it) and Retry runs once it is open,
+    // while Parent, when given, still lives.
+    bool EnsureSession(const TBackOfficeViewer& Viewer, QWidget* Parent, const char* Request,
+                       std::function<void()> Retry);
     // The modal windows close the connection when they close, except while a window that
     // keeps working on it is still open.
     void DisconnectUnlessInUse();
@@ -67,5 +77,6 @@ private:
     std::unique_ptr<TBackOfficeSession> FSession;
     QPointer<TfrmCustomer> FCustomers;
     QPointer<TfrmExpert> FExperts;
+    QSet<const char*> FRequests; // commands waiting for the connection
     bool FClosing = false;
 };

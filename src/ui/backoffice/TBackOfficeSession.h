@@ -4,8 +4,11 @@
 #include "backoffice/TBackOfficeViewer.h"
 #include "backoffice/TBackOfficeWorker.h"
 
+#include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -14,18 +17,35 @@ class QWidget;
 class TBackOfficeSession
 {
 public:
-    // Asked for the password each time the connection opens, so it is never kept here. After
-    // the server refused the one given, it is asked again with AfterRefusal set: a source that
-    // remembers passwords forgets that one and asks the user; an empty answer gives up.
-    using TPasswordSource = std::function<QString(const TBackOfficeSettings&, bool AfterRefusal)>;
+    using TPasswordReply = std::function<void(const QString& Password)>;
+    // Asked for the password each time the connection opens, so it is never kept here; it
+    // answers through Reply, now or later. After the server refused the one given, it is asked
+    // again with AfterRefusal set: a source that remembers passwords forgets that one and asks
+    // the user; an empty answer then gives up.
+    using TPasswordSource =
+        std::function<void(const TBackOfficeSettings&, bool AfterRefusal, TPasswordReply Reply)>;
+    // Fills in what the options file does not hold (the secrets), once, before the first open.
+    using TCompleteSettings =
+        std::function<void(TBackOfficeSettings, std::function<void(TBackOfficeSettings)> Done)>;
+    using TConnected = std::function<void(bool Connected)>;
 
     TBackOfficeSession(TBackOfficeSettings Settings, TPasswordSource Password,
-                       TBackOfficeViewer Viewer);
+                       TBackOfficeViewer Viewer, TCompleteSettings Complete = {});
+    ~TBackOfficeSession();
+    TBackOfficeSession(const TBackOfficeSession&) = delete;
+    TBackOfficeSession& operator=(const TBackOfficeSession&) = delete;
 
-    // True at once when open; otherwise opens it, or warns and returns false: "请检查网络是否
-    // 连接正常！", or, when the server keeps refusing the password, that it was wrong. The
-    // reason goes to the debug output, never to a file.
-    bool EnsureConnected(QWidget* Parent);
+    // Done(true) within the call when open. Otherwise the connection opens while the caller's
+    // events go on: the server is first reached from a pool thread, so a server that does not
+    // answer holds up no window, and then the connection the windows use is opened on this
+    // thread. Done runs after, only while the session lives: false when it did not open, after
+    // the user was warned ("请检查网络是否连接正常！", or, when the server keeps refusing the
+    // password, that it was wrong); the reason goes to the debug output, never to a file.
+    // Calls made while it is opening wait for the same opening.
+    void EnsureConnected(QWidget* Parent, TConnected Done);
+    bool IsConnecting() const { return !FWaiting.empty(); }
+    // The calls waiting for the opening are dropped; the opening itself goes on.
+    void DropWaiting() { FWaiting.clear(); }
     void Disconnect();
 
     // The thread the windows hand slow statements to; only while connected.
@@ -38,11 +58,29 @@ public:
     int Connects() const { return FConnects; }
 
 private:
+    void AskPassword(bool AfterRefusal, int Attempt);
+    void TryOpen(const QString& Password, int Attempt);
+    void Finish(bool Connected, const QString& Error);
+    // Wraps a continuation so that it runs only while the session lives.
+    template <class TFn> auto WhileAlive(TFn Fn)
+    {
+        return [Life = QPointer<QObject>(&FLife), Fn = std::move(Fn)](auto&&... Args) mutable {
+            if (Life)
+                Fn(std::forward<decltype(Args)>(Args)...);
+        };
+    }
+
+    // The context of everything delivered to the session later.
+    QObject FLife;
     TBackOfficeSettings FSettings;
     TPasswordSource FPassword;
     TBackOfficeViewer FViewer;
+    TCompleteSettings FComplete;
     TBackOfficeDatabase FDatabase;
     // Declared after the connection it clones, so it stops before that one closes.
     std::unique_ptr<TBackOfficeWorker> FWorker;
+    std::vector<TConnected> FWaiting;
+    QPointer<QWidget> FParent;
+    QString FLastRefusal; // the server's words, for the warning when the user gives up
     int FConnects = 0;
 };

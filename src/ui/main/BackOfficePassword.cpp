@@ -9,29 +9,48 @@
 #include <QLabel>
 #include <QLineEdit>
 
-QString BackOfficePassword(const TBackOfficeSettings& Settings, TSecretStore& Secrets,
-                           const TAskPassword& Ask, bool AfterRefusal)
+void BackOfficePassword(const TBackOfficeSettings& Settings, TSecretStore& Secrets,
+                        QObject* Context, TAskPassword Ask, bool AfterRefusal,
+                        std::function<void(const QString&)> Answer)
 {
-    if (Settings.Engine == TBackOfficeEngine::SQLite)
-        return {};
+    if (Settings.Engine == TBackOfficeEngine::SQLite) {
+        Answer(QString());
+        return;
+    }
+    const QString Name = Settings.SecretName();
     if (AfterRefusal)
-        Secrets.RemovePassword(Settings.SecretName());
-    if (const auto Kept = Secrets.ReadPassword(Settings.SecretName()))
-        return *Kept;
-    const auto Answer = Ask ? Ask(Settings.Describe()) : std::nullopt;
-    if (!Answer)
-        return {};
-    if (Answer->Remember)
-        Secrets.WritePassword(Settings.SecretName(), Answer->Password);
-    return Answer->Password;
+        Secrets.RemovePassword(Name);
+    Secrets.ReadPassword(
+        Name, Context, [=, &Secrets, Describe = Settings.Describe()](std::optional<QString> Kept) {
+            if (Kept) {
+                Answer(*Kept);
+                return;
+            }
+            if (!Ask) {
+                Answer(QString());
+                return;
+            }
+            Secrets.CheckAvailable(Context, [=, &Secrets](bool CanRemember) {
+                Ask(Describe, CanRemember, [=, &Secrets](std::optional<TPasswordAnswer> Typed) {
+                    if (!Typed) {
+                        Answer(QString());
+                        return;
+                    }
+                    if (Typed->Remember)
+                        Secrets.WritePassword(Name, Typed->Password);
+                    Answer(Typed->Password);
+                });
+            });
+        });
 }
 
-std::optional<TPasswordAnswer> AskBackOfficePassword(const QString& Describe, bool CanRemember,
-                                                     QWidget* Parent)
+void AskBackOfficePassword(const QString& Describe, bool CanRemember, QWidget* Parent,
+                           TPasswordAnswerHandler Answer)
 {
-    QDialog Dialog(Parent);
-    Dialog.setWindowTitle(QStringLiteral("后台数据库密码"));
-    auto* Form = new QFormLayout(&Dialog);
+    auto* Dialog = new QDialog(Parent);
+    Dialog->setAttribute(Qt::WA_DeleteOnClose);
+    Dialog->setWindowTitle(QStringLiteral("后台数据库密码"));
+    auto* Form = new QFormLayout(Dialog);
     auto* Where = new QLabel(Describe);
     Where->setTextFormat(Qt::PlainText);
     Form->addRow(QStringLiteral("数据库："), Where);
@@ -42,10 +61,15 @@ std::optional<TPasswordAnswer> AskBackOfficePassword(const QString& Describe, bo
     Remember->setEnabled(CanRemember);
     Form->addRow(QString(), Remember);
     auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    QObject::connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
-    QObject::connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
+    QObject::connect(Buttons, &QDialogButtonBox::accepted, Dialog, &QDialog::accept);
+    QObject::connect(Buttons, &QDialogButtonBox::rejected, Dialog, &QDialog::reject);
     Form->addRow(Buttons);
-    if (Dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return TPasswordAnswer{Password->text(), Remember->isChecked()};
+    QObject::connect(Dialog, &QDialog::finished, Dialog,
+                     [Password, Remember, Answer = std::move(Answer)](int Result) {
+                         if (Result != QDialog::Accepted)
+                             Answer(std::nullopt);
+                         else
+                             Answer(TPasswordAnswer{Password->text(), Remember->isChecked()});
+                     });
+    Dialog->open();
 }

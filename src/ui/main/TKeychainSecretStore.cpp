@@ -2,8 +2,8 @@
 
 #include "core/DebugOutput.h"
 
+#include <QTimer>
 #include <chrono>
-#include <future>
 #include <memory>
 #include <qt6keychain/keychain.h>
 
@@ -18,86 +18,143 @@ namespace {
 // Past the service's own time limit for one call.
 constexpr std::chrono::seconds AnswerWait{30};
 
+bool NoSessionBus()
+{
+    return qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+
 } // namespace
 
 TKeychainSecretStore::TKeychainSecretStore(const QString& Service) : FService(Service) {}
 
-TKeychainSecretStore::TAnswer
-TKeychainSecretStore::Run(std::function<QKeychain::Job*(QObject* Parent)> Make)
+void TKeychainSecretStore::Run(TMakeJob Make, TAnswered Answered)
 {
-    auto promise = std::make_shared<std::promise<TAnswer>>();
-    std::future<TAnswer> answer = promise->get_future();
-    FWorker.Post([this, Make, promise] {
-        QKeychain::Job* job = Make(FWorker.Home());
-        job->setAutoDelete(true);
-        QObject::connect(job, &QKeychain::Job::finished, [promise](QKeychain::Job* Done) {
+    if (NoSessionBus() || FAvailable == false) {
+        Answer(Answered, TAnswer{QKeychain::NoBackendAvailable, {}});
+        return;
+    }
+    FWorker.Post([this, Call = TCall{std::move(Make), std::move(Answered)}]() mutable {
+        FCalls.push_back(std::move(Call));
+        if (!FJobRunning)
+            StartNext();
+    });
+}
+
+void TKeychainSecretStore::StartNext()
+{
+    if (FCalls.empty()) {
+        FJobRunning = false;
+        return;
+    }
+    FJobRunning = true;
+    TCall Call = std::move(FCalls.front());
+    FCalls.pop_front();
+    // Whichever comes first, the job's end or the time limit, settles the call.
+    auto Settled = std::make_shared<bool>(false);
+    auto Settle = [this, Settled, Answered = Call.Answered](const TAnswer& Result) {
+        if (*Settled)
+            return;
+        *Settled = true;
+        Answer(Answered, Result);
+        StartNext();
+    };
+    QKeychain::Job* Job = Call.Make(FWorker.Home());
+    Job->setAutoDelete(true);
+    QObject::connect(
+        Job, &QKeychain::Job::finished, FWorker.Home(), [Settle](QKeychain::Job* Done) {
             if (Done->error() != QKeychain::NoError && Done->error() != QKeychain::EntryNotFound)
                 LogWarning(lcUi(), QStringLiteral("secret store: %1").arg(Done->errorString()));
-            TAnswer result{Done->error(), {}};
-            if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(Done))
-                result.Text = read->textData();
-            promise->set_value(result);
+            TAnswer Result{Done->error(), {}};
+            if (auto* Read = qobject_cast<QKeychain::ReadPasswordJob*>(Done))
+                Result.Text = Read->textData();
+            Settle(Result);
         });
-        job->start();
-    });
-    if (answer.wait_for(AnswerWait) != std::future_status::ready) {
+    QTimer::singleShot(AnswerWait, FWorker.Home(), [Settle] {
         LogWarning(lcUi(), QStringLiteral("secret store: no answer from the service"));
-        return {};
-    }
-    return answer.get();
-}
-
-bool TKeychainSecretStore::Available()
-{
-    if (FAvailable)
-        return *FAvailable;
-    // Without a session bus the service cannot exist; asking anyway may start a bus daemon.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        FAvailable = false;
-        return false;
-    }
-    const TAnswer probe = Run([this](QObject* Parent) {
-        auto* job = new QKeychain::ReadPasswordJob(FService, Parent);
-        job->setKey(QStringLiteral("~probe"));
-        return job;
+        Settle(TAnswer{});
     });
-    FAvailable = probe.Error == QKeychain::NoError || probe.Error == QKeychain::EntryNotFound;
-    return *FAvailable;
+    Job->start();
 }
 
-std::optional<QString> TKeychainSecretStore::ReadPassword(const QString& UserName)
+void TKeychainSecretStore::Answer(const TAnswered& Answered, const TAnswer& Result)
 {
-    if (!Available() || UserName.isEmpty())
-        return std::nullopt;
-    const TAnswer read = Run([this, UserName](QObject* Parent) {
-        auto* job = new QKeychain::ReadPasswordJob(FService, Parent);
-        job->setKey(UserName);
-        return job;
-    });
-    if (read.Error != QKeychain::NoError)
-        return std::nullopt;
-    return read.Text;
+    // The worker object itself lives on the store's thread.
+    QMetaObject::invokeMethod(
+        &FWorker, [Answered, Result] { Answered(Result); }, Qt::QueuedConnection);
 }
 
-bool TKeychainSecretStore::WritePassword(const QString& UserName, const QString& Password)
+void TKeychainSecretStore::CheckAvailable(QObject* Context, TAvailableHandler Done)
 {
-    if (!Available() || UserName.isEmpty())
-        return false;
-    return Run([this, UserName, Password](QObject* Parent) {
-               auto* job = new QKeychain::WritePasswordJob(FService, Parent);
-               job->setKey(UserName);
-               job->setTextData(Password);
-               return job;
-           }).Error == QKeychain::NoError;
-}
-
-void TKeychainSecretStore::RemovePassword(const QString& UserName)
-{
-    if (!Available() || UserName.isEmpty())
+    auto Deliver = Guarded(Context, std::move(Done));
+    if (FAvailable) {
+        Answer([Deliver, Available = *FAvailable](const TAnswer&) { Deliver(Available); }, {});
         return;
-    Run([this, UserName](QObject* Parent) {
-        auto* job = new QKeychain::DeletePasswordJob(FService, Parent);
-        job->setKey(UserName);
-        return job;
-    });
+    }
+    Run(
+        [this](QObject* Parent) {
+            auto* Job = new QKeychain::ReadPasswordJob(FService, Parent);
+            Job->setKey(QStringLiteral("~probe"));
+            return Job;
+        },
+        [this, Deliver](const TAnswer& Probe) {
+            const bool Available =
+                Probe.Error == QKeychain::NoError || Probe.Error == QKeychain::EntryNotFound;
+            if (!FAvailable)
+                FAvailable = Available;
+            Deliver(Available);
+        });
+}
+
+void TKeychainSecretStore::ReadPassword(const QString& UserName, QObject* Context,
+                                        TReadHandler Done)
+{
+    auto Deliver = Guarded(Context, std::move(Done));
+    if (UserName.isEmpty()) {
+        Answer([Deliver](const TAnswer&) { Deliver(std::nullopt); }, {});
+        return;
+    }
+    Run(
+        [this, UserName](QObject* Parent) {
+            auto* Job = new QKeychain::ReadPasswordJob(FService, Parent);
+            Job->setKey(UserName);
+            return Job;
+        },
+        [Deliver](const TAnswer& Read) {
+            Deliver(Read.Error == QKeychain::NoError ? std::optional(Read.Text) : std::nullopt);
+        });
+}
+
+void TKeychainSecretStore::WritePassword(const QString& UserName, const QString& Password,
+                                         QObject* Context, TWriteHandler Done)
+{
+    auto Deliver = Guarded(Context, std::move(Done));
+    if (UserName.isEmpty()) {
+        Answer([Deliver](const TAnswer&) { Deliver(false); }, {});
+        return;
+    }
+    Run(
+        [this, UserName, Password](QObject* Parent) {
+            auto* Job = new QKeychain::WritePasswordJob(FService, Parent);
+            Job->setKey(UserName);
+            Job->setTextData(Password);
+            return Job;
+        },
+        [Deliver](const TAnswer& Written) { Deliver(Written.Error == QKeychain::NoError); });
+}
+
+void TKeychainSecretStore::RemovePassword(const QString& UserName, QObject* Context,
+                                          TDoneHandler Done)
+{
+    auto Deliver = Guarded(Context, std::move(Done));
+    if (UserName.isEmpty()) {
+        Answer([Deliver](const TAnswer&) { Deliver(); }, {});
+        return;
+    }
+    Run(
+        [this, UserName](QObject* Parent) {
+            auto* Job = new QKeychain::DeletePasswordJob(FService, Parent);
+            Job->setKey(UserName);
+            return Job;
+        },
+        [Deliver](const TAnswer&) { Deliver(); });
 }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -22,6 +23,9 @@ QString NoSecretServiceHint()
 {
     return QStringLiteral("本机没有可用的密钥服务，只能记住帐号，无法保存密码");
 }
+
+// How long a login waits for the remembered password before going on with the box as it is.
+constexpr int KeptPasswordWaitMs = 5000;
 } // namespace
 
 TfrmLogin::TfrmLogin(TVekAppClient& Client, TServiceSettings Service, TLocalSettings& Local,
@@ -53,6 +57,15 @@ TfrmLogin::TfrmLogin(TVekAppClient& Client, TServiceSettings Service, TLocalSett
             &TfrmLogin::EnableControls);
     connect(&FController, &TLoginController::SaveConfigRequested, this, &TfrmLogin::SaveConfig);
     connect(&FController, &TLoginController::Abandoned, this, [this] { QDialog::reject(); });
+    FKeptWait = new QTimer(this);
+    FKeptWait->setSingleShot(true);
+    FKeptWait->setInterval(KeptPasswordWaitMs);
+    connect(FKeptWait, &QTimer::timeout, this, [this] {
+        // A late answer still fills an empty box; the login goes on without it.
+        FKeptPending = false;
+        FLoginWaiting = false;
+        OnLoginClicked();
+    });
     LoadConfig();
 }
 
@@ -102,6 +115,15 @@ void TfrmLogin::BuildForm()
 
     connect(FBtnLogin, &QPushButton::clicked, this, &TfrmLogin::OnLoginClicked);
     connect(FEdPassword, &QLineEdit::returnPressed, FBtnLogin, &QPushButton::click);
+    connect(FEdPassword, &QLineEdit::textEdited, this, [this] {
+        FPasswordTyped = true;
+        // The user is typing the password after all: the login waits for the next Enter.
+        if (FLoginWaiting) {
+            FLoginWaiting = false;
+            FKeptWait->stop();
+            UpdateStateInfo(QString());
+        }
+    });
     connect(FBtnCancel, &QPushButton::clicked, this, &TfrmLogin::reject);
     connect(FLblReg, &QLabel::linkActivated, this, &TfrmLogin::OpenRegistration);
     connect(FRzLabel1, &QLabel::linkActivated, this, [this] {
@@ -123,9 +145,29 @@ void TfrmLogin::LoadConfig()
     FLblReg->setVisible(FSettings.PartnerName.isEmpty());
     if (FSettings.PasswordCorrupt)
         FBoxes.Information(QStringLiteral("密文错误！"), this);
+    FKeptPending = true;
+    FSettings.ReadKept(FSecrets, this,
+                       [this](const TLoginSettings& Kept) { OnKeptAnswered(Kept); });
+}
+
+void TfrmLogin::OnKeptAnswered(const TLoginSettings& Kept)
+{
+    FKeptPending = false;
+    FSettings.CanKeepPassword = Kept.CanKeepPassword;
+    // A password typed meanwhile, or one for another account, is not overwritten.
+    if (!FPasswordTyped && FEdPassword->text().isEmpty() &&
+        FEdUserName->text().trimmed() == FSettings.UserName) {
+        FSettings.Password = Kept.Password;
+        FEdPassword->setText(Kept.Password);
+    }
     if (!FSettings.CanKeepPassword) {
         FCkUser->setToolTip(NoSecretServiceHint());
         UpdateStateInfo(FCkUser->toolTip());
+    }
+    if (FLoginWaiting) {
+        FLoginWaiting = false;
+        FKeptWait->stop();
+        OnLoginClicked();
     }
 }
 
@@ -135,8 +177,10 @@ void TfrmLogin::SaveConfig()
     Current.UserName = FEdUserName->text();
     Current.Password = FEdPassword->text();
     QString FileError;
-    if (!Current.Save(FLocal, FSecrets, FCkUser->isChecked(), &FileError))
-        FCkUser->setToolTip(NoSecretServiceHint());
+    Current.Save(FLocal, FSecrets, FCkUser->isChecked(), &FileError, this, [this](bool Kept) {
+        if (!Kept)
+            FCkUser->setToolTip(NoSecretServiceHint());
+    });
     if (!FileError.isEmpty())
         FBoxes.Warning(QStringLiteral("设置保存失败！") + FileError, this);
 }
@@ -171,6 +215,17 @@ void TfrmLogin::reject()
 
 void TfrmLogin::OnLoginClicked()
 {
+    if (FLoginWaiting)
+        return;
+    // Enter came before the store's answer for the remembered account: wait for its password
+    // instead of refusing an empty box.
+    if (FKeptPending && !FPasswordTyped && FEdPassword->text().isEmpty() &&
+        !FSettings.UserName.isEmpty() && FEdUserName->text().trimmed() == FSettings.UserName) {
+        FLoginWaiting = true;
+        FKeptWait->start();
+        UpdateStateInfo(QStringLiteral("正在读取保存的密码……"));
+        return;
+    }
     switch (FController.TryLogin(FEdUserName->text(), FEdPassword->text())) {
     case TLoginController::TInputError::EmptyUser:
         FEdUserName->setFocus();

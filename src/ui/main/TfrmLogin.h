@@ -9,12 +9,15 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class TMessageBoxService;
 class TLocalSettings;
 class TSecretStore;
 class TVekAppClient;
 
-// The login form. It is accepted once the contact list of a successful login has arrived;
+// The login form. It shows the remembered account at once and the remembered password as the
+// secret store answers; a login asked for before that answer waits for it, for a while. It is
+// accepted once the contact list of a successful login has arrived;
 // any other way of closing it (Cancel, the window's close button, the attempt limit) rejects
 // it, which ends the process.
 class TfrmLogin : public QDialog
@@ -55,6 +58,7 @@ protected:
 private:
     void BuildForm();
     void OnLoginClicked();
+    void OnKeptAnswered(const TLoginSettings& Kept);
     void EnableControls(bool Enabled);
     void OpenRegistration();
 
@@ -73,4 +77,8 @@ private:
     QLabel* FLbState = nullptr;
     QLabel* FLblReg = nullptr;
     QLabel* FRzLabel1 = nullptr;
+    QTimer* FKeptWait = nullptr; // bounds a login's wait for the remembered password
+    bool FKeptPending = false;   // the store has not answered yet
+    bool FLoginWaiting = false;  // a login waits for that answer
+    bool FPasswordTyped = false;
 };

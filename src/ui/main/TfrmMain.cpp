@@ -111,16 +111,18 @@ TfrmMain::TfrmMain(TDeps Deps)
     FInfoHosts = TInfoHosts::Load(Deps.Options->Ini());
     FBackOffice = std::make_unique<TBackOfficeLauncher>(
         TBackOfficeSettings::Load(Deps.Options->Ini()),
-        [this](const TBackOfficeSettings& Settings, bool AfterRefusal) {
-            return BackOfficePassword(
-                Settings, FSecrets,
-                [this](const QString& Describe) {
-                    return AskBackOfficePassword(Describe, FSecrets.Available(), this);
+        [this](const TBackOfficeSettings& Settings, bool AfterRefusal,
+               TBackOfficeSession::TPasswordReply Reply) {
+            BackOfficePassword(
+                Settings, FSecrets, this,
+                [this](const QString& Describe, bool CanRemember, TPasswordAnswerHandler Answer) {
+                    AskBackOfficePassword(Describe, CanRemember, this, std::move(Answer));
                 },
-                AfterRefusal);
+                AfterRefusal, std::move(Reply));
         },
-        [this](TBackOfficeSettings& Settings) {
-            LoadResetPassword(Settings, FPaths.ConfigFile(), FSecrets);
+        [this](TBackOfficeSettings Settings, std::function<void(TBackOfficeSettings)> Done) {
+            LoadResetPassword(std::move(Settings), FPaths.ConfigFile(), FSecrets, this,
+                              std::move(Done));
         });
     SetPictureMemoryBudget(FSession->Service().Limits.PictureMemoryBytes);
     FSession->Weibo()->SetShowMessage([this](bool IsError, const QString& Text) {
@@ -402,12 +404,15 @@ void TfrmMain::WireMenus()
         FBackOffice->ChangePassword(Staff(), FSession->Login().TitlePrefix, this);
     });
     On(C::Experts, [this, Staff] {
-        FBackOffice->OpenExperts(
-            Staff(), FSession->Login().TitlePrefix,
-            {FSession->Service().ServerHost, FSession->Service().BackOfficeFtpPort,
-             FSession->Service().BackOfficeFtpUser,
-             BackOfficeFtpPassword(FSession->Service(), FPaths.ConfigFile(), FSecrets), QString()},
-            this);
+        BackOfficeFtpPassword(FSession->Service(), FPaths.ConfigFile(), FSecrets, this,
+                              [this, Staff](const QString& FtpPassword) {
+                                  FBackOffice->OpenExperts(Staff(), FSession->Login().TitlePrefix,
+                                                           {FSession->Service().ServerHost,
+                                                            FSession->Service().BackOfficeFtpPort,
+                                                            FSession->Service().BackOfficeFtpUser,
+                                                            FtpPassword, QString()},
+                                                           this);
+                              });
     });
     On(C::MySubscribers, [this, Staff] { FBackOffice->OpenSubscribers(Staff(), this); });
     using P = TInfoPage;

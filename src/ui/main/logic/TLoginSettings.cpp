@@ -73,28 +73,48 @@ TLoginSettings TLoginSettings::Load(TLocalSettings& Local, TSecretStore& Secrets
     S.StartTab = Ini.ReadInteger(Login, QStringLiteral("Start"), 1);
     S.LoginCount = Ini.ReadInteger(Login, QStringLiteral("times"), 0);
     S.Tmpid = Ini.ReadString(QStringLiteral("TradeParam"), QStringLiteral("Tmpid"));
-    S.CanKeepPassword = Secrets.Available();
     MigrateLegacyPassword(Ini, S, Secrets, ScrambleKey);
     Local.Save();
-    if (S.Password.isEmpty() && !S.PasswordCorrupt && S.CanKeepPassword)
-        S.Password = Secrets.ReadPassword(S.UserName).value_or(QString());
     return S;
 }
 
+void TLoginSettings::ReadKept(TSecretStore& Secrets, QObject* Context,
+                              std::function<void(const TLoginSettings&)> Done) const
+{
+    Secrets.CheckAvailable(
+        Context, [S = *this, &Secrets, Context, Done = std::move(Done)](bool Available) mutable {
+            S.CanKeepPassword = Available;
+            if (!S.Password.isEmpty() || S.PasswordCorrupt || !Available) {
+                Done(S);
+                return;
+            }
+            Secrets.ReadPassword(S.UserName, Context,
+                                 [S, Done = std::move(Done)](std::optional<QString> Kept) mutable {
+                                     S.Password = Kept.value_or(QString());
+                                     Done(S);
+                                 });
+        });
+}
+
 bool TLoginSettings::Save(TLocalSettings& Local, TSecretStore& Secrets, bool Remember,
-                          QString* FileError) const
+                          QString* FileError, QObject* Context,
+                          std::function<void(bool Kept)> Kept) const
 {
     TIniFile& Ini = Local.Ini();
     const QString User = UserName.trimmed();
     Ini.WriteString(Login, QStringLiteral("User"), User);
     Ini.WriteInteger(Login, QStringLiteral("times"), LoginCount + 1);
     Ini.WriteString(Login, QStringLiteral("Pwd"), QString());
-    Local.Save(FileError);
-    if (!Remember) {
-        Secrets.RemovePassword(User);
-        return true;
+    const bool Saved = Local.Save(FileError);
+    if (Remember) {
+        Secrets.WritePassword(User, Password.trimmed(), Context, std::move(Kept));
+    } else {
+        Secrets.RemovePassword(User, Context, [Kept = std::move(Kept)] {
+            if (Kept)
+                Kept(true);
+        });
     }
-    return Secrets.WritePassword(User, Password.trimmed());
+    return Saved;
 }
 
 bool SaveStartTab(TLocalSettings& Local, int StartTab, QString* Error)

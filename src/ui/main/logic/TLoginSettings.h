@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+class QObject;
 class TLocalSettings;
 class TOptionsSettings;
 class TSecretStore;
@@ -44,17 +46,24 @@ struct TLoginSettings
     int LoginCount = 0;
     QString Tmpid;
     bool PasswordCorrupt = false; // an old saved password of odd length
-    bool CanKeepPassword = false; // a secret store is available
+    bool CanKeepPassword = false; // a secret store is available; known after ReadKept
 
+    // The file part. A password found in an old file entry is in Password and on its way to
+    // the store.
     static TLoginSettings Load(TLocalSettings& Local, TSecretStore& Secrets,
                                const QString& ScrambleKey);
-    // After a successful login: the user name, the count, and the password in the secret store
-    // when Remember is ticked (removed from it otherwise). False when a password to remember
-    // could not be kept.
-    // FileError (when given) gets the reason Local.ini could not be written, which leaves it
-    // as it was.
-    bool Save(TLocalSettings& Local, TSecretStore& Secrets, bool Remember,
-              QString* FileError = nullptr) const;
+    // Asks the store what it keeps: Done gets these settings with CanKeepPassword set and,
+    // unless the file gave one or held a corrupt one, the remembered password. Done runs only
+    // while Context lives.
+    void ReadKept(TSecretStore& Secrets, QObject* Context,
+                  std::function<void(const TLoginSettings&)> Done) const;
+    // After a successful login: the user name and the count go to Local.ini at once; false,
+    // with the reason in FileError (when given), when it could not be written, which leaves it
+    // as it was. The password goes to the secret store when Remember is ticked (is removed from
+    // it otherwise); Kept is told later, while Context lives, whether a password to remember
+    // could be kept.
+    bool Save(TLocalSettings& Local, TSecretStore& Secrets, bool Remember, QString* FileError,
+              QObject* Context, std::function<void(bool Kept)> Kept) const;
 };
 
 // Local.ini [Login] Start. False, with the reason in Error, when the file could not be written.
