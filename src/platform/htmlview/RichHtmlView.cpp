@@ -26,6 +26,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QtMath>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -34,6 +35,8 @@ constexpr int RemoteImageTimeoutMs = 30000;
 constexpr qint64 MaxPageBytes = 4 * 1024 * 1024;
 // Blocks a rebuilt document is laid out by between looks at the clock: a few entries.
 constexpr int BlocksPerLayoutStep = 16;
+// Entries a document is rebuilt by between looks at the clock.
+constexpr int EntriesPerCopyStep = 32;
 
 bool IsWebScheme(const QUrl& Url)
 {
@@ -189,6 +192,7 @@ void RichHtmlView::ForgetContent()
     FRemotePictures.clear();
     FCharges.clear();
     FCompactFormats = 0;
+    delete std::exchange(FFresh, nullptr);
     if (FLayingOut) {
         FLayingOut = false;
         FLateRefreshes.clear();
@@ -263,7 +267,7 @@ void RichHtmlView::FlushWhenLaidOut()
 {
     FFlushQueued = false;
     // An append would lay the rest of a rebuilt document out at once; its last slice flushes.
-    if (!FLayingOut)
+    if (!FFresh && !FLayingOut)
         FlushWrites();
 }
 
@@ -366,19 +370,87 @@ void RichHtmlView::DropOldEntries(QTextCursor& Cursor)
 void RichHtmlView::CompactDocument()
 {
     FinishLayingOut();
-    RebuildDocument();
+    StartRebuild();
+    CopySlice(true);
     FinishLayingOut();
 }
 
 void RichHtmlView::CompactDocumentInSlices()
 {
     FinishLayingOut();
-    RebuildDocument();
-    QMetaObject::invokeMethod(this, &RichHtmlView::LayOutSlice, Qt::QueuedConnection);
+    StartRebuild();
+    QMetaObject::invokeMethod(
+        this, [this] { CopySlice(false); }, Qt::QueuedConnection);
 }
 
-void RichHtmlView::RebuildDocument()
+void RichHtmlView::StartRebuild()
 {
+    FFresh = new RichTextDocument(
+        this, [this](int Type, const QUrl& Name) { return LoadResource(Type, Name); });
+    FCopiedBlocks = 0;
+    // Copied a whole number of entries at a time: the first block of each piece takes the
+    // formats of its own block, which a cut inside an entry would not know.
+    FCopyEnds.clear();
+    int Block = FEntriesStart;
+    if (Block > 0)
+        FCopyEnds.push_back(Block);
+    int Count = 0;
+    for (const TEntry& Entry : FEntries) {
+        Block += Entry.Blocks;
+        if (++Count % EntriesPerCopyStep == 0)
+            FCopyEnds.push_back(Block);
+    }
+    const int Blocks = document()->blockCount();
+    if (FCopyEnds.empty() || FCopyEnds.back() < Blocks)
+        FCopyEnds.push_back(Blocks);
+}
+
+void RichHtmlView::CopySlice(bool All)
+{
+    if (!FFresh)
+        return;
+    QElapsedTimer Clock;
+    Clock.start();
+    QTextDocument* Old = document();
+    QTextCursor To(FFresh);
+    To.movePosition(QTextCursor::End);
+    auto End = std::upper_bound(FCopyEnds.cbegin(), FCopyEnds.cend(), FCopiedBlocks);
+    for (; End != FCopyEnds.cend() && (All || Clock.elapsed() < SliceMs); ++End) {
+        const QTextBlock First = Old->findBlockByNumber(FCopiedBlocks);
+        const QTextBlock Last = Old->findBlockByNumber(*End - 1);
+        QTextCursor Piece(Old);
+        Piece.setPosition(First.position());
+        Piece.setPosition(Last.position() + Last.length() - 1, QTextCursor::KeepAnchor);
+        // Pasted into an empty block, the first block would take that block's formats.
+        if (FCopiedBlocks > 0) {
+            To.insertBlock(First.blockFormat(), First.charFormat());
+        } else {
+            To.setBlockFormat(First.blockFormat());
+            To.setBlockCharFormat(First.charFormat());
+        }
+        To.insertFragment(QTextDocumentFragment(Piece));
+        FCopiedBlocks = *End;
+    }
+    if (End != FCopyEnds.cend()) {
+        QMetaObject::invokeMethod(
+            this, [this] { CopySlice(false); }, Qt::QueuedConnection);
+        return;
+    }
+    ShowRebuilt(All);
+    if (!All)
+        QMetaObject::invokeMethod(this, &RichHtmlView::LayOutSlice, Qt::QueuedConnection);
+}
+
+void RichHtmlView::ShowRebuilt(bool DeleteOldNow)
+{
+    auto* Old = static_cast<RichTextDocument*>(document());
+    RichTextDocument* Fresh = std::exchange(FFresh, nullptr);
+    Fresh->setBaseUrl(Old->baseUrl());
+    Fresh->setDefaultFont(Old->defaultFont());
+    Fresh->setDefaultTextOption(Old->defaultTextOption());
+    Fresh->setDocumentMargin(Old->documentMargin());
+    Fresh->rootFrame()->setFrameFormat(Old->rootFrame()->frameFormat());
+    Fresh->TakePictures(*Old);
     QScrollBar* Bar = verticalScrollBar();
     FLayOutAtEnd = Bar->value() == Bar->maximum();
     FLayOutValue = Bar->value();
@@ -386,23 +458,13 @@ void RichHtmlView::RebuildDocument()
     // was; and the editor lays a new document out at once down to where the view stands.
     setUpdatesEnabled(false);
     Bar->setValue(0);
-    auto* Old = static_cast<RichTextDocument*>(document());
-    auto* Fresh = new RichTextDocument(
-        this, [this](int Type, const QUrl& Name) { return LoadResource(Type, Name); });
-    Fresh->setBaseUrl(Old->baseUrl());
-    Fresh->setDefaultFont(Old->defaultFont());
-    Fresh->setDefaultTextOption(Old->defaultTextOption());
-    Fresh->setDocumentMargin(Old->documentMargin());
-    Fresh->rootFrame()->setFrameFormat(Old->rootFrame()->frameFormat());
-    Fresh->TakePictures(*Old);
-    QTextCursor Cursor(Fresh);
-    // Pasted into an empty block, the first block would take that block's formats.
-    Cursor.setBlockFormat(Old->begin().blockFormat());
-    Cursor.setBlockCharFormat(Old->begin().charFormat());
-    Cursor.insertFragment(QTextDocumentFragment(Old));
-    const QPointer<QTextDocument> Gone = Old;
     setDocument(Fresh);
-    delete Gone.data(); // unless the editor deleted it already
+    // Unless the editor deleted it already; taking a large document apart is a turn of its own
+    // when the rebuild is done in slices.
+    if (const QPointer<QTextDocument> Gone = Old; Gone && DeleteOldNow)
+        delete Gone.data();
+    else if (Gone)
+        Gone->deleteLater();
     FCompactFormats = Fresh->allFormats().size();
     FLayingOut = true;
     FLaidOutBlocks = 0;
@@ -434,6 +496,8 @@ void RichHtmlView::LayOutSlice()
 
 void RichHtmlView::FinishLayingOut()
 {
+    if (FFresh)
+        CopySlice(true);
     if (!FLayingOut)
         return;
     FLayingOut = false;

@@ -11,8 +11,10 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <deque>
+#include <vector>
 
 class QNetworkAccessManager;
+class RichTextDocument;
 class QNetworkReply;
 
 // The view of every chat-like area: a rich-text document, light enough to keep many rooms
@@ -84,12 +86,13 @@ public:
     // Laid out at once: the GUI thread is held for as long as laying out all kept entries
     // takes (hundreds of ms for thousands of them).
     void CompactDocument();
-    // Laid out a slice per turn of the event loop, none much over SliceMs, while the view keeps
-    // showing what it showed before; what is written meanwhile waits and is appended after.
+    // Copied and laid out a slice per turn of the event loop, none much over SliceMs, while
+    // the view keeps showing what it showed before; what is written meanwhile waits and is
+    // appended after.
     // A shed rebuilds this way. FlushWrites() and DocumentHtml() finish the layout at once.
     static constexpr int SliceMs = 20;
     void CompactDocumentInSlices();
-    bool IsLayingOut() const { return FLayingOut; }
+    bool IsLayingOut() const { return FFresh || FLayingOut; }
 
     // Pictures fetched from the network so far; lets tests see what was asked for.
     int RemoteRequestCount() const { return FRemoteRequests; }
@@ -123,7 +126,9 @@ private:
     void QueueFlush();
     void FlushWhenLaidOut();
     void AppendPending();
-    void RebuildDocument();
+    void StartRebuild();
+    void CopySlice(bool All);
+    void ShowRebuilt(bool DeleteOldNow);
     void LayOutSlice();
     void FinishLayingOut();
     void ScrollToBottomNow();
@@ -170,6 +175,11 @@ private:
     QHash<QUrl, qint64> FCharges;  // of FPictureBytes, by picture address without query
     QHash<QUrl, int> FPictureUses; // entries showing each picture, by address without query
     qsizetype FCompactFormats = 0; // formats of the document as last rebuilt
+    // A document being rebuilt: the copy so far, the blocks of the shown one copied, and the
+    // ends of the pieces it is copied by.
+    RichTextDocument* FFresh = nullptr;
+    int FCopiedBlocks = 0;
+    std::vector<int> FCopyEnds;
     // A rebuilt document being laid out in slices: blocks laid out so far, and where the
     // reader was, to be shown again when it is done.
     bool FLayingOut = false;
