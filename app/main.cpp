@@ -1,10 +1,10 @@
 #include "StartupLogin.h"
 #include "core/DebugOutput.h"
 #include "core/QtTranslations.h"
+#include "core/TIniFile.h"
 #include "core/TLogFile.h"
 #include "core/TPathInfo.h"
 #include "core/TProgramOptions.h"
-#include "core/TIniFile.h"
 #include "core/TStallProbe.h"
 #include "core/Version.h"
 #include "core/settings/TLocalSettings.h"
@@ -92,7 +92,8 @@ int main(int argc, char** argv)
     if (AnswerInformationOptions(Options))
         return 0;
     PrepareWebEngine();
-    QApplication app(argc, argv);
+    // Times its dispatches when stalls are to be logged, so the log says what held the window.
+    TTimedApplication<QApplication> app(argc, argv);
     QApplication::setApplicationName(AppTitle);
     QApplication::setApplicationVersion(QStringLiteral(QUILLON_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Talvero"));
@@ -105,7 +106,7 @@ int main(int argc, char** argv)
     // Read once here; every window gets them from the main window, none opens the files.
     const TOptionsSettings Settings = TOptionsSettings::Load(PathInfo().ConfigFile());
     TLocalSettings LocalSettings(PathInfo().LocalConfigFile());
-    TStallProbe::StartIfAsked(Settings.Ini(), &app);
+    app.SetStallProbe(TStallProbe::StartIfAsked(Settings.Ini(), &app));
     FollowServiceWebPorts(Settings);
 
     TKeychainSecretStore Secrets;

@@ -27,6 +27,7 @@
 #include <functional>
 #include <malloc.h>
 #include <memory>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -413,27 +414,63 @@ void BM_Shed5000_RichView(benchmark::State& State)
 }
 BENCHMARK(BM_Shed5000_RichView)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+double ThreadCpuMs()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return double(Now.tv_sec) * 1e3 + double(Now.tv_nsec) / 1e6;
+}
+
 // A rebuild of a full view, which gives back the formats of every picture it ever showed: it
-// lays out everything kept again, so the view does it only past a bound of formats.
-void BM_Compact5000_RichView(benchmark::State& State)
+// lays out everything kept again, so the view does it only past a bound of formats. Laid out
+// at once, the whole rebuild is one turn of the event loop; in slices, the view shows what it
+// showed until the last slice. longest_turn_cpu_ms is what the GUI thread is held for at most
+// (thread CPU time: the machine may be loaded); the goal is under 100 ms.
+template <typename Rebuild> void MeasureCompact(benchmark::State& State, Rebuild RebuildView)
 {
     SetImageWebRoot(PictureRoot);
     TRichShedView View(StallCap);
     View.Fill(StallCap);
     int I = StallCap;
     QCoreApplication::processEvents();
+    double Longest = 0;
+    int Turns = 0;
     for (auto _ : State) {
         State.PauseTiming();
         for (int K = 0; K < 200; ++K)
             View.Post(I++);
         const double Formats = double(View.Formats());
         State.ResumeTiming();
-        View.CompactDocument();
+        RebuildView(View, [&](const std::function<void()>& Turn) {
+            const double Start = ThreadCpuMs();
+            Turn();
+            Longest = std::max(Longest, ThreadCpuMs() - Start);
+            ++Turns;
+        });
         State.counters["formats_before"] = Formats;
         State.counters["formats_after"] = double(View.Formats());
     }
+    State.counters["longest_turn_cpu_ms"] = Longest;
+    State.counters["turns"] = double(Turns) / double(State.iterations());
+}
+
+void BM_Compact5000_RichView(benchmark::State& State)
+{
+    MeasureCompact(State, [](TRichShedView& View, const auto& Turn) {
+        Turn([&] { View.CompactDocument(); });
+    });
 }
 BENCHMARK(BM_Compact5000_RichView)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_Compact5000_RichViewInSlices(benchmark::State& State)
+{
+    MeasureCompact(State, [](TRichShedView& View, const auto& Turn) {
+        Turn([&] { View.CompactDocumentInSlices(); });
+        while (View.IsLayingOut())
+            Turn([] { QCoreApplication::processEvents(); });
+    });
+}
+BENCHMARK(BM_Compact5000_RichViewInSlices)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_Shed5000_PlainBaseline(benchmark::State& State)
 {

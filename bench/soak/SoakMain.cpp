@@ -2,13 +2,12 @@
 // every M minutes (5). Run it under a display (xvfb-run) and nice'd: it keeps a core busy.
 #include "SoakRun.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    QApplication App(argc, argv);
+    TSoakApplication App(argc, argv);
     ::testing::InitGoogleTest(&argc, argv); // the fixture's checks report through it
     QCommandLineParser Parser;
     const QCommandLineOption Minutes("minutes", "How long to run (default 30).", "N", "30");

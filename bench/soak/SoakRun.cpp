@@ -30,6 +30,9 @@ constexpr int PostIntervalMs = 100;
 constexpr int TalkIntervalMs = 1000;
 constexpr int PresenceIntervalMs = 600; // 100 changes a minute
 constexpr int NoticeIntervalMs = 60000;
+// Dispatches longer than this are reported by what ran, the longest few per slice.
+constexpr int SlowDispatchMs = 40;
+constexpr int SlowDispatchesShown = 6;
 const QList<int> RoomIDs = {1, 2, 3};
 // The sample data's room passwords, which the expert needs where he is not the creator.
 const QHash<int, QString> RoomPasswords = {{2, QStringLiteral("room123")},
@@ -177,6 +180,8 @@ void TSoakRun::PushNotice()
 
 void TSoakRun::BrowseHistory()
 {
+    QElapsedTimer Opening;
+    Opening.start();
     auto* Viewer = new TfrmViewHistory(*Main->DataManage(), nullptr, Main.get());
     Viewer->setAttribute(Qt::WA_DeleteOnClose);
     Viewer->SetDeptID(FRooms.first().Deptid);
@@ -195,6 +200,7 @@ void TSoakRun::BrowseHistory()
             Viewer->close();
     });
     Poll->start(200);
+    FViewerOpenMs = std::max(FViewerOpenMs, Opening.elapsed());
 }
 
 std::pair<qint64, qint64> TSoakRun::CountRows() const
@@ -231,7 +237,8 @@ void TSoakRun::Report(double Minute)
     std::tie(S.RoomRows, S.TalkRows) = CountRows();
     FSlices.push_back(S);
     FOut << QStringLiteral("%1 min  RSS %2 MiB  widgets %3  files %4  room rows %5/%6 sent  "
-                           "talk rows %7/%8 sent  presence %9  notices %10  longest stall %11 ms")
+                           "talk rows %7/%8 sent  presence %9  notices %10  longest stall %11 ms  "
+                           "history viewer opened in %12 ms")
                 .arg(Minute, 5, 'f', 1)
                 .arg(double(S.ResidentKiB) / 1024, 0, 'f', 1)
                 .arg(S.Widgets)
@@ -243,8 +250,19 @@ void TSoakRun::Report(double Minute)
                 .arg(FPresenceChanges)
                 .arg(FNotices)
                 .arg(S.LongestStallMs)
+                .arg(FViewerOpenMs)
          << Qt::endl;
+    FViewerOpenMs = 0;
+    for (const TStallProbe::TSlowDispatch& Slow : FStalls->SlowDispatches(SlowDispatchesShown))
+        FOut << QStringLiteral("        slow dispatch %1 ms (%2 over %3 ms, %4 ms in all): %5")
+                    .arg(Slow.LongestMs, 4)
+                    .arg(Slow.Count)
+                    .arg(SlowDispatchMs)
+                    .arg(Slow.TotalMs)
+                    .arg(Slow.What)
+             << Qt::endl;
     FStalls->ResetLongest();
+    FStalls->ResetDispatches();
 }
 
 void TSoakRun::Summarise()
@@ -283,9 +301,19 @@ int TSoakRun::Run()
         return 2;
     }
     FStalls = std::make_unique<TStallProbe>();
+    FStalls->SetDispatchThresholdMs(SlowDispatchMs);
+    auto* App = dynamic_cast<TSoakApplication*>(QCoreApplication::instance());
+    if (App)
+        App->SetStallProbe(FStalls.get());
     QElapsedTimer Clock;
     Clock.start();
     QTimer PostTimer, TalkTimer, PresenceTimer, NoticeTimer, SliceTimer;
+    // Named, so the driver's own work is told apart from the client's in the slow dispatches.
+    PostTimer.setObjectName(QStringLiteral("soak: posts"));
+    TalkTimer.setObjectName(QStringLiteral("soak: talk"));
+    PresenceTimer.setObjectName(QStringLiteral("soak: presence"));
+    NoticeTimer.setObjectName(QStringLiteral("soak: notice"));
+    SliceTimer.setObjectName(QStringLiteral("soak: report and history viewer"));
     QObject::connect(&PostTimer, &QTimer::timeout, [this] { Post(); });
     QObject::connect(&TalkTimer, &QTimer::timeout, [this] { Talk(); });
     QObject::connect(&PresenceTimer, &QTimer::timeout, [this] { TogglePresence(); });
@@ -313,6 +341,8 @@ int TSoakRun::Run()
     Settle.exec();
     Main->DataManage()->WaitForSaves();
     Report(double(Clock.elapsed()) / 60000);
+    if (App)
+        App->SetStallProbe(nullptr);
     Summarise();
     const TSlice& Last = FSlices.back();
     return Last.RoomRows == Last.RoomSent && Last.TalkRows == Last.TalkSent ? 0 : 1;

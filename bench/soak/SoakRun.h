@@ -5,9 +5,13 @@
 
 #include "core/TStallProbe.h"
 
+#include <QApplication>
 #include <QTextStream>
 #include <memory>
 #include <vector>
+
+// Its dispatches are timed, so each slice can say what held the GUI thread.
+using TSoakApplication = TTimedApplication<QApplication>;
 
 // One soak: the main window of a staff user in three rooms against the server program, while
 // an expert posts into every room every 100 ms with faces and pictures, a customer talks to
@@ -67,6 +71,7 @@ private:
     qint64 FTalkSent = 0;
     qint64 FPresenceChanges = 0;
     qint64 FNotices = 0;
+    qint64 FViewerOpenMs = 0; // the longest opening of the history viewer since the last report
     bool FVisitorOnline = true;
     std::vector<TSlice> FSlices;
 };

@@ -14,6 +14,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -645,6 +646,11 @@ TEST_F(RichHtmlViewTest, ARebuiltViewShowsTheSameAndFindsItsPicturesAgain)
                        true, true);
         View.SetElementSrc(QStringLiteral("p%1").arg(I), Real + QStringLiteral("?%1").arg(I));
         View.FlushWrites();
+        // A shed rebuilds over the next turns of the event loop, and lets the old document go
+        // in a turn of its own.
+        while (View.IsLayingOut())
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     // Past the bound with the entries shed one by one, so the shed rebuilds the document.
     int I = 0;
@@ -669,6 +675,60 @@ TEST_F(RichHtmlViewTest, ARebuiltViewShowsTheSameAndFindsItsPicturesAgain)
     EXPECT_EQ(Pictures[3].name(), Real + QStringLiteral("?%1").arg(I - 1));
     EXPECT_TRUE(View.toPlainText().startsWith(QStringLiteral("【n%1】").arg(I - 4)))
         << View.toPlainText().toStdString();
+}
+
+// Rebuilt a slice at a time (several pieces of entries, laid out over several turns), the view
+// shows exactly the same; what is written meanwhile waits and lands after it, in order.
+TEST_F(RichHtmlViewTest, ARebuildInSlicesShowsTheSameAndAppendsWhatCameMeanwhile)
+{
+    const QString Wait =
+        WriteFile(HtmlViewDataRoot() + QStringLiteral("images/WaitImg.gif"), PngBytes(16, 16));
+    const QString Real =
+        WriteFile(HtmlViewDataRoot() + QStringLiteral("images/real.png"), PngBytes(50, 40));
+    View.resize(400, 300);
+    View.show();
+    View.Navigate(QStringLiteral("about:blank"));
+    constexpr int Count = 150;
+    for (int I = 0; I < Count; ++I)
+        WriteHtmlToWeb(View,
+                       FormatChatEntry(1 + I % 4, I % 3 == 0, QStringLiteral("n%1").arg(I),
+                                       QString(), QStringLiteral("第<b>%1</b>条").arg(I), Date) +
+                           MakeImageTag(QStringLiteral("p%1").arg(I), Wait),
+                       true, true);
+    View.ScrollToEnd();
+    View.FlushWrites();
+    const QString Shown = View.DocumentHtml();
+    const int Blocks = View.document()->blockCount();
+    const auto Rebuild = [this] {
+        const QTextDocument* Before = View.document();
+        View.CompactDocumentInSlices();
+        QElapsedTimer Clock;
+        Clock.start();
+        while (View.IsLayingOut() && Clock.elapsed() < 20000)
+            QCoreApplication::processEvents();
+        return !View.IsLayingOut() && View.document() != Before;
+    };
+
+    ASSERT_TRUE(Rebuild());
+    EXPECT_EQ(View.document()->blockCount(), Blocks);
+    EXPECT_EQ(View.DocumentHtml(), Shown);
+    QScrollBar* Bar = View.verticalScrollBar();
+    EXPECT_EQ(Bar->value(), Bar->maximum()) << "the reader at the end stays at the end";
+
+    View.CompactDocumentInSlices();
+    WriteHtmlToWeb(View, QStringLiteral("后来的"), true, true);
+    View.SetElementSrc(QStringLiteral("p%1").arg(Count - 1), Real);
+    QElapsedTimer Clock;
+    Clock.start();
+    while ((View.IsLayingOut() || !View.toPlainText().endsWith(QStringLiteral("后来的"))) &&
+           Clock.elapsed() < 20000)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(View.toPlainText().endsWith(QStringLiteral("后来的")));
+    EXPECT_EQ(View.EntryCount(), Count + 1);
+    const QList<QTextImageFormat> Pictures = Images(View.document());
+    ASSERT_EQ(Pictures.size(), Count);
+    EXPECT_EQ(Pictures.last().name(), Real);
+    EXPECT_EQ(Pictures.first().name(), Wait);
 }
 
 TEST_F(RichHtmlViewTest, PicturesShareOneMemoryBudget)

@@ -11,6 +11,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -24,11 +25,18 @@
 #include <QTextFrame>
 #include <QThreadPool>
 #include <QTimer>
+#include <QtMath>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr int RemoteImageTimeoutMs = 30000;
 constexpr qint64 MaxPageBytes = 4 * 1024 * 1024;
+// Blocks a rebuilt document is laid out by between looks at the clock: a few entries.
+constexpr int BlocksPerLayoutStep = 16;
+// Entries a document is rebuilt by between looks at the clock.
+constexpr int EntriesPerCopyStep = 32;
 
 bool IsWebScheme(const QUrl& Url)
 {
@@ -184,6 +192,12 @@ void RichHtmlView::ForgetContent()
     FRemotePictures.clear();
     FCharges.clear();
     FCompactFormats = 0;
+    delete std::exchange(FFresh, nullptr);
+    if (FLayingOut) {
+        FLayingOut = false;
+        FLateRefreshes.clear();
+        setUpdatesEnabled(true);
+    }
     const auto Replies = FReplies.keys();
     for (QNetworkReply* Reply : Replies)
         Reply->abort();
@@ -246,12 +260,21 @@ void RichHtmlView::QueueFlush()
     if (FFlushQueued)
         return;
     FFlushQueued = true;
-    QMetaObject::invokeMethod(this, &RichHtmlView::FlushWrites, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &RichHtmlView::FlushWhenLaidOut, Qt::QueuedConnection);
+}
+
+void RichHtmlView::FlushWhenLaidOut()
+{
+    FFlushQueued = false;
+    // An append would lay the rest of a rebuilt document out at once; its last slice flushes.
+    if (!FFresh && !FLayingOut)
+        FlushWrites();
 }
 
 void RichHtmlView::FlushWrites()
 {
     FFlushQueued = false;
+    FinishLayingOut();
     if (!FPending.isEmpty() || !FImageChanges.isEmpty())
         AppendPending();
     if (FScrollPending) {
@@ -341,36 +364,154 @@ void RichHtmlView::DropOldEntries(QTextCursor& Cursor)
     // Entries rich enough to need more formats than the bound are not rebuilt at every shed.
     const qsizetype Formats = document()->allFormats().size();
     if (Formats > qsizetype(FormatsPerEntryBound) * FMaxEntries && Formats > 2 * FCompactFormats)
-        CompactDocument();
+        CompactDocumentInSlices();
 }
 
 void RichHtmlView::CompactDocument()
 {
-    auto* Old = static_cast<RichTextDocument*>(document());
-    auto* Fresh = new RichTextDocument(
+    FinishLayingOut();
+    StartRebuild();
+    CopySlice(true);
+    FinishLayingOut();
+}
+
+void RichHtmlView::CompactDocumentInSlices()
+{
+    FinishLayingOut();
+    StartRebuild();
+    QMetaObject::invokeMethod(
+        this, [this] { CopySlice(false); }, Qt::QueuedConnection);
+}
+
+void RichHtmlView::StartRebuild()
+{
+    FFresh = new RichTextDocument(
         this, [this](int Type, const QUrl& Name) { return LoadResource(Type, Name); });
+    FCopiedBlocks = 0;
+    // Copied a whole number of entries at a time: the first block of each piece takes the
+    // formats of its own block, which a cut inside an entry would not know.
+    FCopyEnds.clear();
+    int Block = FEntriesStart;
+    if (Block > 0)
+        FCopyEnds.push_back(Block);
+    int Count = 0;
+    for (const TEntry& Entry : FEntries) {
+        Block += Entry.Blocks;
+        if (++Count % EntriesPerCopyStep == 0)
+            FCopyEnds.push_back(Block);
+    }
+    const int Blocks = document()->blockCount();
+    if (FCopyEnds.empty() || FCopyEnds.back() < Blocks)
+        FCopyEnds.push_back(Blocks);
+}
+
+void RichHtmlView::CopySlice(bool All)
+{
+    if (!FFresh)
+        return;
+    QElapsedTimer Clock;
+    Clock.start();
+    QTextDocument* Old = document();
+    QTextCursor To(FFresh);
+    To.movePosition(QTextCursor::End);
+    auto End = std::upper_bound(FCopyEnds.cbegin(), FCopyEnds.cend(), FCopiedBlocks);
+    for (; End != FCopyEnds.cend() && (All || Clock.elapsed() < SliceMs); ++End) {
+        const QTextBlock First = Old->findBlockByNumber(FCopiedBlocks);
+        const QTextBlock Last = Old->findBlockByNumber(*End - 1);
+        QTextCursor Piece(Old);
+        Piece.setPosition(First.position());
+        Piece.setPosition(Last.position() + Last.length() - 1, QTextCursor::KeepAnchor);
+        // Pasted into an empty block, the first block would take that block's formats.
+        if (FCopiedBlocks > 0) {
+            To.insertBlock(First.blockFormat(), First.charFormat());
+        } else {
+            To.setBlockFormat(First.blockFormat());
+            To.setBlockCharFormat(First.charFormat());
+        }
+        To.insertFragment(QTextDocumentFragment(Piece));
+        FCopiedBlocks = *End;
+    }
+    if (End != FCopyEnds.cend()) {
+        QMetaObject::invokeMethod(
+            this, [this] { CopySlice(false); }, Qt::QueuedConnection);
+        return;
+    }
+    ShowRebuilt(All);
+    if (!All)
+        QMetaObject::invokeMethod(this, &RichHtmlView::LayOutSlice, Qt::QueuedConnection);
+}
+
+void RichHtmlView::ShowRebuilt(bool DeleteOldNow)
+{
+    auto* Old = static_cast<RichTextDocument*>(document());
+    RichTextDocument* Fresh = std::exchange(FFresh, nullptr);
     Fresh->setBaseUrl(Old->baseUrl());
     Fresh->setDefaultFont(Old->defaultFont());
     Fresh->setDefaultTextOption(Old->defaultTextOption());
     Fresh->setDocumentMargin(Old->documentMargin());
     Fresh->rootFrame()->setFrameFormat(Old->rootFrame()->frameFormat());
     Fresh->TakePictures(*Old);
-    QTextCursor Cursor(Fresh);
-    // Pasted into an empty block, the first block would take that block's formats.
-    Cursor.setBlockFormat(Old->begin().blockFormat());
-    Cursor.setBlockCharFormat(Old->begin().charFormat());
-    Cursor.insertFragment(QTextDocumentFragment(Old));
     QScrollBar* Bar = verticalScrollBar();
-    const bool AtEnd = Bar->value() == Bar->maximum();
-    const int Value = Bar->value();
-    const QPointer<QTextDocument> Gone = Old;
+    FLayOutAtEnd = Bar->value() == Bar->maximum();
+    FLayOutValue = Bar->value();
+    // Nothing of the new document is drawn before it is laid out down to where the reader
+    // was; and the editor lays a new document out at once down to where the view stands.
+    setUpdatesEnabled(false);
+    Bar->setValue(0);
     setDocument(Fresh);
-    delete Gone.data(); // unless the editor deleted it already
+    // Unless the editor deleted it already; taking a large document apart is a turn of its own
+    // when the rebuild is done in slices.
+    if (const QPointer<QTextDocument> Gone = Old; Gone && DeleteOldNow)
+        delete Gone.data();
+    else if (Gone)
+        Gone->deleteLater();
     FCompactFormats = Fresh->allFormats().size();
-    if (AtEnd)
-        ScrollToBottomNow();
-    else
-        Bar->setValue(Value);
+    FLayingOut = true;
+    FLaidOutBlocks = 0;
+}
+
+void RichHtmlView::LayOutSlice()
+{
+    if (!FLayingOut)
+        return;
+    QElapsedTimer Clock;
+    Clock.start();
+    QTextDocument* Doc = document();
+    QAbstractTextDocumentLayout* Layout = Doc->documentLayout();
+    const int Blocks = Doc->blockCount();
+    while (FLaidOutBlocks < Blocks && Clock.elapsed() < SliceMs) {
+        FLaidOutBlocks = qMin(Blocks, FLaidOutBlocks + BlocksPerLayoutStep);
+        Layout->blockBoundingRect(Doc->findBlockByNumber(FLaidOutBlocks - 1));
+    }
+    if (FLaidOutBlocks >= Blocks) {
+        FinishLayingOut();
+        return;
+    }
+    // The editor goes on laying out in the background too, doubling its step every turn up to
+    // a large part of the document; a change where the layout stands brings the step back to
+    // its smallest.
+    Doc->markContentsDirty(Doc->findBlockByNumber(FLaidOutBlocks - 1).position(), 1);
+    QMetaObject::invokeMethod(this, &RichHtmlView::LayOutSlice, Qt::QueuedConnection);
+}
+
+void RichHtmlView::FinishLayingOut()
+{
+    if (FFresh)
+        CopySlice(true);
+    if (!FLayingOut)
+        return;
+    FLayingOut = false;
+    // The editor learns the final height only at its next turn: the range is set here so the
+    // reader is put back now.
+    const QSizeF Size = document()->documentLayout()->documentSize();
+    QScrollBar* Bar = verticalScrollBar();
+    Bar->setRange(0, qMax(0, qCeil(Size.height()) - viewport()->height()));
+    Bar->setValue(FLayOutAtEnd ? Bar->maximum() : FLayOutValue);
+    setUpdatesEnabled(true);
+    for (const auto& [Url, Image] : std::exchange(FLateRefreshes, {}))
+        RefreshImages(Url, Image);
+    if (!FPending.isEmpty() || !FImageChanges.isEmpty() || FScrollPending)
+        QueueFlush();
 }
 
 void RichHtmlView::CountUses(const QList<QUrl>& Pictures, int Delta, QSet<QUrl>* Unused)
@@ -621,6 +762,14 @@ void RichHtmlView::OnAnchorClicked(const QUrl& Link)
     OpenExternalLink(Target);
 }
 
+void RichHtmlView::resizeEvent(QResizeEvent* Event)
+{
+    QTextBrowser::resizeEvent(Event);
+    // A new width lays the document out again from the top.
+    if (FLayingOut)
+        FLaidOutBlocks = 0;
+}
+
 void RichHtmlView::contextMenuEvent(QContextMenuEvent* Event)
 {
     Event->accept();
@@ -754,7 +903,10 @@ void RichHtmlView::OnRemoteImageDecoded(const QUrl& Url, QImage Image, int Gener
         return;
     }
     FRemotePictures.insert(Url, Image);
-    RefreshImages(Url, Image);
+    if (FLayingOut)
+        FLateRefreshes.append({Url, Image}); // a change now would lay out the rest at once
+    else
+        RefreshImages(Url, Image);
     Q_EMIT RemoteImageLoaded(Url);
 }
 

@@ -11,8 +11,10 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <deque>
+#include <vector>
 
 class QNetworkAccessManager;
+class RichTextDocument;
 class QNetworkReply;
 
 // The view of every chat-like area: a rich-text document, light enough to keep many rooms
@@ -81,7 +83,16 @@ public:
     // held, one per picture address, so a view that sheds entries all day grows until rebuilt.
     // A shed rebuilds it once it holds more than this many formats per kept entry.
     static constexpr int FormatsPerEntryBound = 4;
+    // Laid out at once: the GUI thread is held for as long as laying out all kept entries
+    // takes (hundreds of ms for thousands of them).
     void CompactDocument();
+    // Copied and laid out a slice per turn of the event loop, none much over SliceMs, while
+    // the view keeps showing what it showed before; what is written meanwhile waits and is
+    // appended after.
+    // A shed rebuilds this way. FlushWrites() and DocumentHtml() finish the layout at once.
+    static constexpr int SliceMs = 20;
+    void CompactDocumentInSlices();
+    bool IsLayingOut() const { return FFresh || FLayingOut; }
 
     // Pictures fetched from the network so far; lets tests see what was asked for.
     int RemoteRequestCount() const { return FRemoteRequests; }
@@ -94,6 +105,7 @@ Q_SIGNALS:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
@@ -112,7 +124,13 @@ private:
     void OnAnchorClicked(const QUrl& Link);
     void ShowPage(const QString& Url);
     void QueueFlush();
+    void FlushWhenLaidOut();
     void AppendPending();
+    void StartRebuild();
+    void CopySlice(bool All);
+    void ShowRebuilt(bool DeleteOldNow);
+    void LayOutSlice();
+    void FinishLayingOut();
     void ScrollToBottomNow();
     void ApplyRootFrame();
     QVariant LoadLocalImage(const QString& Path, const QUrl& Key);
@@ -157,4 +175,16 @@ private:
     QHash<QUrl, qint64> FCharges;  // of FPictureBytes, by picture address without query
     QHash<QUrl, int> FPictureUses; // entries showing each picture, by address without query
     qsizetype FCompactFormats = 0; // formats of the document as last rebuilt
+    // A document being rebuilt: the copy so far, the blocks of the shown one copied, and the
+    // ends of the pieces it is copied by.
+    RichTextDocument* FFresh = nullptr;
+    int FCopiedBlocks = 0;
+    std::vector<int> FCopyEnds;
+    // A rebuilt document being laid out in slices: blocks laid out so far, and where the
+    // reader was, to be shown again when it is done.
+    bool FLayingOut = false;
+    int FLaidOutBlocks = 0;
+    bool FLayOutAtEnd = false;
+    int FLayOutValue = 0;
+    QList<std::pair<QUrl, QImage>> FLateRefreshes; // pictures that came meanwhile
 };
