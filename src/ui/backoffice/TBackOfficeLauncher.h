@@ -45,7 +45,8 @@ public:
                             TExpertFileServer Files, QWidget* Parent);
     // "查看上线记录" of a contact: the login log of that account, modal.
     void OpenLoginLog(const TBackOfficeViewer& Viewer, const QString& OperID, QWidget* Parent);
-    // "所属财富顾问" of a customer contact: its market type, advisor and capital in a box.
+    // "所属财富顾问" of a customer contact: its market type, advisor and capital in a box, shown
+    // once the database answers.
     void ShowCustomerAdvisor(const TBackOfficeViewer& Viewer, const QString& OperID,
                              QWidget* Parent);
     // "我的订阅" of the logged-in expert, modal.
@@ -67,5 +68,6 @@ private:
     std::unique_ptr<TBackOfficeSession> FSession;
     QPointer<TfrmCustomer> FCustomers;
     QPointer<TfrmExpert> FExperts;
+    QPointer<QWidget> FAdvisorRead;
     bool FClosing = false;
 };
