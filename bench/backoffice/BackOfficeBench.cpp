@@ -74,7 +74,8 @@ QList<QByteArray> StatFields(qint64 Pid)
 }
 
 // CPU time the server has spent so far for this connection, in milliseconds: its backend's,
-// and that of the parallel workers it started, which the postmaster collects as they end.
+// and that of the parallel workers it started, which the postmaster collects as they end
+// (with any autovacuum worker that ended meanwhile: on fresh rows the figure runs high).
 double ServerCpuMs(qint64 Pid)
 {
     if (Pid == 0)
@@ -186,7 +187,28 @@ bool Prepare(Office& O, TBackOfficeSettings Settings)
 // Why a goal may be missed on this machine, found by reading the plans (--explain).
 QString WhyMissed(const Office& O, const QString& Goal)
 {
-    static const QHash<QString, QString> Why = {};
+    static const QHash<QString, QString> Why = {
+        {QStringLiteral("PostgreSQL/Open"),
+         QStringLiteral("the count and capital total and the first screen's sort each pass over "
+                        "every customer joined to its two accounts; PostgreSQL runs them as "
+                        "parallel hash joins over all operators and a sort that spills past "
+                        "work_mem, where SQLite walks its indexes")},
+        {QStringLiteral("PostgreSQL/CapitalTotal"),
+         QStringLiteral("every customer is joined to its account through a hash of all "
+                        "operators, split over a parallel worker; SQLite looks each one up in "
+                        "its index")},
+        {QStringLiteral("PostgreSQL/Chart90Days"),
+         QStringLiteral("the day index narrows the quarter, but the server still matches its "
+                        "periods to the customers by hash and sorts them by day, past work_mem")},
+        {QStringLiteral("PostgreSQL/Search3"),
+         QStringLiteral("the goods index finds the candidates; the join to every operator for "
+                        "the total is the rest")},
+        {QStringLiteral("SQLite/Chart90Days"),
+         QStringLiteral("each of the quarter's periods is checked against the customers")},
+        {QStringLiteral("SQLite/Open"),
+         QStringLiteral("no index serves the list's order across the owner's department, so "
+                        "every customer's keys are sorted for the first screen")},
+    };
     return Why.value(O.Name + u'/' + Goal, QStringLiteral("see --explain"));
 }
 
