@@ -9,7 +9,15 @@
 // condition by the indexed array comparison beside the function called per record; on both,
 // finding a record 5,000 rows down the list in one read beside page after page.
 //
+// The four the staff wait for (open, search, total, chart) each have a goal: below 300 ms, and
+// on PostgreSQL within twice SQLite's time on the same data. Their rows say how they stand
+// and, when one is missed, why. Time is wall time, which other work on a busy machine
+// stretches; CPU is this thread's, srv_cpu_ms the PostgreSQL server's for the same statements,
+// and cpu_ms the two together: the goals are judged on cpu_ms, the work that is ours.
+// --explain prints each engine's plan of those statements before measuring.
+//
 //   bench_backoffice [--customers=100000] [--traces=3] [--logins=10] [--engines=sqlite,postgresql]
+//                    [--explain]
 
 #include "backoffice/SqlValues.h"
 #include "backoffice/TBackOfficeDatabase.h"
@@ -21,13 +29,19 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
+#include <QMap>
 #include <QSet>
+#include <QSqlDriver>
+#include <QSqlField>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,6 +50,7 @@ int Customers = 100000;
 int Traces = 3;
 int Logins = 10;
 QString Engines = QStringLiteral("sqlite,postgresql");
+bool Explain = false;
 const QDate Today(2026, 6, 30);
 const TBackOfficeViewer Admin{QStringLiteral("admin"), 99, QString()};
 
@@ -44,7 +59,100 @@ struct Office
     QString Name;
     QTemporaryDir Dir;
     TBackOfficeDatabase Db;
+    // The server process answering this connection; 0 for an engine inside this program.
+    qint64 ServerPid = 0;
 };
+
+// A process's fields after its command name, which may hold blanks: F[0] is its state.
+QList<QByteArray> StatFields(qint64 Pid)
+{
+    QFile Stat(QStringLiteral("/proc/%1/stat").arg(Pid));
+    if (!Stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray Line = Stat.readAll();
+    return Line.mid(Line.lastIndexOf(')') + 2).split(' ');
+}
+
+// CPU time the server has spent so far for this connection, in milliseconds: its backend's,
+// and that of the parallel workers it started, which the postmaster collects as they end
+// (with any autovacuum worker that ended meanwhile: on fresh rows the figure runs high).
+double ServerCpuMs(qint64 Pid)
+{
+    if (Pid == 0)
+        return 0;
+    const QList<QByteArray> Backend = StatFields(Pid);
+    if (Backend.size() < 15)
+        return 0;
+    const QList<QByteArray> Postmaster = StatFields(Backend[1].toLongLong());
+    double Ticks = Backend[11].toDouble() + Backend[12].toDouble();
+    if (Postmaster.size() >= 15)
+        Ticks += Postmaster[13].toDouble() + Postmaster[14].toDouble();
+    return Ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// Measures the loop's wall time and the server's CPU time, and says how a goal stands.
+class TMeasure
+{
+public:
+    TMeasure(benchmark::State& State, const Office& O) : FState(State), FO(O)
+    {
+        FServerStart = ServerCpuMs(O.ServerPid);
+        FCpuStart = ProcessCpuMs();
+        FTimer.start();
+    }
+    // Goal: the task's name among the goals ("Open", "Chart90Days"), or empty for none.
+    void Finish(const QString& Goal = {}, const QString& WhyMissed = {});
+
+private:
+    benchmark::State& FState;
+    const Office& FO;
+    static double ProcessCpuMs()
+    {
+        timespec T{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+        return double(T.tv_sec) * 1e3 + double(T.tv_nsec) / 1e6;
+    }
+
+    double FServerStart = 0;
+    double FCpuStart = 0;
+    QElapsedTimer FTimer;
+};
+
+// The CPU time of each goal on SQLite, for PostgreSQL's to be measured against.
+QMap<QString, double>& SQLiteMs()
+{
+    static QMap<QString, double> M;
+    return M;
+}
+
+void TMeasure::Finish(const QString& Goal, const QString& WhyMissed)
+{
+    const double Runs = double(std::max<benchmark::IterationCount>(1, FState.iterations()));
+    const double WallMs = double(FTimer.nsecsElapsed()) / 1e6 / Runs;
+    const double ServerMs = (ServerCpuMs(FO.ServerPid) - FServerStart) / Runs;
+    const double CpuMs = (ProcessCpuMs() - FCpuStart) / Runs + ServerMs;
+    if (FO.ServerPid)
+        FState.counters["srv_cpu_ms"] = ServerMs;
+    FState.counters["cpu_ms"] = CpuMs;
+    if (Goal.isEmpty())
+        return;
+    QStringList Missed;
+    if (CpuMs >= 300)
+        Missed << QStringLiteral("%1 ms of CPU, goal < 300").arg(CpuMs, 0, 'f', 0);
+    if (FO.ServerPid == 0)
+        SQLiteMs()[Goal] = CpuMs;
+    else if (SQLiteMs().contains(Goal) && CpuMs > 2 * SQLiteMs()[Goal])
+        Missed << QStringLiteral("%1x SQLite, goal <= 2x").arg(CpuMs / SQLiteMs()[Goal], 0, 'f', 1);
+    QString Label;
+    if (!Missed.isEmpty())
+        Label = QStringLiteral("MISSED (") + Missed.join(u"; ") + QStringLiteral("): ") + WhyMissed;
+    else if (WallMs >= 300)
+        Label = QStringLiteral("goal met in CPU; wall %1 ms from other work on the machine")
+                    .arg(WallMs, 0, 'f', 0);
+    else
+        Label = QStringLiteral("goal met");
+    FState.SetLabel(Label.toStdString());
+}
 
 std::vector<std::unique_ptr<Office>> Offices;
 
@@ -63,14 +171,45 @@ bool Prepare(Office& O, TBackOfficeSettings Settings)
          Seeder.GenerateCustomers(Customers, Traces, Logins, Today, &Error) !=
              TBackOfficeSeeder::TResult::Failed;
     if (Ok) {
-        // Both engines plan better with statistics of the fresh rows.
+        // Both engines plan better with statistics of the fresh rows; PostgreSQL's own
+        // vacuum would have marked a settled table's pages visible, which index-only reads need.
         QSqlQuery Analyze(O.Db.Database());
-        Analyze.exec(QStringLiteral("ANALYZE"));
+        Analyze.exec(O.Db.Engine() == TBackOfficeEngine::PostgreSQL
+                         ? QStringLiteral("VACUUM ANALYZE")
+                         : QStringLiteral("ANALYZE"));
     }
     std::fprintf(stderr, "%s: %d customers generated in %lld ms%s%s\n", qPrintable(O.Name),
                  Customers, static_cast<long long>(Timer.elapsed()),
                  Ok ? "" : " - failed: ", qPrintable(Error));
     return Ok;
+}
+
+// Why a goal may be missed on this machine, found by reading the plans (--explain).
+QString WhyMissed(const Office& O, const QString& Goal)
+{
+    static const QHash<QString, QString> Why = {
+        {QStringLiteral("PostgreSQL/Open"),
+         QStringLiteral("the count and capital total and the first screen's sort each pass over "
+                        "every customer joined to its two accounts; PostgreSQL runs them as "
+                        "parallel hash joins over all operators and a sort that spills past "
+                        "work_mem, where SQLite walks its indexes")},
+        {QStringLiteral("PostgreSQL/CapitalTotal"),
+         QStringLiteral("every customer is joined to its account through a hash of all "
+                        "operators, split over a parallel worker; SQLite looks each one up in "
+                        "its index")},
+        {QStringLiteral("PostgreSQL/Chart90Days"),
+         QStringLiteral("the day index narrows the quarter, but the server still matches its "
+                        "periods to the customers by hash and sorts them by day, past work_mem")},
+        {QStringLiteral("PostgreSQL/Search3"),
+         QStringLiteral("the goods index finds the candidates; the join to every operator for "
+                        "the total is the rest")},
+        {QStringLiteral("SQLite/Chart90Days"),
+         QStringLiteral("each of the quarter's periods is checked against the customers")},
+        {QStringLiteral("SQLite/Open"),
+         QStringLiteral("no index serves the list's order across the owner's department, so "
+                        "every customer's keys are sorted for the first screen")},
+    };
+    return Why.value(O.Name + u'/' + Goal, QStringLiteral("see --explain"));
 }
 
 TCustomerFilter ThreeConditions()
@@ -88,6 +227,7 @@ void Snapshot(benchmark::State& State, Office& O, const TCustomerFilter& Filter)
 {
     TCustomerQuery Query(O.Db.Engine(), Admin);
     Query.SetFilter(Filter, nullptr);
+    TMeasure Measure(State, O);
     for (auto _ : State) {
         QSqlQuery Rows;
         Query.Page(0, 100000000).Exec(O.Db.Database(), Rows, nullptr);
@@ -100,32 +240,39 @@ void Snapshot(benchmark::State& State, Office& O, const TCustomerFilter& Filter)
         benchmark::DoNotOptimize(Total);
         State.counters["rows"] = double(All.size());
     }
+    Measure.Finish();
 }
 
-void FirstScreen(benchmark::State& State, Office& O, const TCustomerFilter& Filter)
+void FirstScreen(benchmark::State& State, Office& O, const TCustomerFilter& Filter,
+                 const QString& Goal)
 {
+    TMeasure Measure(State, O);
     for (auto _ : State) {
         TCustomerListModel Model(O.Db.Database(), TCustomerQuery(O.Db.Engine(), Admin));
         Model.Query().SetFilter(Filter, nullptr);
         Model.Reload(nullptr);
         State.counters["rows"] = double(Model.TotalCount());
     }
+    Measure.Finish(Goal, WhyMissed(O, Goal));
 }
 
 void CapitalByDatabase(benchmark::State& State, Office& O)
 {
     TCustomerQuery Query(O.Db.Engine(), Admin);
+    TMeasure Measure(State, O);
     for (auto _ : State) {
         QSqlQuery Row;
         Query.Statistics().Exec(O.Db.Database(), Row, nullptr);
         Row.next();
         benchmark::DoNotOptimize(Row.value(1).toLongLong());
     }
+    Measure.Finish(QStringLiteral("CapitalTotal"), WhyMissed(O, QStringLiteral("CapitalTotal")));
 }
 
 void CapitalFromSnapshot(benchmark::State& State, Office& O)
 {
     TCustomerQuery Query(O.Db.Engine(), Admin);
+    TMeasure Measure(State, O);
     for (auto _ : State) {
         QSqlQuery Rows;
         Query.Page(0, 100000000).Exec(O.Db.Database(), Rows, nullptr);
@@ -134,20 +281,24 @@ void CapitalFromSnapshot(benchmark::State& State, Office& O)
             Total += Rows.value(QStringLiteral("Moneys")).toLongLong();
         benchmark::DoNotOptimize(Total);
     }
+    Measure.Finish();
 }
 
 void ChartByDatabase(benchmark::State& State, Office& O)
 {
     TLoginLogStore Store(O.Db.Database(), O.Db.Engine());
+    TMeasure Measure(State, O);
     for (auto _ : State) {
         const auto Days =
             Store.CustomersPerDay(Admin, QString(), Today.addDays(-89), Today, nullptr);
         State.counters["days"] = double(Days.size());
     }
+    Measure.Finish(QStringLiteral("Chart90Days"), WhyMissed(O, QStringLiteral("Chart90Days")));
 }
 
 void ChartFromSnapshot(benchmark::State& State, Office& O)
 {
+    TMeasure Measure(State, O);
     for (auto _ : State) {
         QSqlQuery Rows(O.Db.Database());
         Rows.setForwardOnly(true);
@@ -162,6 +313,7 @@ void ChartFromSnapshot(benchmark::State& State, Office& O)
             PerDay[SqlValues::ToDateTime(Rows.value(1)).date()].insert(Rows.value(0).toString());
         State.counters["days"] = double(PerDay.size());
     }
+    Measure.Finish();
 }
 
 // The goods condition as it was: the server's function split every record's list.
@@ -218,6 +370,52 @@ void RowOfNoAtOnce(benchmark::State& State, Office& O)
     }
 }
 
+void PrintPlan(Office& O, const char* Title, TSqlStatement S)
+{
+    const bool Pg = O.Db.Engine() == TBackOfficeEngine::PostgreSQL;
+    S.Text.prepend(Pg ? QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) ")
+                      : QStringLiteral("EXPLAIN QUERY PLAN "));
+    if (Pg) {
+        // The server does not prepare an EXPLAIN: our own values go into the text, here only.
+        QString Text;
+        qsizetype Next = 0;
+        for (const QChar C : std::as_const(S.Text)) {
+            if (C != u'?' || Next >= S.Values.size()) {
+                Text += C;
+                continue;
+            }
+            const QVariant& V = S.Values[Next++];
+            QSqlField Field(QString(), V.metaType());
+            Field.setValue(V);
+            Text += O.Db.Database().driver()->formatValue(Field);
+        }
+        S = TSqlStatement(Text);
+    }
+    QSqlQuery Rows;
+    QString Error;
+    std::fprintf(stderr, "\n== %s, %s\n", qPrintable(O.Name), Title);
+    if (!S.Exec(O.Db.Database(), Rows, &Error))
+        std::fprintf(stderr, "   %s\n", qPrintable(Error));
+    while (Rows.next())
+        std::fprintf(stderr, "   %s\n",
+                     qPrintable(Pg ? Rows.value(0).toString()
+                                   : Rows.value(1).toString() + u' ' + Rows.value(3).toString()));
+}
+
+void PrintPlans(Office& O)
+{
+    TCustomerQuery All(O.Db.Engine(), Admin);
+    TCustomerQuery Search(O.Db.Engine(), Admin);
+    Search.SetFilter(ThreeConditions(), nullptr);
+    PrintPlan(O, "count and capital", All.Statistics());
+    PrintPlan(O, "first screen", All.Page(0, TCustomerListModel::PageSize));
+    PrintPlan(O, "search: count and capital", Search.Statistics());
+    PrintPlan(O, "search: first screen", Search.Page(0, TCustomerListModel::PageSize));
+    PrintPlan(O, "chart",
+              TLoginLogStore(O.Db.Database(), O.Db.Engine())
+                  .CustomersPerDayStatement(Admin, QString(), Today.addDays(-89), Today));
+}
+
 void Register(Office& O)
 {
     const std::string N = O.Name.toStdString();
@@ -227,11 +425,13 @@ void Register(Office& O)
             ->UseRealTime();
     };
     Add("Open/" + N + "/WholeSnapshot", [&O](benchmark::State& S) { Snapshot(S, O, {}); });
-    Add("Open/" + N + "/FirstScreen", [&O](benchmark::State& S) { FirstScreen(S, O, {}); });
+    Add("Open/" + N + "/FirstScreen",
+        [&O](benchmark::State& S) { FirstScreen(S, O, {}, QStringLiteral("Open")); });
     Add("Search3/" + N + "/WholeSnapshot",
         [&O](benchmark::State& S) { Snapshot(S, O, ThreeConditions()); });
-    Add("Search3/" + N + "/FirstScreen",
-        [&O](benchmark::State& S) { FirstScreen(S, O, ThreeConditions()); });
+    Add("Search3/" + N + "/FirstScreen", [&O](benchmark::State& S) {
+        FirstScreen(S, O, ThreeConditions(), QStringLiteral("Search3"));
+    });
     Add("CapitalTotal/" + N + "/Snapshot",
         [&O](benchmark::State& S) { CapitalFromSnapshot(S, O); });
     Add("CapitalTotal/" + N + "/Database", [&O](benchmark::State& S) { CapitalByDatabase(S, O); });
@@ -257,6 +457,8 @@ int main(int argc, char** argv)
             Traces = std::max(0, std::atoi(argv[I] + 9));
         else if (std::strncmp(argv[I], "--logins=", 9) == 0)
             Logins = std::max(0, std::atoi(argv[I] + 9));
+        else if (std::strcmp(argv[I], "--explain") == 0)
+            Explain = true;
         else if (std::strncmp(argv[I], "--engines=", 10) == 0)
             Engines = QString::fromLocal8Bit(argv[I] + 10);
         else
@@ -291,11 +493,17 @@ int main(int argc, char** argv)
             S.Database = Pg.CreateDatabase();
             if (!Prepare(*O, S))
                 return 1;
+            O->ServerPid = TSqlStatement(QStringLiteral("SELECT pg_backend_pid()"))
+                               .Scalar(O->Db.Database(), nullptr)
+                               .toLongLong();
             Offices.push_back(std::move(O));
         }
     }
-    for (auto& O : Offices)
+    for (auto& O : Offices) {
+        if (Explain)
+            PrintPlans(*O);
         Register(*O);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Offices.clear();

@@ -1,6 +1,7 @@
 #include "backoffice/TBackOfficeSchema.h"
 
 #include "backoffice/GoodsCondition.h"
+#include "backoffice/TSqlDialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -275,6 +276,21 @@ bool CreateFunctions(QSqlDatabase Db, TBackOfficeEngine Engine, QString* Error)
     return true;
 }
 
+// The customers-per-day chart reads the periods by day; an index on the day itself hands them
+// over grouped, where one on the time would leave every period of the range to sort. Made on
+// every run, as databases made before it lack it. SQL Server indexes no expressions.
+bool CreateDayIndex(QSqlDatabase Db, TBackOfficeEngine Engine, QString* Error)
+{
+    if (Engine == TBackOfficeEngine::SqlServer)
+        return true;
+    QSqlQuery Query(Db);
+    return Run(Query,
+               QStringLiteral("CREATE INDEX IF NOT EXISTS ix_login_log_day ON t_login_log "
+                              "((%1), operid)")
+                   .arg(TSqlDialect::Of(Engine).DayOf.arg(QStringLiteral("UpLoginDate"))),
+               Error);
+}
+
 } // namespace
 
 QStringList TBackOfficeSchema::TableNames()
@@ -307,7 +323,7 @@ TBackOfficeSchema::TResult TBackOfficeSchema::Create(QSqlDatabase Db, TBackOffic
         return TResult::Failed;
     }
     if (!CreateTables(Db, Engine, Missing, Error) || !CreateFunctions(Db, Engine, Error) ||
-        !Db.commit()) {
+        !CreateDayIndex(Db, Engine, Error) || !Db.commit()) {
         if (Error && Error->isEmpty())
             *Error = Db.lastError().text();
         Db.rollback();

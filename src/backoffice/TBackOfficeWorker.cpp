@@ -3,26 +3,12 @@
 #include "core/DebugOutput.h"
 
 TBackOfficeWorker::TBackOfficeWorker(const TBackOfficeDatabase& Source, QObject* Parent)
-    : QObject(Parent), FSource(Source), FOnThread(new QObject)
+    : QObject(Parent), FSource(Source)
 {
-    FThread.setObjectName(QStringLiteral("back-office worker"));
-    FOnThread->moveToThread(&FThread);
-    // The connection belongs to the worker's thread, so it is closed there, as the thread ends.
-    connect(
-        &FThread, &QThread::finished, FOnThread, [this] { FConnection.reset(); },
-        Qt::DirectConnection);
-    FThread.start();
+    FThread.SetOnStop([this] { FConnection.reset(); });
 }
 
-TBackOfficeWorker::~TBackOfficeWorker()
-{
-    // Jobs still queued are skipped; the one running finishes first, as a statement cannot be
-    // abandoned half way on every engine.
-    FThread.requestInterruption();
-    FThread.quit();
-    FThread.wait();
-    delete FOnThread;
-}
+TBackOfficeWorker::~TBackOfficeWorker() = default;
 
 void TBackOfficeWorker::Post(QObject* Context, TErasedJob Job)
 {
@@ -31,17 +17,18 @@ void TBackOfficeWorker::Post(QObject* Context, TErasedJob Job)
     FWaiting.insert(Ticket, Context);
     if (!WasBusy)
         Q_EMIT BusyChanged(true);
-    QMetaObject::invokeMethod(
-        FOnThread,
-        [this, Ticket, Job = std::move(Job)] {
-            if (FThread.isInterruptionRequested())
-                return;
-            const TContinuation Continuation = Job(WorkerDatabase());
-            QMetaObject::invokeMethod(
-                this, [this, Ticket, Continuation] { Deliver(Ticket, Continuation); },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    FThread.Post([this, Ticket, Job = std::move(Job)] {
+        // Jobs still queued as the worker stops are skipped: their windows are closing, and
+        // each could wait out the time limit. The one running finishes first, as a statement
+        // cannot be abandoned half way on every engine.
+        if (FThread.Stopping())
+            return;
+        const TContinuation Continuation = Job(WorkerDatabase());
+        // Queued on this object, so it is dropped if the worker is gone before it arrives.
+        QMetaObject::invokeMethod(
+            this, [this, Ticket, Continuation] { Deliver(Ticket, Continuation); },
+            Qt::QueuedConnection);
+    });
 }
 
 void TBackOfficeWorker::Deliver(quint64 Ticket, const TContinuation& Continuation)

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "backoffice/TBackOfficeDatabase.h"
+#include "core/TWorker.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSqlDatabase>
-#include <QThread>
 #include <functional>
 #include <memory>
 
@@ -49,10 +49,10 @@ private:
     QSqlDatabase WorkerDatabase();
 
     const TBackOfficeDatabase& FSource;
-    QThread FThread;
-    QObject* FOnThread = nullptr;
     // Touched on the worker's thread only.
     std::unique_ptr<TBackOfficeDatabase> FConnection;
     quint64 FLastTicket = 0;
     QHash<quint64, QPointer<QObject>> FWaiting;
+    // Last, so it stops first: the connection above is closed on its thread as it stops.
+    TWorker FThread{QStringLiteral("back-office worker")};
 };

@@ -252,12 +252,21 @@ QString TCustomerQuery::OrderBy() const
 
 TSqlStatement TCustomerQuery::Page(int Offset, int Limit) const
 {
-    TSqlStatement S(QStringLiteral("SELECT ") + Columns(FEngine));
-    S.Append(From()).Add(OrderBy());
+    // The page's keys are chosen first, over narrow rows: the sort then moves four values a
+    // row instead of every column, and the follow-up count runs for the page's rows only.
+    TSqlStatement Keys(QStringLiteral("SELECT c.No AS pno"));
+    Keys.Append(From()).Add(OrderBy());
     if (FEngine == TBackOfficeEngine::SqlServer)
-        return S.Add(QStringLiteral(" OFFSET ? ROWS"), Offset)
+        Keys.Add(QStringLiteral(" OFFSET ? ROWS"), Offset)
             .Add(QStringLiteral(" FETCH NEXT ? ROWS ONLY"), Limit);
-    return S.Add(QStringLiteral(" LIMIT ?"), Limit).Add(QStringLiteral(" OFFSET ?"), Offset);
+    else
+        Keys.Add(QStringLiteral(" LIMIT ?"), Limit).Add(QStringLiteral(" OFFSET ?"), Offset);
+    TSqlStatement S(QStringLiteral("SELECT ") + Columns(FEngine) + QStringLiteral(" FROM ("));
+    return S.Append(Keys)
+        .Add(QStringLiteral(") p JOIN t_customer c ON c.No = p.pno"
+                            " JOIN t_operator a ON a.OperID = c.OperID"
+                            " JOIN t_operator o ON o.OperID = c.BOperID"))
+        .Add(OrderBy());
 }
 
 TSqlStatement TCustomerQuery::Statistics() const

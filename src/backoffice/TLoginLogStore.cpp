@@ -52,13 +52,14 @@ TSqlStatement TLoginLogStore::CustomersPerDayStatement(const TBackOfficeViewer& 
                                                        const QString& Owner, const QDate& Start,
                                                        const QDate& End) const
 {
+    // Bounded by the day itself rather than by the time, so the index on (day, account) reads
+    // the periods already grouped by day and by account: no sort of every period.
     const QString Day = TSqlDialect::Of(FEngine).DayOf.arg(QStringLiteral("l.UpLoginDate"));
     TSqlStatement S(QStringLiteral("SELECT d, COUNT(DISTINCT operid) FROM (SELECT %1 AS d, "
-                                   "l.operid AS operid FROM t_login_log l "
-                                   "WHERE l.UpLoginDate >= ?")
+                                   "l.operid AS operid FROM t_login_log l WHERE %1 >= ?")
                         .arg(Day),
-                    {SqlValues::DayStart(Start)});
-    S.Add(QStringLiteral(" AND l.UpLoginDate < ?"), SqlValues::DayStart(End.addDays(1)))
+                    {DayValue(Start)});
+    S.Add(QStringLiteral(" AND %1 <= ?").arg(Day), DayValue(End))
         .Add(QStringLiteral(" AND EXISTS (SELECT 1 FROM t_customer c WHERE c.OperID = l.operid"));
     if (!Owner.isEmpty())
         S.Add(QStringLiteral(" AND c.BOperID = ?"), Owner);
@@ -66,6 +67,13 @@ TSqlStatement TLoginLogStore::CustomersPerDayStatement(const TBackOfficeViewer& 
         S.Add(QStringLiteral(" AND c.BOperID = ?"), Viewer.UserID);
     S.Add(QStringLiteral(")) x GROUP BY d ORDER BY d"));
     return S;
+}
+
+QVariant TLoginLogStore::DayValue(const QDate& Day) const
+{
+    // SQLite's day is the text of the stored time's date part; the others compare dates.
+    return FEngine == TBackOfficeEngine::SQLite ? QVariant(Day.toString(Qt::ISODate))
+                                                : QVariant(Day);
 }
 
 QList<TDayCount> TLoginLogStore::CustomersPerDay(const TBackOfficeViewer& Viewer,

@@ -46,6 +46,8 @@ public:
                                            const QDate& Start, const QDate& End) const;
 
 private:
+    QVariant DayValue(const QDate& Day) const;
+
     QSqlDatabase FDb;
     TBackOfficeEngine FEngine;
 };

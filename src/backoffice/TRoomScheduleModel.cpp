@@ -1,25 +1,36 @@
 #include "backoffice/TRoomScheduleModel.h"
 
-namespace
-{
-const char* const Titles[] = {"互动区ID", "互动区名称", "课程开始时间", "课程结束时间", "老师ID", "创建日期",
-                              "所属机构", "密码", "描述", "助理", "人气"};
+namespace {
+const char* const Titles[] = {"互动区ID", "互动区名称", "课程开始时间", "课程结束时间",
+                              "老师ID",   "创建日期",   "所属机构",     "密码",
+                              "描述",     "助理",       "人气"};
 const QString Mask = QStringLiteral("******");
 
 QVariant Field(const TScheduleRow& R, int Column)
 {
     switch (Column) {
-    case TRoomScheduleModel::ColRoomID: return R.RoomID ? QVariant(R.RoomID) : QVariant();
-    case TRoomScheduleModel::ColRoomName: return R.RoomName;
-    case TRoomScheduleModel::ColSDate: return R.SDate;
-    case TRoomScheduleModel::ColEDate: return R.EDate;
-    case TRoomScheduleModel::ColUserID: return R.UserID;
-    case TRoomScheduleModel::ColCreateTime: return R.CreateTime;
-    case TRoomScheduleModel::ColBelong: return R.Belong;
-    case TRoomScheduleModel::ColRoomPwd: return R.RoomPwd;
-    case TRoomScheduleModel::ColRoomMark: return R.RoomMark;
-    case TRoomScheduleModel::ColAssistantList: return R.AssistantList;
-    case TRoomScheduleModel::ColPVisits: return R.PVisits;
+    case TRoomScheduleModel::ColRoomID:
+        return R.RoomID ? QVariant(R.RoomID) : QVariant();
+    case TRoomScheduleModel::ColRoomName:
+        return R.RoomName;
+    case TRoomScheduleModel::ColSDate:
+        return R.SDate;
+    case TRoomScheduleModel::ColEDate:
+        return R.EDate;
+    case TRoomScheduleModel::ColUserID:
+        return R.UserID;
+    case TRoomScheduleModel::ColCreateTime:
+        return R.CreateTime;
+    case TRoomScheduleModel::ColBelong:
+        return R.Belong;
+    case TRoomScheduleModel::ColRoomPwd:
+        return R.RoomPwd;
+    case TRoomScheduleModel::ColRoomMark:
+        return R.RoomMark;
+    case TRoomScheduleModel::ColAssistantList:
+        return R.AssistantList;
+    case TRoomScheduleModel::ColPVisits:
+        return R.PVisits;
     }
     return {};
 }
@@ -27,46 +38,56 @@ QVariant Field(const TScheduleRow& R, int Column)
 void SetField(TScheduleRow& R, int Column, const QVariant& V)
 {
     switch (Column) {
-    case TRoomScheduleModel::ColRoomName: R.RoomName = V.toString(); break;
-    case TRoomScheduleModel::ColSDate: R.SDate = V.toDateTime(); break;
-    case TRoomScheduleModel::ColEDate: R.EDate = V.toDateTime(); break;
-    case TRoomScheduleModel::ColUserID: R.UserID = V.toString(); break;
-    case TRoomScheduleModel::ColCreateTime: R.CreateTime = V.toString(); break;
-    case TRoomScheduleModel::ColBelong: R.Belong = V.toString(); break;
-    case TRoomScheduleModel::ColRoomPwd: R.RoomPwd = V.toString(); break;
-    case TRoomScheduleModel::ColRoomMark: R.RoomMark = V.toString(); break;
-    case TRoomScheduleModel::ColAssistantList: R.AssistantList = V.toString(); break;
-    case TRoomScheduleModel::ColPVisits: R.PVisits = V.toInt(); break;
+    case TRoomScheduleModel::ColRoomName:
+        R.RoomName = V.toString();
+        break;
+    case TRoomScheduleModel::ColSDate:
+        R.SDate = V.toDateTime();
+        break;
+    case TRoomScheduleModel::ColEDate:
+        R.EDate = V.toDateTime();
+        break;
+    case TRoomScheduleModel::ColUserID:
+        R.UserID = V.toString();
+        break;
+    case TRoomScheduleModel::ColCreateTime:
+        R.CreateTime = V.toString();
+        break;
+    case TRoomScheduleModel::ColBelong:
+        R.Belong = V.toString();
+        break;
+    case TRoomScheduleModel::ColRoomPwd:
+        R.RoomPwd = V.toString();
+        break;
+    case TRoomScheduleModel::ColRoomMark:
+        R.RoomMark = V.toString();
+        break;
+    case TRoomScheduleModel::ColAssistantList:
+        R.AssistantList = V.toString();
+        break;
+    case TRoomScheduleModel::ColPVisits:
+        R.PVisits = V.toInt();
+        break;
     }
 }
 } // namespace
 
-TRoomScheduleModel::TRoomScheduleModel(TRoomScheduleStore Store, QObject* Parent)
-    : QAbstractTableModel(Parent), FStore(std::move(Store))
-{}
+TRoomScheduleModel::TRoomScheduleModel(QObject* Parent) : QAbstractTableModel(Parent) {}
 
-bool TRoomScheduleModel::Load(QString* Error)
+void TRoomScheduleModel::SetRows(const QList<TScheduleRow>& Rows)
 {
-    QString Why;
-    const QList<TScheduleRow> Rows = FStore.Rows(&Why);
-    if (!Why.isEmpty()) {
-        if (Error)
-            *Error = Why;
-        return false;
-    }
     beginResetModel();
     FRows.clear();
     for (const TScheduleRow& R : Rows)
-        FRows.append({R, false});
+        FRows.append({++FLastKey, R, false, 0});
     endResetModel();
-    return true;
 }
 
 int TRoomScheduleModel::AppendRow()
 {
     const int Index = int(FRows.size());
     beginInsertRows({}, Index, Index);
-    FRows.append({TScheduleRow{}, true});
+    FRows.append({++FLastKey, TScheduleRow{}, true, 0});
     endInsertRows();
     return Index;
 }
@@ -76,28 +97,42 @@ bool TRoomScheduleModel::IsDirty(int Row) const
     return Row >= 0 && Row < FRows.size() && FRows.at(Row).Dirty;
 }
 
-bool TRoomScheduleModel::SubmitRow(int Row, QString* Error)
+std::optional<TRoomScheduleModel::TPending> TRoomScheduleModel::Pending(int Row) const
 {
     if (!IsDirty(Row))
-        return true;
-    TEntry& E = FRows[Row];
-    if (!FStore.Save(E.Data, Error))
-        return false;
-    E.Dirty = false;
-    Q_EMIT dataChanged(index(Row, 0), index(Row, ColumnCount - 1));
-    return true;
+        return std::nullopt;
+    const TEntry& E = FRows.at(Row);
+    return TPending{E.Key, E.Revision, E.Data};
 }
 
-bool TRoomScheduleModel::DeleteRow(int Row, QString* Error)
+void TRoomScheduleModel::Saved(const TPending& Written, int RoomID)
+{
+    const int Row = RowOfKey(Written.Key);
+    if (Row < 0)
+        return;
+    TEntry& E = FRows[Row];
+    // A new row's id comes from the insert; without it the next write would insert again.
+    E.Data.RoomID = RoomID;
+    if (E.Revision == Written.Revision)
+        E.Dirty = false;
+    Q_EMIT dataChanged(index(Row, 0), index(Row, ColumnCount - 1));
+}
+
+int TRoomScheduleModel::RowOfKey(quint64 Key) const
+{
+    for (int I = 0; I < FRows.size(); ++I)
+        if (FRows.at(I).Key == Key)
+            return I;
+    return -1;
+}
+
+void TRoomScheduleModel::RemoveRow(int Row)
 {
     if (Row < 0 || Row >= FRows.size())
-        return false;
-    if (FRows.at(Row).Data.RoomID != 0 && !FStore.Delete(FRows.at(Row).Data.RoomID, Error))
-        return false;
+        return;
     beginRemoveRows({}, Row, Row);
     FRows.removeAt(Row);
     endRemoveRows();
-    return true;
 }
 
 int TRoomScheduleModel::rowCount(const QModelIndex& Parent) const
@@ -117,7 +152,8 @@ QVariant TRoomScheduleModel::data(const QModelIndex& Index, int Role) const
     const TScheduleRow& R = FRows.at(Index.row()).Data;
     if (Index.column() == ColRoomPwd)
         // Never shown; typing a new one replaces it.
-        return Role == Qt::DisplayRole && !R.RoomPwd.isEmpty() ? QVariant(Mask) : QVariant(QString());
+        return Role == Qt::DisplayRole && !R.RoomPwd.isEmpty() ? QVariant(Mask)
+                                                               : QVariant(QString());
     return Field(R, Index.column());
 }
 
@@ -128,6 +164,7 @@ bool TRoomScheduleModel::setData(const QModelIndex& Index, const QVariant& Value
     TEntry& E = FRows[Index.row()];
     SetField(E.Data, Index.column(), Value);
     E.Dirty = true;
+    ++E.Revision;
     Q_EMIT dataChanged(Index, Index);
     return true;
 }
@@ -142,7 +179,8 @@ Qt::ItemFlags TRoomScheduleModel::flags(const QModelIndex& Index) const
 
 QVariant TRoomScheduleModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
 {
-    if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section < 0 || Section >= ColumnCount)
+    if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section < 0 ||
+        Section >= ColumnCount)
         return {};
     return QString::fromUtf8(Titles[Section]);
 }

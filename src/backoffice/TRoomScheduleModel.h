@@ -4,10 +4,12 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <optional>
 
 // The schedule editor's grid over T_ChatRoom. Edits stay in the row until the row is
-// submitted (the view does that when the user leaves it); the password shows masked and an
-// edit replaces it.
+// written (the view does that when the user leaves it), which happens elsewhere and may take
+// a while: a row edited again meanwhile stays changed. The password shows masked and an edit
+// replaces it.
 class TRoomScheduleModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -29,15 +31,29 @@ public:
         ColumnCount
     };
 
-    explicit TRoomScheduleModel(TRoomScheduleStore Store, QObject* Parent = nullptr);
+    // A row's changes as they stood when their write began.
+    struct TPending
+    {
+        quint64 Key = 0;
+        quint64 Revision = 0;
+        TScheduleRow Data;
+    };
 
-    bool Load(QString* Error);
+    explicit TRoomScheduleModel(QObject* Parent = nullptr);
+
+    void SetRows(const QList<TScheduleRow>& Rows);
     // A blank row at the end, written when submitted; its index.
     int AppendRow();
     bool IsDirty(int Row) const;
-    // Writes the row when it has changes; false (the changes kept) when the database refuses.
-    bool SubmitRow(int Row, QString* Error);
-    bool DeleteRow(int Row, QString* Error);
+    // The row's changes to write; empty when it has none.
+    std::optional<TPending> Pending(int Row) const;
+    // The write of Written went through with the row's id: the row keeps that id, and has no
+    // changes left unless it was edited after the write began.
+    void Saved(const TPending& Written, int RoomID);
+    // Where the row of Key is now (rows come and go while a write is on its way); -1 if gone.
+    int RowOfKey(quint64 Key) const;
+    quint64 KeyOf(int Row) const { return FRows.at(Row).Key; }
+    void RemoveRow(int Row);
     const TScheduleRow& Row(int Index) const { return FRows.at(Index).Data; }
 
     int rowCount(const QModelIndex& Parent = {}) const override;
@@ -50,10 +66,12 @@ public:
 private:
     struct TEntry
     {
+        quint64 Key = 0;
         TScheduleRow Data;
         bool Dirty = false;
+        quint64 Revision = 0;
     };
 
-    TRoomScheduleStore FStore;
     QList<TEntry> FRows;
+    quint64 FLastKey = 0;
 };

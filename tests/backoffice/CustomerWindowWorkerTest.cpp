@@ -296,7 +296,11 @@ TEST_P(CustomerWindowWorkerTest, TheContactMenusAdvisorBoxReadsTheCustomerAndLet
     TempDir Dir;
     TBackOfficeLauncher Launcher(TBackOfficeSettings::Load(TIniFile(OptionsFile(Dir))), nullptr);
     Launcher.ShowCustomerAdvisor(Admin(), QStringLiteral("ca"), nullptr);
+    // The box comes once the database answers, and a second command meanwhile adds none.
+    EXPECT_TRUE(Boxes.Texts().isEmpty());
+    Launcher.ShowCustomerAdvisor(Admin(), QStringLiteral("ca"), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Boxes.Texts().isEmpty(); }, WaitMs));
+    QTest::qWait(50);
     EXPECT_EQ(Boxes.Texts(),
               QStringList{QStringLiteral(
                   "市场类型：【大鱼】  财富顾问：顾问一【guwen01】  资金量【100】")});

@@ -2,9 +2,11 @@
 #include "WindowSupport.h"
 
 #include "backoffice/TRecordTableModel.h"
+#include "backoffice/TRoomScheduleModel.h"
 #include "backoffice/TSqlStatement.h"
 #include "support/LocalFtpServer.h"
 #include "support/TempDir.h"
+#include "ui/backoffice/TBackOfficeLauncher.h"
 #include "ui/backoffice/TBackOfficeSession.h"
 #include "ui/backoffice/TCustomerTracePage.h"
 #include "ui/backoffice/TRecordFields.h"
@@ -13,6 +15,7 @@
 #include "ui/backoffice/TfrmExpert.h"
 #include "ui/backoffice/TfrmOperator.h"
 #include "ui/backoffice/TfrmRelations.h"
+#include "ui/backoffice/TfrmRoomSchedule.h"
 #include "ui/backoffice/TfrmSmsLog.h"
 #include "ui/backoffice/TfrmSubscribers.h"
 #include "ui/backoffice/TfrmTraceReport.h"
@@ -69,6 +72,9 @@ protected:
                             "VALUES ('e1', 'D01', '王', '2026-03-01 00:00:00')"));
         Exec(QStringLiteral(
             "INSERT INTO t_userrel (expertid, custid, GetSms) VALUES ('e1', 'c1', 1)"));
+        for (const char* Room : {"甲", "乙"})
+            Exec(QStringLiteral("INSERT INTO T_ChatRoom (RoomName) VALUES (?)"),
+                 {QString::fromUtf8(Room)});
         TBackOfficeSettings Limited = Settings();
         Limited.TimeoutSeconds = 1;
         Admin = std::make_unique<TBackOfficeSession>(
@@ -77,6 +83,7 @@ protected:
             Limited, nullptr, TBackOfficeViewer{QStringLiteral("e1"), 2, QStringLiteral("D01")});
         ASSERT_TRUE(Connect(*Admin));
         ASSERT_TRUE(Connect(*Expert));
+        Launcher = std::make_unique<TBackOfficeLauncher>(Limited, nullptr);
     }
 
     int Number(const QString& Sql)
@@ -95,14 +102,15 @@ protected:
         }
     }
 
-    QStringList Errors() const
+    QStringList Boxed(TMessageKind Kind) const
     {
         QStringList Out;
         for (const auto& E : Boxes.Entries())
-            if (E.Kind == TMessageKind::Error)
+            if (E.Kind == Kind)
                 Out << E.Text;
         return Out;
     }
+    QStringList Errors() const { return Boxed(TMessageKind::Error); }
 
     TExpertFileServer Files() const
     {
@@ -114,6 +122,7 @@ protected:
     int CustNo = 0;
     std::unique_ptr<TBackOfficeSession> Admin;
     std::unique_ptr<TBackOfficeSession> Expert;
+    std::unique_ptr<TBackOfficeLauncher> Launcher;
     TRecordingMessageBoxService Boxes;
     TScopedMessageBoxService ScopedBoxes{Boxes};
 };
@@ -128,12 +137,21 @@ TEST_P(HeldTablesTest, WindowsWaitingForAHeldTableGiveUpInChineseWhileEventsFlow
     std::unique_ptr<TfrmOperator> Accounts;
     std::unique_ptr<TfrmChangeOwner> Owners;
     std::unique_ptr<TfrmSmsLog> Allocations;
+    std::unique_ptr<TfrmRoomSchedule> Schedule;
     const auto OpenCustomer = [&] {
         Customer = std::make_unique<TfrmCustomerEdit>(*Admin, CustNo, true);
     };
     const auto OpenRelations = [&] {
         Relations = std::make_unique<TfrmRelations>(*Admin, TfrmRelations::TKind::Experts,
                                                     QStringLiteral("c1"));
+    };
+    const auto OpenSchedule = [&] { Schedule = std::make_unique<TfrmRoomSchedule>(*Admin); };
+    const auto RoomName = [&](int Row) {
+        return Row < Schedule->Model()->rowCount() ? Schedule->Model()->Row(Row).RoomName
+                                                   : QString();
+    };
+    const auto AdvisorBusy = [&] {
+        return Launcher->Session() && Launcher->Session()->Database().IsOpen();
     };
     const auto SelectAllExperts = [&] {
         Experts->Grid()->selectAll();
@@ -196,6 +214,20 @@ TEST_P(HeldTablesTest, WindowsWaitingForAHeldTableGiveUpInChineseWhileEventsFlow
          [&] { Allocations = std::make_unique<TfrmSmsLog>(*Admin); },
          [&] { return Allocations->IsBusy(); },
          [&] { return QString::number(Allocations->Model()->rowCount()); }, QStringLiteral("1")},
+        {"room schedule", "T_ChatRoom", false, nullptr, OpenSchedule,
+         [&] { return Schedule->IsBusy(); }, [&] { return RoomName(0) + RoomName(1); },
+         QStringLiteral("甲乙")},
+        {"customer advisor", "t_customer", false,
+         [&] {
+             Exec(QStringLiteral(
+                 "UPDATE t_customer SET MarketType = 2, Moneys = 100 WHERE OperID = 'c1'"));
+         },
+         [&] {
+             Launcher->ShowCustomerAdvisor(TBackOfficeViewer{QStringLiteral("admin"), 99, {}},
+                                           QStringLiteral("c1"), nullptr);
+         },
+         AdvisorBusy, [&] { return Boxed(TMessageKind::Information).join(QLatin1Char('|')); },
+         QStringLiteral("市场类型：【大鱼】  财富顾问：客服【k1】  资金量【100】")},
         {"relation save", "t_userrel", true,
          [&] {
              OpenRelations();
@@ -228,6 +260,30 @@ TEST_P(HeldTablesTest, WindowsWaitingForAHeldTableGiveUpInChineseWhileEventsFlow
          },
          [&] { return Experts->IsBusy(); }, [&] { return Experts->CountText(); },
          QStringLiteral("专家总数 0")},
+        {"room schedule row", "T_ChatRoom", true,
+         [&] {
+             OpenSchedule();
+             ASSERT_TRUE(Settled(*Schedule));
+             Schedule->Grid()->setCurrentIndex(
+                 Schedule->Model()->index(0, TRoomScheduleModel::ColRoomName));
+             Schedule->Model()->setData(
+                 Schedule->Model()->index(0, TRoomScheduleModel::ColRoomName),
+                 QStringLiteral("甲班"), Qt::EditRole);
+         },
+         // Leaving the row writes it; a refused row is written again as another is left.
+         [&] {
+             const int Now = Schedule->Grid()->currentIndex().row();
+             Schedule->Grid()->setCurrentIndex(
+                 Schedule->Model()->index(Now == 0 ? 1 : 0, TRoomScheduleModel::ColRoomName));
+         },
+         [&] { return Schedule->IsBusy(); },
+         [&] {
+             return TSqlStatement(QStringLiteral("SELECT RoomName FROM T_ChatRoom WHERE "
+                                                 "RoomID = (SELECT MIN(RoomID) FROM T_ChatRoom)"))
+                 .Scalar(Db(), nullptr)
+                 .toString();
+         },
+         QStringLiteral("甲班")},
     };
     int Ticks = 0;
     QTimer Tick;

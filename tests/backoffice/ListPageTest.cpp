@@ -1,4 +1,5 @@
 #include "BackOfficeFixture.h"
+#include "WindowSupport.h"
 
 #include "support/Wait.h"
 #include "ui/backoffice/TBackOfficeSession.h"
@@ -30,7 +31,7 @@ protected:
             return;
         Session = std::make_unique<TBackOfficeSession>(
             Settings(), nullptr, TBackOfficeViewer{QStringLiteral("admin"), 99, QString()});
-        ASSERT_TRUE(Session->EnsureConnected(nullptr));
+        ASSERT_TRUE(Connect(*Session));
         Window = std::make_unique<QWidget>();
         Jobs = std::make_unique<TWindowJobs>(*Session, Window.get());
         Page = MakePage({QStringLiteral("记录条数 %1")});

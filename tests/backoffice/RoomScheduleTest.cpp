@@ -20,9 +20,11 @@ TEST_P(RoomScheduleTest, RowsAreWrittenWhenSubmittedAndComeBackAsWritten)
     Exec(QStringLiteral(
              "INSERT INTO T_ChatRoom (RoomName, UserID, RoomPwd, PVisits) VALUES (?, ?, ?, ?)"),
          {QStringLiteral("黄金课堂"), QStringLiteral("zhuanjia01"), QStringLiteral("old"), 7});
-    TRoomScheduleModel Model{TRoomScheduleStore(Db())};
+    const TRoomScheduleStore Store(Db());
     QString Error;
-    ASSERT_TRUE(Model.Load(&Error)) << Error.toStdString();
+    TRoomScheduleModel Model;
+    Model.SetRows(Store.Rows(&Error));
+    ASSERT_TRUE(Error.isEmpty()) << Error.toStdString();
     ASSERT_EQ(Model.rowCount(), 1);
     EXPECT_EQ(Model.headerData(TRoomScheduleModel::ColSDate, Qt::Horizontal, Qt::DisplayRole),
               "课程开始时间");
@@ -30,8 +32,9 @@ TEST_P(RoomScheduleTest, RowsAreWrittenWhenSubmittedAndComeBackAsWritten)
     const QModelIndex Pwd = Model.index(0, TRoomScheduleModel::ColRoomPwd);
     EXPECT_EQ(Model.data(Pwd, Qt::DisplayRole), "******");
     EXPECT_EQ(Model.data(Pwd, Qt::EditRole), "");
+    EXPECT_FALSE(Model.Pending(0));
 
-    // An edit stays in the grid until the row is left; then one row is written.
+    // An edit stays in the grid until the row is written; then one row is written.
     const QDateTime Start(QDate(2027, 1, 4), QTime(9, 0));
     const QString Hostile = QStringLiteral("x'); DROP TABLE T_ChatRoom; --");
     ASSERT_TRUE(Model.setData(Model.index(0, TRoomScheduleModel::ColSDate), Start, Qt::EditRole));
@@ -43,25 +46,59 @@ TEST_P(RoomScheduleTest, RowsAreWrittenWhenSubmittedAndComeBackAsWritten)
                               QStringLiteral("白银"), Qt::EditRole));
     EXPECT_EQ(TSqlStatement(QStringLiteral("SELECT RoomPwd FROM T_ChatRoom")).Scalar(Db(), nullptr),
               "old");
-    ASSERT_TRUE(Model.SubmitRow(0, &Error)) << Error.toStdString();
-    ASSERT_TRUE(Model.SubmitRow(Added, &Error)) << Error.toStdString();
-    EXPECT_FALSE(Model.IsDirty(0));
+    for (const int Row : {0, Added}) {
+        const auto Pending = Model.Pending(Row);
+        ASSERT_TRUE(Pending);
+        TScheduleRow Written = Pending->Data;
+        ASSERT_TRUE(Store.Save(Written, &Error)) << Error.toStdString();
+        Model.Saved(*Pending, Written.RoomID);
+        EXPECT_FALSE(Model.IsDirty(Row));
+    }
     EXPECT_GT(Model.Row(Added).RoomID, Model.Row(0).RoomID);
 
-    TRoomScheduleModel Again{TRoomScheduleStore(Db())};
-    ASSERT_TRUE(Again.Load(&Error));
-    ASSERT_EQ(Again.rowCount(), 2);
-    EXPECT_EQ(Again.Row(0), Model.Row(0));
-    EXPECT_EQ(Again.Row(0).RoomPwd, "new");
-    EXPECT_EQ(Again.Row(0).SDate, Start);
-    EXPECT_EQ(Again.Row(0).RoomMark, Hostile);
-    EXPECT_EQ(Again.Row(1).RoomName, QStringLiteral("白银"));
+    const QList<TScheduleRow> Again = Store.Rows(&Error);
+    ASSERT_EQ(Again.size(), 2);
+    EXPECT_EQ(Again[0], Model.Row(0));
+    EXPECT_EQ(Again[0].RoomPwd, "new");
+    EXPECT_EQ(Again[0].SDate, Start);
+    EXPECT_EQ(Again[0].RoomMark, Hostile);
+    EXPECT_EQ(Again[1].RoomName, QStringLiteral("白银"));
 
-    ASSERT_TRUE(Again.DeleteRow(0, &Error));
+    ASSERT_TRUE(Store.Delete(Again[0].RoomID, &Error));
     EXPECT_EQ(Rooms(Db()), 1);
-    const int Unsaved = Again.AppendRow();
-    ASSERT_TRUE(Again.DeleteRow(Unsaved, &Error));
-    EXPECT_EQ(Rooms(Db()), 1);
+}
+
+TEST(RoomScheduleModelTest, ARowEditedWhileItIsWrittenKeepsItsNewChanges)
+{
+    TRoomScheduleModel Model;
+    Model.AppendRow();
+    Model.setData(Model.index(Model.AppendRow(), TRoomScheduleModel::ColRoomName),
+                  QStringLiteral("甲"), Qt::EditRole);
+    const auto First = Model.Pending(1);
+    ASSERT_TRUE(First);
+    Model.setData(Model.index(1, TRoomScheduleModel::ColRoomName), QStringLiteral("甲班"),
+                  Qt::EditRole);
+    // The row above goes before the answer comes: the answer still finds its row.
+    Model.RemoveRow(0);
+    Model.Saved(*First, 41);
+    ASSERT_EQ(Model.rowCount(), 1);
+    EXPECT_EQ(Model.Row(0).RoomID, 41) << "the next write would insert the row again";
+    ASSERT_TRUE(Model.IsDirty(0));
+    const auto Second = Model.Pending(0);
+    ASSERT_TRUE(Second);
+    EXPECT_EQ(Second->Data.RoomName, QStringLiteral("甲班"));
+    EXPECT_EQ(Second->Data.RoomID, 41);
+    Model.Saved(*Second, 41);
+    EXPECT_FALSE(Model.IsDirty(0));
+
+    // A row deleted before its write is answered stays deleted.
+    Model.setData(Model.index(0, TRoomScheduleModel::ColRoomName), QStringLiteral("乙"),
+                  Qt::EditRole);
+    const auto Third = Model.Pending(0);
+    ASSERT_TRUE(Third);
+    Model.RemoveRow(0);
+    Model.Saved(*Third, 41);
+    EXPECT_EQ(Model.rowCount(), 0);
 }
 
 QUILLON_BACKOFFICE_ENGINES(RoomScheduleTest);

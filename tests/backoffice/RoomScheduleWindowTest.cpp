@@ -1,7 +1,9 @@
 #include "BackOfficeFixture.h"
+#include "WindowSupport.h"
 
 #include "backoffice/TRoomScheduleModel.h"
 #include "backoffice/TSqlStatement.h"
+#include "ui/backoffice/TBackOfficeSession.h"
 #include "ui/backoffice/TfrmRoomSchedule.h"
 #include "ui/common/TRecordingMessageBoxService.h"
 
@@ -28,8 +30,13 @@ TEST_P(RoomScheduleWindowTest, LeavingARowWritesItAndInsertAddsOne)
         Exec(QStringLiteral("INSERT INTO T_ChatRoom (RoomName) VALUES (?)"),
              {QString::fromUtf8(Room)});
     TRecordingMessageBoxService Boxes;
-    TfrmRoomSchedule Window(Db(), Boxes);
+    TScopedMessageBoxService Scoped(Boxes);
+    TBackOfficeSession Session(Settings(), nullptr,
+                               TBackOfficeViewer{QStringLiteral("admin"), 99, {}});
+    ASSERT_TRUE(Connect(Session));
+    TfrmRoomSchedule Window(Session);
     Window.show();
+    ASSERT_TRUE(Settled(Window));
     QTableView* Grid = Window.Grid();
     TRoomScheduleModel* Model = Window.Model();
     ASSERT_EQ(Model->rowCount(), 2);
@@ -40,6 +47,7 @@ TEST_P(RoomScheduleWindowTest, LeavingARowWritesItAndInsertAddsOne)
                    Qt::EditRole);
     EXPECT_EQ(Name(Db(), First), QStringLiteral("甲"));
     Grid->setCurrentIndex(Model->index(1, TRoomScheduleModel::ColRoomName));
+    ASSERT_TRUE(Settled(Window));
     EXPECT_EQ(Name(Db(), First), QStringLiteral("甲班"));
 
     QTest::keyClick(Grid, Qt::Key_Insert);
@@ -52,8 +60,10 @@ TEST_P(RoomScheduleWindowTest, LeavingARowWritesItAndInsertAddsOne)
         EXPECT_TRUE(Window.grab().save(
             QStringLiteral(QUILLON_TEST_BUILD_DIR "/screenshots/TfrmRoomSchedule.png")));
     }
-    // Closing keeps the row being edited.
+    // Closing keeps the row being edited: the window waits for it.
     Window.accept();
+    EXPECT_TRUE(Window.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Window.isVisible(); }, WaitMs));
     EXPECT_NE(Model->Row(2).RoomID, 0);
     EXPECT_EQ(Name(Db(), Model->Row(2).RoomID), QStringLiteral("丙"));
     EXPECT_TRUE(Boxes.Entries().isEmpty());

@@ -4,6 +4,7 @@
 #include "backoffice/TBackOfficeSchema.h"
 #include "backoffice/TBackOfficeSeeder.h"
 #include "backoffice/TGoodsCatalog.h"
+#include "backoffice/TLoginLogStore.h"
 #include "backoffice/TSqlStatement.h"
 
 #include <QSqlRecord>
@@ -86,6 +87,41 @@ TEST_P(SchemaTest, TheGoodsFilterIsAnsweredByAnIndexOnTheServer)
                   .Scalar(Db(), &Error)
                   .toString(),
               QStringLiteral("AU, cu"));
+}
+
+// The customers-per-day chart reads the login periods through the index on their day, which
+// hands them over grouped instead of leaving a whole quarter's periods to sort; a database made
+// before that index gets it the next time the tables are checked.
+TEST_P(SchemaTest, TheChartReadsLoginsByTheirDayIndexAlsoOnAnOlderDatabase)
+{
+    Exec(QStringLiteral("DROP INDEX ix_login_log_day"));
+    QString Error;
+    ASSERT_EQ(TBackOfficeSchema::Create(Db(), Engine(), &Error),
+              TBackOfficeSchema::TResult::AlreadyPresent)
+        << Error.toStdString();
+    // Whether the index can answer is the question, not whether it pays on an empty table.
+    if (Engine() == TBackOfficeEngine::PostgreSQL)
+        Exec(QStringLiteral("SET enable_seqscan = off"));
+    TSqlStatement Plan =
+        TLoginLogStore(Db(), Engine())
+            .CustomersPerDayStatement(TBackOfficeViewer{QStringLiteral("admin"), 99, {}}, QString(),
+                                      QDate(2026, 3, 10), QDate(2026, 3, 12));
+    Plan.Text.prepend(Engine() == TBackOfficeEngine::SQLite ? QStringLiteral("EXPLAIN QUERY PLAN ")
+                                                            : QStringLiteral("EXPLAIN "));
+    if (Engine() == TBackOfficeEngine::PostgreSQL) {
+        // EXPLAIN cannot be prepared: the test's own days go into the text.
+        for (const QVariant& Day : std::as_const(Plan.Values))
+            Plan.Text.replace(Plan.Text.indexOf(QLatin1Char('?')), 1,
+                              QStringLiteral("DATE '%1'").arg(Day.toDate().toString(Qt::ISODate)));
+        Plan.Values.clear();
+    }
+    QSqlQuery Rows;
+    ASSERT_TRUE(Plan.Exec(Db(), Rows, &Error)) << Error.toStdString();
+    QString Text;
+    while (Rows.next())
+        for (int I = 0; I < Rows.record().count(); ++I)
+            Text += Rows.value(I).toString() + QLatin1Char(' ');
+    EXPECT_TRUE(Text.contains(QStringLiteral("ix_login_log_day"))) << Text.toStdString();
 }
 
 TEST_P(SchemaTest, TablesCarryTheColumnsOtherProgramsRelyOn)

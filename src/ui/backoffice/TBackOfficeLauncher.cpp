@@ -1,6 +1,7 @@
 #include "ui/backoffice/TBackOfficeLauncher.h"
 
 #include "backoffice/TCustomerStore.h"
+#include "ui/backoffice/TWindowJobs.h"
 #include "ui/backoffice/TfrmChangePassword.h"
 #include "ui/backoffice/TfrmCustomer.h"
 #include "ui/backoffice/TfrmDept.h"
@@ -10,6 +11,8 @@
 #include "ui/backoffice/TfrmRoomSchedule.h"
 #include "ui/backoffice/TfrmSubscribers.h"
 #include "ui/common/TMessageBoxService.h"
+
+#include <QWidget>
 
 TBackOfficeLauncher::TBackOfficeLauncher(TBackOfficeSettings Settings,
                                          TBackOfficeSession::TPasswordSource Password,
@@ -23,6 +26,7 @@ TBackOfficeLauncher::~TBackOfficeLauncher()
     FClosing = true;
     delete FCustomers.data();
     delete FExperts.data();
+    delete FAdvisorRead.data();
 }
 
 TfrmCustomer* TBackOfficeLauncher::OpenCustomers(const TBackOfficeViewer& Viewer,
@@ -49,7 +53,7 @@ TfrmCustomer* TBackOfficeLauncher::Customers() const
 
 void TBackOfficeLauncher::DisconnectUnlessInUse()
 {
-    if (FSession && !FCustomers && !FExperts)
+    if (FSession && !FCustomers && !FExperts && !FAdvisorRead)
         FSession->Disconnect();
 }
 
@@ -120,7 +124,7 @@ void TBackOfficeLauncher::OpenRoomSchedule(const TBackOfficeViewer& Viewer, QWid
 {
     if (!EnsureSession(Viewer, Parent, __func__, [=, this] { OpenRoomSchedule(Viewer, Parent); }))
         return;
-    TfrmRoomSchedule(FSession->Database().Database(), MessageBoxes(), Parent).exec();
+    TfrmRoomSchedule(*FSession, Parent).exec();
     DisconnectUnlessInUse();
 }
 
@@ -189,18 +193,45 @@ void TBackOfficeLauncher::OpenLoginLog(const TBackOfficeViewer& Viewer, const QS
 void TBackOfficeLauncher::ShowCustomerAdvisor(const TBackOfficeViewer& Viewer,
                                               const QString& OperID, QWidget* Parent)
 {
-    if (!EnsureSession(Viewer, Parent, __func__,
-                       [=, this] { ShowCustomerAdvisor(Viewer, OperID, Parent); }))
+    // One box at a time: a second command while the first is read is the same question.
+    if (FAdvisorRead || !EnsureSession(Viewer, Parent, __func__,
+                                       [=, this] { ShowCustomerAdvisor(Viewer, OperID, Parent); }))
         return;
-    QString Error;
-    const std::optional<TCustomerAdvisor> Advisor =
-        TCustomerStore(FSession->Database().Database(), FSession->Database().Engine())
-            .AdvisorOf(OperID, &Error);
-    DisconnectUnlessInUse();
-    if (!Error.isEmpty())
-        MessageBoxes().Error(Error, Parent);
-    else
-        MessageBoxes().Information(AdvisorInfoText(Advisor.value_or(TCustomerAdvisor{})), Parent);
+    // Carries the read (never shown): the box comes after this command returns, and the read
+    // goes with its window, its session or this launcher, whichever goes first.
+    auto* Carrier = new QWidget(Parent);
+    FAdvisorRead = Carrier;
+    auto* Jobs = new TWindowJobs(*FSession, Parent ? Parent : Carrier);
+    QObject::connect(Carrier, &QObject::destroyed, [Jobs] { delete Jobs; });
+    QObject::connect(&FSession->Worker(), &QObject::destroyed, Carrier, [Carrier, Parent] {
+        // A session retired under the read never answers it.
+        if (Parent)
+            Parent->unsetCursor();
+        Carrier->deleteLater();
+    });
+    using TRead = std::pair<std::optional<TCustomerAdvisor>, QString>;
+    Jobs->Read(
+        [OperID, Engine = FSession->Database().Engine()](QSqlDatabase Db) {
+            TRead R;
+            R.first = TCustomerStore(Db, Engine).AdvisorOf(OperID, &R.second);
+            return R;
+        },
+        [this, Carrier, Parent](const TRead& R) {
+            // Later, as closing the connection stops the worker this answer comes from.
+            QMetaObject::invokeMethod(
+                Carrier,
+                [this, Carrier, Parent, R] {
+                    FAdvisorRead = nullptr;
+                    Carrier->deleteLater();
+                    DisconnectUnlessInUse();
+                    if (!R.second.isEmpty())
+                        MessageBoxes().Error(R.second, Parent);
+                    else
+                        MessageBoxes().Information(
+                            AdvisorInfoText(R.first.value_or(TCustomerAdvisor{})), Parent);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void TBackOfficeLauncher::OpenSubscribers(const TBackOfficeViewer& Viewer, QWidget* Parent)

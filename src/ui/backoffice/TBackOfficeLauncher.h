@@ -50,7 +50,8 @@ public:
                             TExpertFileServer Files, QWidget* Parent);
     // "查看上线记录" of a contact: the login log of that account, modal.
     void OpenLoginLog(const TBackOfficeViewer& Viewer, const QString& OperID, QWidget* Parent);
-    // "所属财富顾问" of a customer contact: its market type, advisor and capital in a box.
+    // "所属财富顾问" of a customer contact: its market type, advisor and capital in a box, shown
+    // once the database answers.
     void ShowCustomerAdvisor(const TBackOfficeViewer& Viewer, const QString& OperID,
                              QWidget* Parent);
     // "我的订阅" of the logged-in expert, modal.
@@ -78,5 +79,6 @@ private:
     QPointer<TfrmCustomer> FCustomers;
     QPointer<TfrmExpert> FExperts;
     QSet<const char*> FRequests; // commands waiting for the connection
+    QPointer<QWidget> FAdvisorRead;
     bool FClosing = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/backoffice/TfrmRoomSchedule.h"
 
 #include "backoffice/TRoomScheduleModel.h"
+#include "backoffice/TRoomScheduleStore.h"
 #include "ui/common/TMessageBoxService.h"
 
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 // The password column's editor hides what is typed.
@@ -27,10 +29,12 @@ public:
         return Editor;
     }
 };
+
+using TLoaded = std::pair<QList<TScheduleRow>, QString>;
 } // namespace
 
-TfrmRoomSchedule::TfrmRoomSchedule(QSqlDatabase Db, TMessageBoxService& Boxes, QWidget* Parent)
-    : QDialog(Parent), FBoxes(Boxes), FModel(new TRoomScheduleModel(TRoomScheduleStore(Db), this))
+TfrmRoomSchedule::TfrmRoomSchedule(TBackOfficeSession& Session, QWidget* Parent)
+    : QDialog(Parent), FModel(new TRoomScheduleModel(this)), FJobs(Session, this)
 {
     setWindowTitle(QStringLiteral("排课程序"));
     resize(1000, 520);
@@ -46,17 +50,74 @@ TfrmRoomSchedule::TfrmRoomSchedule(QSqlDatabase Db, TMessageBoxService& Boxes, Q
                 if (Previous.isValid())
                     Submit(Previous.row());
             });
-    QString Error;
-    if (!FModel->Load(&Error))
-        FBoxes.Error(Error, this);
-    FGrid->resizeColumnsToContents();
+    Load();
+}
+
+void TfrmRoomSchedule::Load()
+{
+    FJobs.Load(
+        [](QSqlDatabase Db) {
+            TLoaded R;
+            R.first = TRoomScheduleStore(Db).Rows(&R.second);
+            return R;
+        },
+        [this](const TLoaded& R) {
+            if (!R.second.isEmpty()) {
+                MessageBoxes().Error(R.second, this);
+                return;
+            }
+            FModel->SetRows(R.first);
+            FGrid->resizeColumnsToContents();
+        });
 }
 
 void TfrmRoomSchedule::Submit(int Row)
 {
-    QString Error;
-    if (!FModel->SubmitRow(Row, &Error))
-        FBoxes.Error(QStringLiteral("保存失败：%1").arg(Error), this);
+    if (FModel->IsDirty(Row) && !FQueued.contains(FModel->KeyOf(Row)))
+        FQueued.append(FModel->KeyOf(Row));
+    // Also a row refused before, still first in line.
+    WriteNext();
+}
+
+void TfrmRoomSchedule::WriteNext()
+{
+    if (FJobs.IsWriting())
+        return;
+    std::optional<TRoomScheduleModel::TPending> Next;
+    while (!FQueued.isEmpty()) {
+        Next = FModel->Pending(FModel->RowOfKey(FQueued.first()));
+        if (Next)
+            break;
+        FQueued.removeFirst();
+    }
+    if (!Next) {
+        if (FClosingWith)
+            QDialog::done(*std::exchange(FClosingWith, std::nullopt));
+        return;
+    }
+    // The new row's id comes back through this: the job runs on the worker's thread, and its
+    // answer is read only once it is done.
+    auto Written = std::make_shared<TScheduleRow>(Next->Data);
+    FJobs.Write(
+        [Written](QSqlDatabase Db) {
+            QString Error;
+            TRoomScheduleStore(Db).Save(*Written, &Error);
+            return Error;
+        },
+        [this, Pending = *Next, Written](bool Ok) {
+            if (!Ok) {
+                // Tried again as the user leaves a row or closes once more.
+                if (const std::optional<int> Closing = std::exchange(FClosingWith, std::nullopt);
+                    Closing && MessageBoxes().AskYesNo(
+                                   MsgCaption::Hint,
+                                   QStringLiteral("这一行没有保存，放弃修改并关闭吗？"), this))
+                    QDialog::done(*Closing);
+                return;
+            }
+            FQueued.removeOne(Pending.Key);
+            FModel->Saved(Pending, Written->RoomID);
+            WriteNext();
+        });
 }
 
 void TfrmRoomSchedule::AddRow()
@@ -68,12 +129,27 @@ void TfrmRoomSchedule::AddRow()
 void TfrmRoomSchedule::DeleteCurrentRow()
 {
     const QModelIndex Current = FGrid->currentIndex();
-    if (!Current.isValid() ||
-        !FBoxes.AskYesNo(MsgCaption::Delete, QStringLiteral("确定删除这一行吗？"), this))
+    // A row on its way to the database has no id to delete by yet.
+    if (!Current.isValid() || FJobs.IsWriting() ||
+        !MessageBoxes().AskYesNo(MsgCaption::Delete, QStringLiteral("确定删除这一行吗？"), this))
         return;
-    QString Error;
-    if (!FModel->DeleteRow(Current.row(), &Error))
-        FBoxes.Error(QStringLiteral("删除失败：%1").arg(Error), this);
+    const quint64 Key = FModel->KeyOf(Current.row());
+    const int RoomID = FModel->Row(Current.row()).RoomID;
+    if (RoomID == 0) {
+        FModel->RemoveRow(Current.row());
+        return;
+    }
+    FJobs.Write(
+        [RoomID](QSqlDatabase Db) {
+            QString Error;
+            TRoomScheduleStore(Db).Delete(RoomID, &Error);
+            return Error;
+        },
+        [this, Key](bool Ok) {
+            if (Ok)
+                FModel->RemoveRow(FModel->RowOfKey(Key));
+            WriteNext();
+        });
 }
 
 bool TfrmRoomSchedule::eventFilter(QObject* Watched, QEvent* Event)
@@ -94,10 +170,12 @@ bool TfrmRoomSchedule::eventFilter(QObject* Watched, QEvent* Event)
 
 void TfrmRoomSchedule::done(int Result)
 {
-    // The row being edited is not lost by closing: leaving it commits the editor and writes it.
-    const QModelIndex Current = FGrid->currentIndex();
+    // The row being edited is not lost by closing: leaving it commits the editor and queues it.
     FGrid->setCurrentIndex({});
-    if (Current.isValid())
-        Submit(Current.row());
+    if (FJobs.IsWriting() || !FQueued.isEmpty()) {
+        FClosingWith = Result;
+        WriteNext();
+        return;
+    }
     QDialog::done(Result);
 }
