@@ -150,8 +150,9 @@ TEST_P(HeldTablesTest, WindowsWaitingForAHeldTableGiveUpInChineseWhileEventsFlow
         return Row < Schedule->Model()->rowCount() ? Schedule->Model()->Row(Row).RoomName
                                                    : QString();
     };
+    // The box is the answer: it comes later, once the connection is open and the read is done.
     const auto AdvisorBusy = [&] {
-        return Launcher->Session() && Launcher->Session()->Database().IsOpen();
+        return Boxed(TMessageKind::Information).isEmpty() && Errors().isEmpty();
     };
     const auto SelectAllExperts = [&] {
         Experts->Grid()->selectAll();
