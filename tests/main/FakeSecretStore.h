@@ -29,11 +29,11 @@ public:
 
     void CheckAvailable(QObject* Context, TAvailableHandler Done) override
     {
-        Queue([this, Deliver = Guarded(Context, std::move(Done))] { Deliver(Present); });
+        Queue([this, Deliver = WhileAlive(Context, std::move(Done))] { Deliver(Present); });
     }
     void ReadPassword(const QString& UserName, QObject* Context, TReadHandler Done) override
     {
-        Queue([this, UserName, Deliver = Guarded(Context, std::move(Done))] {
+        Queue([this, UserName, Deliver = WhileAlive(Context, std::move(Done))] {
             if (!Present || !Passwords.contains(UserName))
                 Deliver(std::nullopt);
             else
@@ -43,7 +43,7 @@ public:
     void WritePassword(const QString& UserName, const QString& Password, QObject* Context,
                        TWriteHandler Done) override
     {
-        Queue([this, UserName, Password, Deliver = Guarded(Context, std::move(Done))] {
+        Queue([this, UserName, Password, Deliver = WhileAlive(Context, std::move(Done))] {
             if (Present)
                 Passwords.insert(UserName, Password);
             Deliver(Present);
@@ -51,7 +51,7 @@ public:
     }
     void RemovePassword(const QString& UserName, QObject* Context, TDoneHandler Done) override
     {
-        Queue([this, UserName, Deliver = Guarded(Context, std::move(Done))] {
+        Queue([this, UserName, Deliver = WhileAlive(Context, std::move(Done))] {
             Passwords.remove(UserName);
             Deliver();
         });

@@ -3,6 +3,7 @@
 #include "backoffice/TBackOfficeDatabase.h"
 #include "backoffice/TBackOfficeViewer.h"
 #include "backoffice/TBackOfficeWorker.h"
+#include "core/WhileAlive.h"
 
 #include <QObject>
 #include <QPointer>
@@ -61,14 +62,8 @@ private:
     void AskPassword(bool AfterRefusal, int Attempt);
     void TryOpen(const QString& Password, int Attempt);
     void Finish(bool Connected, const QString& Error);
-    // Wraps a continuation so that it runs only while the session lives.
-    template <class TFn> auto WhileAlive(TFn Fn)
-    {
-        return [Life = QPointer<QObject>(&FLife), Fn = std::move(Fn)](auto&&... Args) mutable {
-            if (Life)
-                Fn(std::forward<decltype(Args)>(Args)...);
-        };
-    }
+    // Continuations that run only while the session lives.
+    template <class TFn> auto WhileAlive(TFn Fn) { return ::WhileAlive(&FLife, std::move(Fn)); }
 
     // The context of everything delivered to the session later.
     QObject FLife;

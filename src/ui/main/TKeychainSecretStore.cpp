@@ -85,7 +85,7 @@ void TKeychainSecretStore::Answer(const TAnswered& Answered, const TAnswer& Resu
 
 void TKeychainSecretStore::CheckAvailable(QObject* Context, TAvailableHandler Done)
 {
-    auto Deliver = Guarded(Context, std::move(Done));
+    auto Deliver = WhileAlive(Context, std::move(Done));
     if (FAvailable) {
         Answer([Deliver, Available = *FAvailable](const TAnswer&) { Deliver(Available); }, {});
         return;
@@ -108,7 +108,7 @@ void TKeychainSecretStore::CheckAvailable(QObject* Context, TAvailableHandler Do
 void TKeychainSecretStore::ReadPassword(const QString& UserName, QObject* Context,
                                         TReadHandler Done)
 {
-    auto Deliver = Guarded(Context, std::move(Done));
+    auto Deliver = WhileAlive(Context, std::move(Done));
     if (UserName.isEmpty()) {
         Answer([Deliver](const TAnswer&) { Deliver(std::nullopt); }, {});
         return;
@@ -127,7 +127,7 @@ void TKeychainSecretStore::ReadPassword(const QString& UserName, QObject* Contex
 void TKeychainSecretStore::WritePassword(const QString& UserName, const QString& Password,
                                          QObject* Context, TWriteHandler Done)
 {
-    auto Deliver = Guarded(Context, std::move(Done));
+    auto Deliver = WhileAlive(Context, std::move(Done));
     if (UserName.isEmpty()) {
         Answer([Deliver](const TAnswer&) { Deliver(false); }, {});
         return;
@@ -145,7 +145,7 @@ void TKeychainSecretStore::WritePassword(const QString& UserName, const QString&
 void TKeychainSecretStore::RemovePassword(const QString& UserName, QObject* Context,
                                           TDoneHandler Done)
 {
-    auto Deliver = Guarded(Context, std::move(Done));
+    auto Deliver = WhileAlive(Context, std::move(Done));
     if (UserName.isEmpty()) {
         Answer([Deliver](const TAnswer&) { Deliver(); }, {});
         return;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/WhileAlive.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -33,14 +34,4 @@ public:
                                QObject* Context = nullptr, TWriteHandler Done = {}) = 0;
     virtual void RemovePassword(const QString& UserName, QObject* Context = nullptr,
                                 TDoneHandler Done = {}) = 0;
-
-protected:
-    // Wraps a handler so that it runs only while Context lives.
-    template <class THandler> static auto Guarded(QObject* Context, THandler Done)
-    {
-        return [Guard = QPointer<QObject>(Context), Done = std::move(Done)](auto&&... Args) {
-            if (Guard && Done)
-                Done(std::forward<decltype(Args)>(Args)...);
-        };
-    }
 };
