@@ -1,5 +1,7 @@
 #include "ui/main/TfrmLogin.h"
 
+#include "ui/main/logic/TKeptPasswordWait.h"
+
 #include "net/TVekAppClient.h"
 #include "ui/common/TMessageBoxService.h"
 #include "ui/common/TTimerIntervals.h"
@@ -57,15 +59,8 @@ TfrmLogin::TfrmLogin(TVekAppClient& Client, TServiceSettings Service, TLocalSett
             &TfrmLogin::EnableControls);
     connect(&FController, &TLoginController::SaveConfigRequested, this, &TfrmLogin::SaveConfig);
     connect(&FController, &TLoginController::Abandoned, this, [this] { QDialog::reject(); });
-    FKeptWait = new QTimer(this);
-    FKeptWait->setSingleShot(true);
-    FKeptWait->setInterval(KeptPasswordWaitMs);
-    connect(FKeptWait, &QTimer::timeout, this, [this] {
-        // A late answer still fills an empty box; the login goes on without it.
-        FKeptPending = false;
-        FLoginWaiting = false;
-        OnLoginClicked();
-    });
+    FKeptWait = new TKeptPasswordWait(
+        KeptPasswordWaitMs, [this] { OnLoginClicked(); }, this);
     LoadConfig();
 }
 
@@ -116,13 +111,9 @@ void TfrmLogin::BuildForm()
     connect(FBtnLogin, &QPushButton::clicked, this, &TfrmLogin::OnLoginClicked);
     connect(FEdPassword, &QLineEdit::returnPressed, FBtnLogin, &QPushButton::click);
     connect(FEdPassword, &QLineEdit::textEdited, this, [this] {
-        FPasswordTyped = true;
         // The user is typing the password after all: the login waits for the next Enter.
-        if (FLoginWaiting) {
-            FLoginWaiting = false;
-            FKeptWait->stop();
+        if (FKeptWait->Typed())
             UpdateStateInfo(QString());
-        }
     });
     connect(FBtnCancel, &QPushButton::clicked, this, &TfrmLogin::reject);
     connect(FLblReg, &QLabel::linkActivated, this, &TfrmLogin::OpenRegistration);
@@ -145,18 +136,16 @@ void TfrmLogin::LoadConfig()
     FLblReg->setVisible(FSettings.PartnerName.isEmpty());
     if (FSettings.PasswordCorrupt)
         FBoxes.Information(QStringLiteral("密文错误！"), this);
-    FKeptPending = true;
+    FKeptWait->Asked();
     FSettings.ReadKept(FSecrets, this,
                        [this](const TLoginSettings& Kept) { OnKeptAnswered(Kept); });
 }
 
 void TfrmLogin::OnKeptAnswered(const TLoginSettings& Kept)
 {
-    FKeptPending = false;
     FSettings.CanKeepPassword = Kept.CanKeepPassword;
     // A password typed meanwhile, or one for another account, is not overwritten.
-    if (!FPasswordTyped && FEdPassword->text().isEmpty() &&
-        FEdUserName->text().trimmed() == FSettings.UserName) {
+    if (FKeptWait->MayFill(FEdPassword->text().isEmpty(), IsRememberedUser())) {
         FSettings.Password = Kept.Password;
         FEdPassword->setText(Kept.Password);
     }
@@ -164,11 +153,12 @@ void TfrmLogin::OnKeptAnswered(const TLoginSettings& Kept)
         FCkUser->setToolTip(NoSecretServiceHint());
         UpdateStateInfo(FCkUser->toolTip());
     }
-    if (FLoginWaiting) {
-        FLoginWaiting = false;
-        FKeptWait->stop();
-        OnLoginClicked();
-    }
+    FKeptWait->Answered();
+}
+
+bool TfrmLogin::IsRememberedUser() const
+{
+    return !FSettings.UserName.isEmpty() && FEdUserName->text().trimmed() == FSettings.UserName;
 }
 
 void TfrmLogin::SaveConfig()
@@ -215,14 +205,9 @@ void TfrmLogin::reject()
 
 void TfrmLogin::OnLoginClicked()
 {
-    if (FLoginWaiting)
-        return;
     // Enter came before the store's answer for the remembered account: wait for its password
     // instead of refusing an empty box.
-    if (FKeptPending && !FPasswordTyped && FEdPassword->text().isEmpty() &&
-        !FSettings.UserName.isEmpty() && FEdUserName->text().trimmed() == FSettings.UserName) {
-        FLoginWaiting = true;
-        FKeptWait->start();
+    if (FKeptWait->Hold(FEdPassword->text().isEmpty(), IsRememberedUser())) {
         UpdateStateInfo(QStringLiteral("正在读取保存的密码……"));
         return;
     }

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class TKeptPasswordWait;
 class TMessageBoxService;
 class TLocalSettings;
 class TSecretStore;
@@ -59,6 +60,8 @@ private:
     void BuildForm();
     void OnLoginClicked();
     void OnKeptAnswered(const TLoginSettings& Kept);
+    // The name box holds the account whose password the store was asked for.
+    bool IsRememberedUser() const;
     void EnableControls(bool Enabled);
     void OpenRegistration();
 
@@ -77,8 +80,5 @@ private:
     QLabel* FLbState = nullptr;
     QLabel* FLblReg = nullptr;
     QLabel* FRzLabel1 = nullptr;
-    QTimer* FKeptWait = nullptr; // bounds a login's wait for the remembered password
-    bool FKeptPending = false;   // the store has not answered yet
-    bool FLoginWaiting = false;  // a login waits for that answer
-    bool FPasswordTyped = false;
+    TKeptPasswordWait* FKeptWait = nullptr;
 };
