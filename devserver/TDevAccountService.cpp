@@ -24,11 +24,6 @@ enum : int
 // Gives the forced-off client time to read the reason before its link closes.
 constexpr int ForcedCloseDelayMs = 1000;
 
-QString Now()
-{
-    return FormatDateTimeText(QDateTime::currentDateTime());
-}
-
 QString ErrorReply(int ErrorId)
 {
     TJsonWriter W;
@@ -109,7 +104,7 @@ int TDevAccountService::ForceOffline(const QString& UserId, const QString& Reaso
 void TDevAccountService::OnHeartbeat(TDevSession& Session, const TDevRequest&)
 {
     TJsonWriter W;
-    W.BeginObject().AddString(u"datetime", Now()).EndObject();
+    W.BeginObject().AddString(u"datetime", NowDateTimeText()).EndObject();
     Session.Send(PN_Heartbeat, W.Text());
 }
 
@@ -241,7 +236,7 @@ void TDevAccountService::OnIMMessage(TDevSession& Session, const TDevRequest& Re
         .AddString(u"content", Request.Data.GetString(u"content"))
         .AddString(u"font", Request.Data.GetString(u"font"))
         .AddString(u"imgdata", Request.Data.GetString(u"imgdata"))
-        .AddString(u"createdate", Now())
+        .AddString(u"createdate", NowDateTimeText())
         .EndObject();
     FServer.SendToUser(To->UserId, PN_IMMessage, W.Text());
     if (To->UserId.compare(Me.UserId, Qt::CaseInsensitive) != 0)

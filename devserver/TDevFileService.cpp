@@ -72,7 +72,7 @@ void TDevFileService::OnAdd(TDevSession& Session, const TDevRequest& Request)
     File.SaveName = Request.Data.GetString(u"savename");
     File.Pwd = Request.Data.GetString(u"pwd");
     File.Mark = Request.Data.GetString(u"mark");
-    File.Date = FormatDateTimeText(QDateTime::currentDateTime());
+    File.Date = NowDateTimeText();
     if (!IsPlainName(File.FileName) || !IsSaveName(File.SaveName) || File.FileSize < 0 ||
         File.Mark.size() > MaxMarkLength) {
         Session.Send(PN_AddFileShare, OkReply(false, 0));
@@ -103,8 +103,8 @@ void TDevFileService::OnEdit(TDevSession& Session, const TDevRequest& Request)
     TDevSharedFile* File = Find(ID);
     const QString Name = Request.Data.GetString(u"filename");
     const QString Mark = Request.Data.GetString(u"mark");
-    const bool Ok = File && MayChange(*Sender, *File) && IsPlainName(Name) &&
-                    Mark.size() <= MaxMarkLength;
+    const bool Ok =
+        File && MayChange(*Sender, *File) && IsPlainName(Name) && Mark.size() <= MaxMarkLength;
     if (Ok) {
         File->FileName = Name;
         File->Pwd = Request.Data.GetString(u"pwd");
@@ -128,8 +128,8 @@ void TDevFileService::OnDelete(TDevSession& Session, const TDevRequest& Request)
     const TDevAccount* Sender = FServer.AccountOf(Session);
     const int ID = Request.Data.GetInt(u"fileid");
     const TDevSharedFile* File = Find(ID);
-    const bool Ok = File && MayChange(*Sender, *File) &&
-                    File->SaveName == Request.Data.GetString(u"savename");
+    const bool Ok =
+        File && MayChange(*Sender, *File) && File->SaveName == Request.Data.GetString(u"savename");
     if (Ok)
         FLists[File->UserId.toLower()].removeIf(
             [ID](const TDevSharedFile& Entry) { return Entry.ID == ID; });

@@ -52,7 +52,8 @@ TDevRoomAdmin::TDevRoomAdmin(TDevServer& Server) : FServer(Server)
 {
     FServer.Register(PN_CreateRoom,
                      [this](TDevSession& S, const TDevRequest& R) { OnCreateRoom(S, R); });
-    FServer.Register(PN_EditRoom, [this](TDevSession& S, const TDevRequest& R) { OnEditRoom(S, R); });
+    FServer.Register(PN_EditRoom,
+                     [this](TDevSession& S, const TDevRequest& R) { OnEditRoom(S, R); });
     FServer.Register(PN_DeleteRoom,
                      [this](TDevSession& S, const TDevRequest& R) { OnDeleteRoom(S, R); });
 }
@@ -89,7 +90,7 @@ void TDevRoomAdmin::OnCreateRoom(TDevSession& Session, const TDevRequest& Reques
     Room.Mark = Mark;
     Room.Notice = D.GetString(u"roomnotice");
     Room.CreateUser = Expert->UserId;
-    Room.CreateTime = FormatDateTimeText(QDateTime::currentDateTime());
+    Room.CreateTime = NowDateTimeText();
     Room.WorkUser = Me.UserId;
     FServer.Data().Rooms().append(Room);
     TJsonWriter W;

@@ -29,11 +29,6 @@ bool SameUser(const QString& A, const QString& B)
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
-QString Now()
-{
-    return FormatDateTimeText(QDateTime::currentDateTime());
-}
-
 QString OkJson(bool Ok)
 {
     TJsonWriter W;
@@ -108,7 +103,7 @@ void TDevRoomService::PostMessage(TDevRoom& Room, const TDevAccount& Account,
     Post.Content = Content;
     Post.Font = Font;
     Post.ImgData = QStringLiteral(R"({"imagelist":[]})");
-    Post.CreateDate = Now();
+    Post.CreateDate = NowDateTimeText();
     Relay(Room, Post);
 }
 
@@ -126,7 +121,7 @@ void TDevRoomService::PostInstruction(TDevRoom& Room, const TDevAccount& Account
     Post.HideStr = HideStr;
     Post.GoodsType = GoodsType;
     Post.Flag = Room.BoxInstructions ? 1 : 0;
-    Post.CreateDate = Now();
+    Post.CreateDate = NowDateTimeText();
     Relay(Room, Post);
 }
 
@@ -212,7 +207,7 @@ void TDevRoomService::OnRoomMes(TDevSession& Session, const TDevRequest& Request
     Post.IsAlone = D.GetBool(u"isalone");
     Post.Kuaixun = D.GetString(u"kuaixun");
     Post.GoodsType = D.GetString(u"goodstype");
-    Post.CreateDate = Now();
+    Post.CreateDate = NowDateTimeText();
     Relay(*Room, Post);
 }
 
@@ -233,7 +228,7 @@ void TDevRoomService::OnRoomCmd(TDevSession& Session, const TDevRequest& Request
     Post.HideStr = D.GetString(u"hidestr");
     Post.GoodsType = D.GetString(u"goodstype");
     Post.Flag = Room->BoxInstructions ? 1 : 0;
-    Post.CreateDate = Now();
+    Post.CreateDate = NowDateTimeText();
     Relay(*Room, Post);
 }
 

@@ -11,7 +11,7 @@
 namespace {
 
 // Everything is drawn on a 100 × 100 canvas and scaled down, so shapes read as designed.
-constexpr double Canvas = 100;
+constexpr double FaceCanvas = 100;
 constexpr int FaceCount = 96;
 constexpr int EyeKinds = 8;
 constexpr int MouthKinds = 6;
@@ -656,7 +656,7 @@ QImage TFacePainter::Draw(int Number)
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(Size / Canvas, Size / Canvas);
+    painter.scale(Size / FaceCanvas, Size / FaceCanvas);
     if (Number - 1 < FaceCount)
         DrawFace(painter, Number - 1);
     else

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double Canvas = 100;
+constexpr double PictureCanvas = 100;
 
 const QColor Skin(0xFC, 0xD9, 0xB8);
 const QColor SkinEdge(0xC8, 0x8F, 0x64);
@@ -23,7 +23,7 @@ QImage Blank(int Size)
 
 void DrawBackdrop(QPainter& P, const QColor& Top, const QColor& Bottom)
 {
-    QLinearGradient fill(0, 0, 0, Canvas);
+    QLinearGradient fill(0, 0, 0, PictureCanvas);
     fill.setColorAt(0, Top);
     fill.setColorAt(1, Bottom);
     P.setPen(QPen(Bottom.darker(130), 2));
@@ -127,7 +127,7 @@ QImage WaitFrame(int Frame)
     QImage image = Blank(TPicturePainter::WaitSize);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(TPicturePainter::WaitSize / Canvas, TPicturePainter::WaitSize / Canvas);
+    p.scale(TPicturePainter::WaitSize / PictureCanvas, TPicturePainter::WaitSize / PictureCanvas);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < dots; ++i) {
         const int behind = (Frame - i + dots) % dots;
@@ -147,7 +147,7 @@ QImage TPicturePainter::Head(bool Woman, bool Online)
     QImage image = Blank(HeadSize);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(HeadSize / Canvas, HeadSize / Canvas);
+    p.scale(HeadSize / PictureCanvas, HeadSize / PictureCanvas);
     if (Woman)
         DrawWoman(p);
     else

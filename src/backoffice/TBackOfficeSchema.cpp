@@ -230,7 +230,7 @@ RETURNS TABLE(code text) LANGUAGE sql IMMUTABLE AS $$
   WHERE g <> '' AND g IN (SELECT f FROM regexp_split_to_table(lower(coalesce(filter, '')), '[ ,]+') AS f)
 $$)SQL";
 
-bool Run(QSqlQuery& Query, const QString& Sql, QString* Error)
+bool RunSchemaStatement(QSqlQuery& Query, const QString& Sql, QString* Error)
 {
     if (Query.exec(Sql))
         return true;
@@ -246,10 +246,10 @@ bool CreateTables(QSqlDatabase Db, TBackOfficeEngine Engine, const QStringList& 
     for (const TTable& T : Tables()) {
         if (!Missing.contains(QLatin1String(T.Name)))
             continue;
-        if (!Run(Query, CreateTable(T, Engine), Error))
+        if (!RunSchemaStatement(Query, CreateTable(T, Engine), Error))
             return false;
         for (const char* Index : T.Indexes)
-            if (!Run(Query, CreateIndex(T, Index), Error))
+            if (!RunSchemaStatement(Query, CreateIndex(T, Index), Error))
                 return false;
     }
     return true;
@@ -263,15 +263,16 @@ bool CreateFunctions(QSqlDatabase Db, TBackOfficeEngine Engine, QString* Error)
     if (Engine != TBackOfficeEngine::PostgreSQL)
         return true;
     QSqlQuery Query(Db);
-    if (!Run(Query, QString::fromLatin1(PgGoodsFunction), Error))
+    if (!RunSchemaStatement(Query, QString::fromLatin1(PgGoodsFunction), Error))
         return false;
     for (const auto& [Index, Table] :
          {std::pair{"ix_customer_goods", "t_customer"}, {"ix_expert_goods", "t_expert"}})
-        if (!Run(Query,
-                 QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3))")
-                     .arg(QLatin1String(Index), QLatin1String(Table),
-                          GoodsArray(QStringLiteral("TradeGoods"))),
-                 Error))
+        if (!RunSchemaStatement(
+                Query,
+                QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3))")
+                    .arg(QLatin1String(Index), QLatin1String(Table),
+                         GoodsArray(QStringLiteral("TradeGoods"))),
+                Error))
             return false;
     return true;
 }
@@ -284,11 +285,12 @@ bool CreateDayIndex(QSqlDatabase Db, TBackOfficeEngine Engine, QString* Error)
     if (Engine == TBackOfficeEngine::SqlServer)
         return true;
     QSqlQuery Query(Db);
-    return Run(Query,
-               QStringLiteral("CREATE INDEX IF NOT EXISTS ix_login_log_day ON t_login_log "
-                              "((%1), operid)")
-                   .arg(TSqlDialect::Of(Engine).DayOf.arg(QStringLiteral("UpLoginDate"))),
-               Error);
+    return RunSchemaStatement(
+        Query,
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_login_log_day ON t_login_log "
+                       "((%1), operid)")
+            .arg(TSqlDialect::Of(Engine).DayOf.arg(QStringLiteral("UpLoginDate"))),
+        Error);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-QString Columns(TBackOfficeEngine Engine)
+QString ListColumns(TBackOfficeEngine Engine)
 {
     return QStringLiteral(
                "c.No, c.OperID, c.BOperID, c.Property, c.CustName, c.Sex, c.Trait, c.IdCard, "
@@ -261,7 +261,7 @@ TSqlStatement TCustomerQuery::Page(int Offset, int Limit) const
             .Add(QStringLiteral(" FETCH NEXT ? ROWS ONLY"), Limit);
     else
         Keys.Add(QStringLiteral(" LIMIT ?"), Limit).Add(QStringLiteral(" OFFSET ?"), Offset);
-    TSqlStatement S(QStringLiteral("SELECT ") + Columns(FEngine) + QStringLiteral(" FROM ("));
+    TSqlStatement S(QStringLiteral("SELECT ") + ListColumns(FEngine) + QStringLiteral(" FROM ("));
     return S.Append(Keys)
         .Add(QStringLiteral(") p JOIN t_customer c ON c.No = p.pno"
                             " JOIN t_operator a ON a.OperID = c.OperID"
@@ -277,7 +277,7 @@ TSqlStatement TCustomerQuery::Statistics() const
 
 TSqlStatement TCustomerQuery::Record(int No) const
 {
-    TSqlStatement S(QStringLiteral("SELECT ") + Columns(FEngine));
+    TSqlStatement S(QStringLiteral("SELECT ") + ListColumns(FEngine));
     return S.Append(From()).Add(QStringLiteral(" AND c.No = ?"), No);
 }
 

@@ -19,7 +19,7 @@ const QSet<QString>& DateColumns()
     return S;
 }
 
-QVariant Stored(const QString& Column, const QVariant& Value)
+QVariant StoredCustomerValue(const QString& Column, const QVariant& Value)
 {
     if (DateColumns().contains(Column))
         return SqlValues::DateTime(SqlValues::ToDateTime(Value));
@@ -101,7 +101,7 @@ std::optional<int> TCustomerStore::SaveCustomer(int No, const QVariantMap& Field
         if (It == Fields.constEnd())
             continue;
         Names << C;
-        Values << Stored(C, It.value());
+        Values << StoredCustomerValue(C, It.value());
     }
     if (No == 0 && Names.isEmpty())
         return std::nullopt;

@@ -5,8 +5,8 @@
 
 namespace {
 
-const QString Columns = QStringLiteral(
-    "DeptID, DeptName, DeptEnumModule, ChatRoomNums, ChatManNums, Notes, SmsNum");
+const QString DeptColumns =
+    QStringLiteral("DeptID, DeptName, DeptEnumModule, ChatRoomNums, ChatManNums, Notes, SmsNum");
 
 TDepartment Read(const QSqlQuery& Q)
 {
@@ -32,7 +32,7 @@ QList<TDepartment> TDeptStore::List(QString* Error) const
 {
     QList<TDepartment> R;
     QSqlQuery Q;
-    if (!TSqlStatement(QStringLiteral("SELECT %1 FROM T_Dept ORDER BY DeptID").arg(Columns))
+    if (!TSqlStatement(QStringLiteral("SELECT %1 FROM T_Dept ORDER BY DeptID").arg(DeptColumns))
              .Exec(FDb, Q, Error))
         return R;
     while (Q.next())
@@ -43,7 +43,7 @@ QList<TDepartment> TDeptStore::List(QString* Error) const
 std::optional<TDepartment> TDeptStore::Find(const QString& DeptID, QString* Error) const
 {
     QSqlQuery Q;
-    if (!TSqlStatement(QStringLiteral("SELECT %1 FROM T_Dept WHERE DeptID = ?").arg(Columns),
+    if (!TSqlStatement(QStringLiteral("SELECT %1 FROM T_Dept WHERE DeptID = ?").arg(DeptColumns),
                        {DeptID})
              .Exec(FDb, Q, Error) ||
         !Q.next())
@@ -53,9 +53,12 @@ std::optional<TDepartment> TDeptStore::Find(const QString& DeptID, QString* Erro
 
 bool TDeptStore::Save(const QString& OriginalId, const TDepartment& Dept, QString* Error)
 {
-    QVariantList Values = {Dept.DeptID.trimmed(), Dept.DeptName,
-                           SqlValues::Text(Dept.DeptEnumModule), IntOrNull(Dept.ChatRoomNums),
-                           IntOrNull(Dept.ChatManNums), SqlValues::Text(Dept.Notes)};
+    QVariantList Values = {Dept.DeptID.trimmed(),
+                           Dept.DeptName,
+                           SqlValues::Text(Dept.DeptEnumModule),
+                           IntOrNull(Dept.ChatRoomNums),
+                           IntOrNull(Dept.ChatManNums),
+                           SqlValues::Text(Dept.Notes)};
     QSqlQuery Q;
     if (OriginalId.isEmpty())
         return TSqlStatement(QStringLiteral("INSERT INTO T_Dept (DeptID, DeptName, DeptEnumModule, "

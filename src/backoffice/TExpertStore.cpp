@@ -6,7 +6,7 @@
 
 namespace {
 
-QVariant Stored(const QString& Column, const QVariant& Value)
+QVariant StoredExpertValue(const QString& Column, const QVariant& Value)
 {
     if (Column == u"Birthday" || Column == u"RegDate")
         return SqlValues::DateTime(SqlValues::ToDateTime(Value));
@@ -105,7 +105,7 @@ std::optional<int> TExpertStore::Save(int No, const QVariantMap& Fields, QString
         if (It == Fields.constEnd())
             continue;
         Names << C;
-        Values << Stored(C, It.value());
+        Values << StoredExpertValue(C, It.value());
     }
     QSqlQuery Q;
     if (No == 0) {

@@ -14,7 +14,7 @@ bool IsDate(const QString& Column)
     return Dates.contains(Column);
 }
 
-QVariant Stored(const QString& Column, const QVariant& Value)
+QVariant StoredOperatorValue(const QString& Column, const QVariant& Value)
 {
     if (IsDate(Column))
         return SqlValues::DateTime(SqlValues::ToDateTime(Value));
@@ -128,7 +128,7 @@ bool TOperatorStore::Save(bool Adding, const QString& OperID, const QVariantMap&
             continue;
         Names << C;
         Values << (C == u"OperID" ? QVariant(It.value().toString().trimmed())
-                                  : Stored(C, It.value()));
+                                  : StoredOperatorValue(C, It.value()));
     }
     QSqlQuery Q;
     if (Adding) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool Run(QSqlDatabase Db, const QString& Sql, QString* Error)
+bool RunTransactionStatement(QSqlDatabase Db, const QString& Sql, QString* Error)
 {
     QSqlQuery Query(Db);
     if (Query.exec(Sql))
@@ -25,19 +25,20 @@ bool InWriteTransaction(QSqlDatabase Db, TBackOfficeEngine Engine, QString* Erro
         // lock only under READ COMMITTED; a server whose default is stricter would let both
         // pass on the same remainder, so the level is asked for, not assumed.
         return InTransaction(Db, Error, [&] {
-            return Run(Db, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"),
+            return RunTransactionStatement(
+                       Db, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"),
                        Error) &&
                    Work();
         });
     // The driver's own transaction() begins deferred, which takes the lock only at the first
     // write: two savers could both read the old sum first.
-    if (!Run(Db, QStringLiteral("BEGIN IMMEDIATE"), Error))
+    if (!RunTransactionStatement(Db, QStringLiteral("BEGIN IMMEDIATE"), Error))
         return false;
     const TTransactionScope Scope(Db);
-    if (Work() && Run(Db, QStringLiteral("COMMIT"), Error))
+    if (Work() && RunTransactionStatement(Db, QStringLiteral("COMMIT"), Error))
         return true;
     QString Ignored;
-    Run(Db, QStringLiteral("ROLLBACK"), &Ignored);
+    RunTransactionStatement(Db, QStringLiteral("ROLLBACK"), &Ignored);
     return false;
 }
 

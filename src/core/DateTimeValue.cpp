@@ -24,9 +24,15 @@ QDateTime FromDateTimeValue(double Value)
     return QDateTime(wall.date(), wall.time(), Qt::LocalTime);
 }
 
-double NowDateTimeValue() { return ToDateTimeValue(QDateTime::currentDateTime()); }
+double NowDateTimeValue()
+{
+    return ToDateTimeValue(QDateTime::currentDateTime());
+}
 
-qint64 LocalClockSeconds() { return LocalClockSeconds(QDateTime::currentDateTime()); }
+qint64 LocalClockSeconds()
+{
+    return LocalClockSeconds(QDateTime::currentDateTime());
+}
 
 qint64 LocalClockSeconds(const QDateTime& LocalTime)
 {
@@ -36,4 +42,9 @@ qint64 LocalClockSeconds(const QDateTime& LocalTime)
 QString FormatDateTimeText(const QDateTime& LocalTime)
 {
     return LocalTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString NowDateTimeText()
+{
+    return FormatDateTimeText(QDateTime::currentDateTime());
 }

@@ -17,3 +17,4 @@ qint64 LocalClockSeconds(const QDateTime& LocalTime);
 
 // "yyyy-mm-dd hh:mm:ss", the form of every time text the client builds.
 QString FormatDateTimeText(const QDateTime& LocalTime);
+QString NowDateTimeText();

@@ -1,5 +1,6 @@
 #include "TDataManage.h"
 
+#include "HistoryFailure.h"
 #include "core/DebugOutput.h"
 #include "core/FileFunctions.h"
 #include "core/TMessageItem.h"
@@ -16,13 +17,6 @@
 namespace {
 
 TDataManage* Instance = nullptr;
-
-bool Fail(QString* Error, const QString& Text)
-{
-    if (Error)
-        *Error = Text;
-    return false;
-}
 
 QString TemplateFile(const TPathInfo& Paths)
 {
@@ -165,11 +159,13 @@ bool TDataManage::WaitForSaves(int TimeoutMs)
 bool TDataManage::PrepareRead(const THistoryView& View, QString* Error)
 {
     if (!View.IsValid())
-        return Fail(Error, QStringLiteral("unknown history view %1").arg(int(View.Type)));
+        return HistoryFailure::Fail(Error,
+                                    QStringLiteral("unknown history view %1").arg(int(View.Type)));
     if (!WaitForSaves())
         LogInfo(lcHistory(), QStringLiteral("reading before earlier saves were written"));
     if (!GetAdoCon().isOpen())
-        return Fail(Error, QStringLiteral("cannot open the history file ") + FDataFile);
+        return HistoryFailure::Fail(Error,
+                                    QStringLiteral("cannot open the history file ") + FDataFile);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "THistoryExport.h"
 
+#include "HistoryFailure.h"
 #include "HistorySearchText.h"
 #include "THistoryConnection.h"
 #include "THistoryQuery.h"
@@ -7,13 +8,6 @@
 #include <QSaveFile>
 
 namespace {
-
-bool Fail(QString* Error, const QString& Text)
-{
-    if (Error)
-        *Error = Text;
-    return false;
-}
 
 QString Cell(const QString& Text)
 {
@@ -102,12 +96,12 @@ bool THistoryExport::Write(const QString& Path, THistoryExportFormat Format, con
 {
     QSaveFile file(Path);
     if (!file.open(QIODevice::WriteOnly))
-        return Fail(Error, file.errorString());
+        return HistoryFailure::Fail(Error, file.errorString());
     QByteArray bytes = Text.toUtf8();
     if (Format == THistoryExportFormat::Csv)
         bytes.prepend("\xEF\xBB\xBF");
     if (file.write(bytes) != bytes.size() || !file.commit())
-        return Fail(Error, file.errorString());
+        return HistoryFailure::Fail(Error, file.errorString());
     return true;
 }
 

@@ -1,15 +1,10 @@
 #include "THistoryQuery.h"
 
+#include "HistoryFailure.h"
+
 #include <QSqlError>
 
 namespace {
-
-bool Fail(QString* Error, const QString& Text)
-{
-    if (Error)
-        *Error = Text;
-    return false;
-}
 
 // The key of the single row the statement selects, if there is one.
 bool ReadKey(QSqlDatabase& Db, const THistoryStatement& Statement, THistoryKey& Key, bool& Found,
@@ -30,11 +25,11 @@ bool RunHistoryStatement(QSqlQuery& Query, const THistoryStatement& Statement, Q
 {
     Query.setForwardOnly(true);
     if (!Query.prepare(Statement.Sql))
-        return Fail(Error, Query.lastError().text());
+        return HistoryFailure::Fail(Error, Query.lastError().text());
     for (int i = 0; i < Statement.Values.size(); ++i)
         Query.bindValue(i, Statement.Values[i]);
     if (!Query.exec())
-        return Fail(Error, Query.lastError().text());
+        return HistoryFailure::Fail(Error, Query.lastError().text());
     return true;
 }
 
@@ -48,7 +43,8 @@ bool BookmarkHistoryView(QSqlDatabase& Db, const THistoryView& View, int BlockRo
         return false;
     while (found) {
         if (Cancelled && Cancelled())
-            return Fail(Error, QStringLiteral("counting the history view was cancelled"));
+            return HistoryFailure::Fail(Error,
+                                        QStringLiteral("counting the history view was cancelled"));
         Bookmarks.push_back(key);
         if (!ReadKey(Db, View.KeysStatement(&key, BlockRows, 1), key, found, Error))
             return false;
@@ -59,7 +55,7 @@ bool BookmarkHistoryView(QSqlDatabase& Db, const THistoryView& View, int BlockRo
     QSqlQuery query(Db);
     if (!RunHistoryStatement(query, View.CountStatement(&Bookmarks.back(), BlockRows), Error) ||
         !query.next())
-        return Fail(Error, query.lastError().text());
+        return HistoryFailure::Fail(Error, query.lastError().text());
     Count = static_cast<int>(Bookmarks.size() - 1) * BlockRows + query.value(0).toInt();
     return true;
 }

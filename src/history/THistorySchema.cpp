@@ -1,5 +1,6 @@
 #include "THistorySchema.h"
 
+#include "HistoryFailure.h"
 #include "THistorySearchIndex.h"
 #include "core/DebugOutput.h"
 
@@ -55,13 +56,6 @@ const std::array<const char*, 7> SchemaStatements = {
     "ON T_ImMessages(FromUser, ToUser, CreateTime)",
 };
 
-bool Fail(QString* Error, const QString& Text)
-{
-    if (Error)
-        *Error = Text;
-    return false;
-}
-
 } // namespace
 
 bool THistorySchema::Ensure(QSqlDatabase& Db, QString* Error)
@@ -69,7 +63,7 @@ bool THistorySchema::Ensure(QSqlDatabase& Db, QString* Error)
     QSqlQuery query(Db);
     for (const char* statement : SchemaStatements) {
         if (!query.exec(QString::fromLatin1(statement)))
-            return Fail(Error, query.lastError().text());
+            return HistoryFailure::Fail(Error, query.lastError().text());
     }
     // History without search is better than no history: an SQLite without FTS5 only loses the
     // search.
@@ -112,7 +106,7 @@ bool THistorySchema::CreateFile(const QString& Path, QString* Error)
         failure = QStringLiteral("cannot write ") + Path;
     if (!failure.isEmpty()) {
         QFile::remove(temp);
-        return Fail(Error, failure);
+        return HistoryFailure::Fail(Error, failure);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "THistorySearch.h"
 
+#include "HistoryFailure.h"
 #include "THistoryQuery.h"
 #include "THistorySearchIndex.h"
 
@@ -9,9 +10,6 @@
 #include <utility>
 
 namespace {
-
-constexpr THistoryTable AllTables[] = {THistoryTable::RoomMessages, THistoryTable::OrderHistory,
-                                       THistoryTable::ImMessages};
 
 // Where a search reads the words of a table (alias s): the rows, the key joining them to the
 // history table, the words and the condition with the value it binds.
@@ -63,13 +61,6 @@ QString SourceColumns(THistoryTable Table)
     return QStringLiteral("t.FromUser, t.FromNickName, t.ToUser, t.RoomID, t.DeptID");
 }
 
-bool Fail(QString* Error, const QString& Text)
-{
-    if (Error)
-        *Error = Text;
-    return false;
-}
-
 bool Later(const THistoryHit& A, const THistoryHit& B)
 {
     if (A.CreateTime != B.CreateTime)
@@ -112,12 +103,12 @@ bool THistorySearch::Run(QSqlDatabase& Db, const QString& Needle, int Limit,
     if (needle.isEmpty())
         return true;
     if (!THistorySearchIndex::IsAvailable(Db))
-        return Fail(Error, QStringLiteral("此记录文件不支持搜索"));
+        return HistoryFailure::Fail(Error, QStringLiteral("此记录文件不支持搜索"));
     // One read transaction: the hits of every table and the indexing state come from the same
     // state of the file.
     Db.transaction();
     bool ok = true;
-    for (const THistoryTable table : AllTables) {
+    for (const THistoryTable table : AllHistoryTables) {
         QSqlQuery query(Db);
         ok = RunHistoryStatement(query, HitsStatement(table, needle, Limit), Error);
         bool first = true;

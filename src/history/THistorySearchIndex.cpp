@@ -1,5 +1,6 @@
 #include "THistorySearchIndex.h"
 
+#include "HistoryFailure.h"
 #include "HistorySearchText.h"
 
 #include <QSqlError>
@@ -8,19 +9,9 @@
 
 namespace {
 
-constexpr THistoryTable AllTables[] = {THistoryTable::RoomMessages, THistoryTable::OrderHistory,
-                                       THistoryTable::ImMessages};
-
-bool Fail(QString* Error, const QString& Text)
-{
-    if (Error)
-        *Error = Text;
-    return false;
-}
-
 bool Run(QSqlQuery& Query, const QString& Sql, QString* Error)
 {
-    return Query.exec(Sql) || Fail(Error, Query.lastError().text());
+    return Query.exec(Sql) || HistoryFailure::Fail(Error, Query.lastError().text());
 }
 
 } // namespace
@@ -58,7 +49,7 @@ bool THistorySearchIndex::Ensure(QSqlDatabase& Db, QString* Error)
                             "TableName TEXT PRIMARY KEY, Pending INTEGER NOT NULL)"),
              Error))
         return false;
-    for (const THistoryTable table : AllTables) {
+    for (const THistoryTable table : AllHistoryTables) {
         const QString name = THistorySchema::TableName(table);
         const QString index = IndexTable(table);
         // The trigram tokenizer finds any substring of three characters or more, which is what
@@ -89,7 +80,7 @@ bool THistorySearchIndex::IsAvailable(QSqlDatabase& Db)
     query.prepare(
         QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN (?, ?, ?, ?, ?, ?)"));
     int i = 0;
-    for (const THistoryTable table : AllTables) {
+    for (const THistoryTable table : AllHistoryTables) {
         query.bindValue(i++, IndexTable(table));
         query.bindValue(i++, IndexTable(table) + QStringLiteral("_Forget"));
     }
@@ -111,7 +102,7 @@ bool THistorySearchIndex::IndexBacklog(QSqlDatabase& Db, int MaxRows, QString* E
     bool ok = true;
     bool more = false;
     int left = MaxRows;
-    for (const THistoryTable table : AllTables) {
+    for (const THistoryTable table : AllHistoryTables) {
         if (left <= 0) {
             more = true;
             break;
@@ -120,7 +111,7 @@ bool THistorySearchIndex::IndexBacklog(QSqlDatabase& Db, int MaxRows, QString* E
         query.prepare(QStringLiteral("SELECT Pending FROM T_SearchBacklog WHERE TableName = ?"));
         query.bindValue(0, name);
         if (!query.exec()) {
-            ok = Fail(Error, query.lastError().text());
+            ok = HistoryFailure::Fail(Error, query.lastError().text());
             break;
         }
         const qint64 pending = query.next() ? query.value(0).toLongLong() : 0;
@@ -136,7 +127,7 @@ bool THistorySearchIndex::IndexBacklog(QSqlDatabase& Db, int MaxRows, QString* E
         rows.bindValue(0, pending);
         rows.bindValue(1, left);
         if (!rows.exec()) {
-            ok = Fail(Error, rows.lastError().text());
+            ok = HistoryFailure::Fail(Error, rows.lastError().text());
             break;
         }
         QSqlQuery insert(Db);
@@ -147,7 +138,7 @@ bool THistorySearchIndex::IndexBacklog(QSqlDatabase& Db, int MaxRows, QString* E
             lowest = rows.value(0).toLongLong();
             insert.bindValue(0, lowest);
             insert.bindValue(1, HistorySearchText(rows.value(1).toString()));
-            ok = insert.exec() || Fail(Error, insert.lastError().text());
+            ok = insert.exec() || HistoryFailure::Fail(Error, insert.lastError().text());
             ++done;
         }
         rows.finish();
@@ -159,7 +150,7 @@ bool THistorySearchIndex::IndexBacklog(QSqlDatabase& Db, int MaxRows, QString* E
         query.bindValue(0, next);
         query.bindValue(1, name);
         if (!query.exec()) {
-            ok = Fail(Error, query.lastError().text());
+            ok = HistoryFailure::Fail(Error, query.lastError().text());
             break;
         }
         more = more || next > 0;

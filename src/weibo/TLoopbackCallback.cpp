@@ -8,7 +8,7 @@ namespace {
 const QByteArray CallbackPath = "/callback";
 constexpr qsizetype MaxRequestBytes = 16 * 1024;
 
-QByteArray Page(const QString& Text)
+QByteArray ReplyPage(const QString& Text)
 {
     const QByteArray body = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
                                            "</head><body><p>%1</p></body></html>")
@@ -54,7 +54,7 @@ void TLoopbackCallback::OnConnection()
                 return;
             }
             FResult = QUrlQuery(target);
-            socket->write(Page(QStringLiteral("授权已完成，请回到程序。")));
+            socket->write(ReplyPage(QStringLiteral("授权已完成，请回到程序。")));
             socket->disconnectFromHost();
             FServer.close();
             Q_EMIT Received();

@@ -4,7 +4,7 @@
 
 namespace {
 
-QString Page(const QString& SiteAddress)
+QString SitePage(const QString& SiteAddress)
 {
     QString site = SiteAddress.trimmed();
     if (!site.isEmpty() && !site.endsWith(QLatin1Char('/')))
@@ -19,14 +19,14 @@ QString SendWeiboBody(const TWeiboAuthor& Author, const QString& SiteAddress,
 {
     const QString text = Content.trimmed();
     if (Author.UserType == UT_Expert) {
-        QString link = Page(SiteAddress) + QStringLiteral("pid=") + Author.UserId;
+        QString link = SitePage(SiteAddress) + QStringLiteral("pid=") + Author.UserId;
         if (!Author.IBOperID.isEmpty())
             link += QStringLiteral("&id=") + Author.IBOperID;
         return QStringLiteral("  ") + link + QLatin1Char(' ') + text;
     }
     if (Author.UserType == UT_Advisor)
-        return QStringLiteral("  ") + Page(SiteAddress) + QStringLiteral("id=") + Author.UserId +
-               QLatin1Char(' ') + text;
+        return QStringLiteral("  ") + SitePage(SiteAddress) + QStringLiteral("id=") +
+               Author.UserId + QLatin1Char(' ') + text;
     return text;
 }
 
@@ -60,7 +60,7 @@ TRoomWeiboTexts RoomMessageWeiboTexts(const TWeiboAuthor& Author, const QString&
     } else {
         query = QStringLiteral("pid=") + Author.UserId;
     }
-    const QString link = Page(SiteAddress) + query;
+    const QString link = SitePage(SiteAddress) + query;
     return {Label + QStringLiteral("【") + Author.NickName + QStringLiteral("】  ") + link +
                 QLatin1Char(' ') + official,
             Label + QStringLiteral("【Talvero】") + link + QLatin1Char(' ') + Text.trimmed()};

@@ -33,8 +33,7 @@ protected:
     }
     QByteArray Card(const QString& OperID) const
     {
-        QFile F(Site.file(QStringLiteral("expert/") + TExpertFiles::CardName(OperID)));
-        return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+        return ReadFileBytes(Site.file(QStringLiteral("expert/") + TExpertFiles::CardName(OperID)));
     }
 
     TempDir Site;

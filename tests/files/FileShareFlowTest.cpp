@@ -18,12 +18,6 @@ constexpr qint64 BigSize = 50 * MiB;
 // Well below the file's size: holding the file in memory, even for a moment, fails.
 constexpr qint64 AllowedGrowth = 24 * MiB;
 
-QByteArray ReadAll(const QString& Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class FileShareFlowTest : public FileShareFixture
 {
 protected:
@@ -44,8 +38,9 @@ protected:
     {
         const QStringList ends{QStringLiteral("下载完成！"), QStringLiteral("下载文件失败！")};
         QStringList seen;
-        const QMetaObject::Connection watch = QObject::connect(
-            &Session, &TFileShareSession::StatusChanged, [&](const QString& Text) { seen << Text; });
+        const QMetaObject::Connection watch =
+            QObject::connect(&Session, &TFileShareSession::StatusChanged,
+                             [&](const QString& Text) { seen << Text; });
         User.Dialogs.SavePaths << Target;
         Session.Download(Row);
         const bool ended = QTest::qWaitFor(
@@ -105,8 +100,8 @@ TEST_F(FileShareFlowTest, StaffSharesACustomerFindsAndDownloadsExactlyTheBytes)
     ASSERT_TRUE(Upload(*staff, *mine, Dir.file(QStringLiteral("周报.txt")), QStringLiteral(" "),
                        QStringLiteral(" 每周一更 ")));
     EXPECT_EQ(staff->Dialogs.Boxes, QStringList{"e:本地文件不存在，请重新选择！"});
-    ASSERT_TRUE(Upload(*staff, *mine, Dir.file(QStringLiteral("内参.pdf")),
-                       QStringLiteral("s3cret")));
+    ASSERT_TRUE(
+        Upload(*staff, *mine, Dir.file(QStringLiteral("内参.pdf")), QStringLiteral("s3cret")));
     const qint64 beforeUp = ResetPeakMemory();
     ASSERT_TRUE(Upload(*staff, *mine, big));
     const qint64 upGrowth = PeakMemoryGrowth(beforeUp);
@@ -146,7 +141,8 @@ TEST_F(FileShareFlowTest, StaffSharesACustomerFindsAndDownloadsExactlyTheBytes)
     ASSERT_TRUE(theirs->Search(QStringLiteral("周报")));
     EXPECT_EQ(Download(*customer, *theirs, 0, got + QStringLiteral("/weekly.txt")),
               QStringLiteral("下载完成！"));
-    EXPECT_EQ(ReadAll(got + QStringLiteral("/weekly.txt")), ReadAll(Dir.file("周报.txt")));
+    EXPECT_EQ(ReadFileBytes(got + QStringLiteral("/weekly.txt")),
+              ReadFileBytes(Dir.file("周报.txt")));
     EXPECT_EQ(customer->Dialogs.SaveSuggestions.last(), QStringLiteral("周报.txt|txt"));
 
     // A blank answer keeps the prompt; the right password with a trailing blank is refused
@@ -165,7 +161,8 @@ TEST_F(FileShareFlowTest, StaffSharesACustomerFindsAndDownloadsExactlyTheBytes)
     customer->Dialogs.Passwords << QStringLiteral("s3cret");
     EXPECT_EQ(Download(*customer, *theirs, 0, got + QStringLiteral("/secret.pdf")),
               QStringLiteral("下载完成！"));
-    EXPECT_EQ(ReadAll(got + QStringLiteral("/secret.pdf")), ReadAll(Dir.file("内参.pdf")));
+    EXPECT_EQ(ReadFileBytes(got + QStringLiteral("/secret.pdf")),
+              ReadFileBytes(Dir.file("内参.pdf")));
     EXPECT_EQ(QDir(got).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"big.zip", "secret.pdf", "weekly.txt"}))
         << "no temporary files are left behind";
@@ -190,8 +187,8 @@ TEST_F(FileShareFlowTest, ChangesAndDeletionsAreSeenByTheOtherClient)
                                             QStringLiteral(" 说明 ")};
     mine->Edit(RowNamed(*mine, QStringLiteral("a.txt")));
     EXPECT_EQ(staff->Dialogs.Boxes, QStringList{"e:文件名称不能为空！"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RowNamed(*mine, QStringLiteral("改名.txt")) == 0; },
-                                WaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return RowNamed(*mine, QStringLiteral("改名.txt")) == 0; }, WaitMs));
     EXPECT_EQ(mine->Rows()[0].Pwd, QStringLiteral("new"));
     EXPECT_EQ(mine->Rows()[0].Mark, QStringLiteral("说明"));
 
@@ -239,7 +236,7 @@ TEST_F(FileShareFlowTest, AFileListedWithoutASizeIsFetchedUpToTheCap)
     QDir().mkpath(got);
     EXPECT_EQ(Download(*customer, *theirs, 0, got + QStringLiteral("/whole.txt")),
               QStringLiteral("下载完成！"));
-    EXPECT_EQ(ReadAll(got + QStringLiteral("/whole.txt")), Body);
+    EXPECT_EQ(ReadFileBytes(got + QStringLiteral("/whole.txt")), Body);
 
     theirs->SetDownloadCap(Body.size() - 1);
     EXPECT_EQ(Download(*customer, *theirs, 0, got + QStringLiteral("/capped.txt")),

@@ -8,7 +8,7 @@ namespace {
 
 const QString Root = QStringLiteral("http://pics.example.test/chat/");
 const QString Wait = QStringLiteral("file:///w/WaitImg.gif");
-const QString Date = QStringLiteral("2024-03-01 09:30:00");
+const QString ReceivedDate = QStringLiteral("2024-03-01 09:30:00");
 const QString HexA = QStringLiteral("0123456789abcdef0123456789abcdef");
 const QString HexB = QStringLiteral("fedcba9876543210fedcba9876543210");
 const QString OldBase = QStringLiteral("http://img.example.test/chat/images/");
@@ -45,7 +45,7 @@ protected:
     static QString ShownBody(const QString& Content, const QString& ImgData = QString())
     {
         const QString Entry = FormatChatEntry(0, false, QString(), QString(),
-                                              Prepare(Content, ImgData).Display, Date);
+                                              Prepare(Content, ImgData).Display, ReceivedDate);
         const QString Open = QStringLiteral("<span style=\"line-height:130%;\">");
         const qsizetype Begin = Entry.indexOf(Open) + Open.size();
         return Entry.mid(Begin, Entry.size() - Begin - QStringLiteral("</span></DIV>").size());

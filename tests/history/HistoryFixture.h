@@ -34,6 +34,9 @@ THistoryView RoomView(THistoryType Type, int Room, const QString& Dept,
                       const QString& Me = QStringLiteral("me"));
 THistoryView TalkView(const QString& Me, const QString& Other);
 
+// Room 1's public messages of department "D", the view most cases read.
+inline const THistoryView PublicOfRoom1 = RoomView(HT_PubMes, 1, QStringLiteral("D"));
+
 // Every page of the view, concatenated in page order, as the rows' contents.
 QStringList ContentsOfAllPages(TDataManage& Store, const THistoryView& View);
 

@@ -18,8 +18,6 @@ QStringList Contents(TDataManage& Store, const THistoryView& View)
     return ContentsOfAllPages(Store, View);
 }
 
-const THistoryView PublicOfRoom1 = RoomView(HT_PubMes, 1, "D");
-
 } // namespace
 
 TEST(TDataManage, SavesStoreEveryFieldUnchanged)

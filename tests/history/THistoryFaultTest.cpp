@@ -18,14 +18,6 @@ using namespace quillon::test;
 
 namespace {
 
-const THistoryView PublicOfRoom1 = RoomView(HT_PubMes, 1, "D");
-
-QByteArray ReadAll(const QString& File)
-{
-    QFile F(File);
-    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
 // A real history file of the user with enough rows to span many pages, closed again.
 QString FilledFile(const TempDir& Dir)
 {
@@ -108,7 +100,7 @@ TEST(THistoryFault, AFileThatCannotTakeRowsIsMovedAsideOrWaitedForAndTheUserTold
         const QString File = FilledFile(Dir);
         ASSERT_FALSE(File.isEmpty());
         C.Spoil(Dir, File);
-        const QByteArray Spoilt = ReadAll(File);
+        const QByteArray Spoilt = ReadFileBytes(File);
 
         NoticedStore S(Dir);
         ASSERT_TRUE(S.Store.OpenUserDatabase("me"));
@@ -124,7 +116,7 @@ TEST(THistoryFault, AFileThatCannotTakeRowsIsMovedAsideOrWaitedForAndTheUserTold
         ASSERT_EQ(Aside.size(), 1);
         const QString AsideFile = QFileInfo(File).dir().filePath(Aside.first());
         EXPECT_TRUE(S.Notices.first().contains(AsideFile)) << S.Notices.first().toStdString();
-        EXPECT_EQ(ReadAll(AsideFile), Spoilt);
+        EXPECT_EQ(ReadFileBytes(AsideFile), Spoilt);
         EXPECT_EQ(ContentsOfAllPages(S.Store, PublicOfRoom1), QStringList{"after"});
         EXPECT_EQ(S.Store.HeldRows(), 0);
     }

@@ -15,7 +15,7 @@
 using namespace quillon::test;
 
 namespace {
-const QString Key = QStringLiteral("abcdefghi");
+const QString SettingsKey = QStringLiteral("abcdefghi");
 
 // Each call reads the files afresh, as a new start of the program does, and lets the event
 // loop run until the store has answered.
@@ -65,7 +65,7 @@ struct LoginSettingsTest : ::testing::Test
 
 TEST_F(LoginSettingsTest, EmptyLocalIniGivesDefaults)
 {
-    const auto S = LoadLogin(Paths, Secrets, Key);
+    const auto S = LoadLogin(Paths, Secrets, SettingsKey);
     EXPECT_EQ(S.UserName, QString());
     EXPECT_EQ(S.Password, QString());
     EXPECT_EQ(S.PartnerName, QString());
@@ -77,25 +77,25 @@ TEST_F(LoginSettingsTest, EmptyLocalIniGivesDefaults)
 TEST_F(LoginSettingsTest, PartnerGetsOneBlankAndBlankPartnerIsEmpty)
 {
     WriteLocal("[Login]\nPartner= ABC \nStart=3\ntimes=7\n[TradeParam]\nTmpid=42\n");
-    auto S = LoadLogin(Paths, Secrets, Key);
+    auto S = LoadLogin(Paths, Secrets, SettingsKey);
     EXPECT_EQ(S.PartnerName, QStringLiteral("ABC "));
     EXPECT_EQ(S.StartTab, 3);
     EXPECT_EQ(S.LoginCount, 7);
     EXPECT_EQ(S.Tmpid, QStringLiteral("42"));
     WriteLocal("[Login]\nPartner=   \n");
-    EXPECT_EQ(LoadLogin(Paths, Secrets, Key).PartnerName, QString());
+    EXPECT_EQ(LoadLogin(Paths, Secrets, SettingsKey).PartnerName, QString());
 }
 
 TEST_F(LoginSettingsTest, LegacyPasswordMovesToSecretStoreAndLeavesTheFile)
 {
-    WriteLocal("[Login]\nUser=zs\nPwd=" + ScramblePassword(QStringLiteral("pw1"), Key).toLatin1() +
-               "\n");
-    const auto S = LoadLogin(Paths, Secrets, Key);
+    WriteLocal("[Login]\nUser=zs\nPwd=" +
+               ScramblePassword(QStringLiteral("pw1"), SettingsKey).toLatin1() + "\n");
+    const auto S = LoadLogin(Paths, Secrets, SettingsKey);
     EXPECT_EQ(S.Password, QStringLiteral("pw1"));
     EXPECT_EQ(Secrets.Passwords.value(QStringLiteral("zs")), QStringLiteral("pw1"));
     EXPECT_EQ(Local().ReadString(QStringLiteral("Login"), QStringLiteral("Pwd")), QString());
     // The next start finds it in the store.
-    EXPECT_EQ(LoadLogin(Paths, Secrets, Key).Password, QStringLiteral("pw1"));
+    EXPECT_EQ(LoadLogin(Paths, Secrets, SettingsKey).Password, QStringLiteral("pw1"));
 }
 
 TEST_F(LoginSettingsTest, UnreadableLegacyPasswordsLoadEmpty)
@@ -107,7 +107,7 @@ TEST_F(LoginSettingsTest, UnreadableLegacyPasswordsLoadEmpty)
     };
     for (const Case& C : {Case{"ABC", true}, Case{"XYZW", false}}) {
         WriteLocal(QByteArray("[Login]\nUser=zs\nPwd=") + C.Pwd + "\n");
-        const auto S = LoadLogin(Paths, Secrets, Key);
+        const auto S = LoadLogin(Paths, Secrets, SettingsKey);
         EXPECT_EQ(S.Password, QString()) << C.Pwd;
         EXPECT_EQ(S.PasswordCorrupt, C.Corrupt) << C.Pwd;
         EXPECT_EQ(Local().ReadString(QStringLiteral("Login"), QStringLiteral("Pwd")), QString());
@@ -155,7 +155,7 @@ TEST_F(LoginSettingsTest, WithoutSecretServiceOnlyTheUserNameIsRemembered)
     QString Error;
     EXPECT_FALSE(SaveLogin(S, Paths, Secrets, true, &Error));
     EXPECT_TRUE(Error.isEmpty()) << "the file part still saved";
-    const auto Loaded = LoadLogin(Paths, Secrets, Key);
+    const auto Loaded = LoadLogin(Paths, Secrets, SettingsKey);
     EXPECT_EQ(Loaded.UserName, QStringLiteral("zs"));
     EXPECT_EQ(Loaded.Password, QString());
     EXPECT_FALSE(Loaded.CanKeepPassword);

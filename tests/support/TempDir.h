@@ -19,4 +19,7 @@ private:
     QTemporaryDir FDir;
 };
 
+// The whole file, or nothing when it cannot be read.
+QByteArray ReadFileBytes(const QString& Path);
+
 } // namespace quillon::test

@@ -9,15 +9,10 @@
 #include <gtest/gtest.h>
 
 using quillon::test::LocalHttpServer;
+using quillon::test::ReadFileBytes;
 using quillon::test::TempDir;
 
 namespace {
-
-QByteArray ReadAll(const QString& Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QByteArray Pattern(int Size)
 {
@@ -76,8 +71,8 @@ TEST_F(Download, QueuedFilesArriveInOrderWithProgress)
     const QList<QPair<QString, bool>> done = WaitDone(2);
 
     EXPECT_EQ(done, (QList<QPair<QString, bool>>{{"big.bin", true}, {"small.txt", true}}));
-    EXPECT_EQ(ReadAll(Target.file("big.bin")), big);
-    EXPECT_EQ(ReadAll(Target.file("small.txt")), "hello");
+    EXPECT_EQ(ReadFileBytes(Target.file("big.bin")), big);
+    EXPECT_EQ(ReadFileBytes(Target.file("small.txt")), "hello");
     ASSERT_FALSE(Progress.isEmpty());
     QList<int> percents;
     for (const QList<QVariant>& args : Progress)
@@ -135,7 +130,7 @@ TEST_F(Download, FailedFetchLeavesNoFileAndTheQueueGoesOn)
         Queue(QStringLiteral("next.txt"), QStringLiteral("next.txt"));
         EXPECT_EQ(WaitDone(1), (QList<QPair<QString, bool>>{{"next.txt", true}})) << c.Label;
 
-        EXPECT_EQ(ReadAll(Target.file("old.bin")), "earlier content") << c.Label;
+        EXPECT_EQ(ReadFileBytes(Target.file("old.bin")), "earlier content") << c.Label;
         EXPECT_EQ(TargetEntries(), (QStringList{"next.txt", "old.bin"})) << c.Label;
         QFile::remove(Target.file("next.txt"));
     }
@@ -172,7 +167,7 @@ TEST_F(Download, RedirectsAndOversizedBodiesAreRefused)
         EXPECT_EQ(WaitDone(1), (QList<QPair<QString, bool>>{{"got.bin", c.Ok}})) << c.Label;
         EXPECT_EQ(TargetEntries(), c.Ok ? QStringList{"got.bin"} : QStringList{}) << c.Label;
         if (c.Ok) {
-            EXPECT_EQ(ReadAll(Target.file("got.bin")), body) << c.Label;
+            EXPECT_EQ(ReadFileBytes(Target.file("got.bin")), body) << c.Label;
         }
         QFile::remove(Target.file("got.bin"));
     }
@@ -190,7 +185,7 @@ TEST_F(Download, UnwritableTargetIsSkipped)
     Queue(QStringLiteral("a.txt"), QStringLiteral("a.txt"));
 
     EXPECT_EQ(WaitDone(2), (QList<QPair<QString, bool>>{{"a.txt", false}, {"a.txt", true}}));
-    EXPECT_EQ(ReadAll(Target.file("a.txt")), "a");
+    EXPECT_EQ(ReadFileBytes(Target.file("a.txt")), "a");
 }
 
 TEST_F(Download, TerminateAbandonsTheTransferInProgress)

@@ -16,6 +16,7 @@
 
 using quillon::test::LocalFtpServer;
 using quillon::test::LocalHttpServer;
+using quillon::test::ReadFileBytes;
 using quillon::test::TempDir;
 
 namespace {
@@ -80,12 +81,6 @@ QStringList FilesBelow(const QString& Folder)
         }
     }
     return names;
-}
-
-QByteArray ReadAll(const QString& Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A file server laid out like the service's: the FTP account's home holds the site, "www/"
@@ -153,7 +148,7 @@ TEST_F(FtpUpload, RoomPictureGoesUpByFtpAndComesBackOverHttp)
     down.AddTask(std::move(task));
     ASSERT_TRUE(done.wait(60000));
     EXPECT_TRUE(done.first().at(1).toBool());
-    EXPECT_EQ(ReadAll(Local.file("fetched.png")), Picture);
+    EXPECT_EQ(ReadFileBytes(Local.file("fetched.png")), Picture);
 }
 
 TEST_F(FtpUpload, TalkPictureNamesThePartner)
@@ -166,7 +161,7 @@ TEST_F(FtpUpload, TalkPictureNamesThePartner)
     EXPECT_EQ(out.ImStored,
               (QList<QPair<QString, QString>>{{PictureName, QStringLiteral("u2002")}}));
     EXPECT_TRUE(out.RoomStored.isEmpty());
-    EXPECT_EQ(ReadAll(Site.file("www/images/") + PictureName), Picture);
+    EXPECT_EQ(ReadFileBytes(Site.file("www/images/") + PictureName), Picture);
 }
 
 TEST_F(FtpUpload, RootDirectoryMayBeAbsoluteOrRelativeToTheHome)
@@ -186,7 +181,7 @@ TEST_F(FtpUpload, RootDirectoryMayBeAbsoluteOrRelativeToTheHome)
         const UploadOutcome out = RunUpload(job);
 
         EXPECT_EQ(out.Completions(), 1) << c.RootDir;
-        EXPECT_EQ(ReadAll(Site.file(QString::fromUtf8(c.Folder)) + PictureName), Picture)
+        EXPECT_EQ(ReadFileBytes(Site.file(QString::fromUtf8(c.Folder)) + PictureName), Picture)
             << c.RootDir;
     }
 }
@@ -272,7 +267,8 @@ TEST_F(FtpUpload, SharedFileCreatesTheShareFoldersItNeeds)
         EXPECT_EQ(FilesBelow(Site.file("www/ShareFiles")),
                   QStringList{QStringLiteral("u1001/") + saveName})
             << label;
-        EXPECT_EQ(ReadAll(Site.file("www/ShareFiles/u1001/") + saveName), "minutes of the meeting");
+        EXPECT_EQ(ReadFileBytes(Site.file("www/ShareFiles/u1001/") + saveName),
+                  "minutes of the meeting");
     }
 }
 
@@ -344,7 +340,7 @@ TEST_F(FtpUpload, ReceiverGoneBeforeTheEndIsSafe)
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 120000));
     EXPECT_EQ(out.Completions(), 0);
-    EXPECT_EQ(ReadAll(Site.file("www/images/") + PictureName), Picture);
+    EXPECT_EQ(ReadFileBytes(Site.file("www/images/") + PictureName), Picture);
 }
 
 TEST_F(FtpUpload, InterruptionEndsTheWaitWithoutAnnouncing)
@@ -365,5 +361,5 @@ TEST_F(FtpUpload, InterruptionEndsTheWaitWithoutAnnouncing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 60000));
     EXPECT_EQ(out.Completions(), 0);
     EXPECT_EQ(out.Failed, 0);
-    EXPECT_EQ(ReadAll(Site.file("www/images/") + PictureName), Picture);
+    EXPECT_EQ(ReadFileBytes(Site.file("www/images/") + PictureName), Picture);
 }

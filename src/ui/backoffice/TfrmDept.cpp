@@ -18,20 +18,20 @@
 
 namespace {
 
-const QString Modules = QStringLiteral("DeptEnumModule");
+const QString ModulesField = QStringLiteral("DeptEnumModule");
 
 // The input panel's fields.
-QVariantMap PanelValues(const TDepartment& D)
+QVariantMap DeptPanelValues(const TDepartment& D)
 {
     return {{QStringLiteral("DeptID"), D.DeptID},
             {QStringLiteral("DeptName"), D.DeptName},
             {QStringLiteral("ChatRoomNums"), D.ChatRoomNums},
             {QStringLiteral("ChatManNums"), D.ChatManNums},
             {QStringLiteral("Notes"), D.Notes},
-            {Modules, D.DeptEnumModule}};
+            {ModulesField, D.DeptEnumModule}};
 }
 
-QList<TListPage<TDepartment>::TModel::TColumn> Columns()
+QList<TListPage<TDepartment>::TModel::TColumn> DeptColumns()
 {
     using D = const TDepartment&;
     return {
@@ -53,7 +53,7 @@ TfrmDept::TfrmDept(TBackOfficeSession& Session, TModuleEditor ModuleEditor, QWid
     setObjectName(QStringLiteral("frmDept"));
     setWindowTitle(QStringLiteral("部门管理"));
     FPage = new TListPage<TDepartment>(
-        FJobs, Columns(), [](const TDepartment& D) { return D.DeptID; },
+        FJobs, DeptColumns(), [](const TDepartment& D) { return D.DeptID; },
         {QStringLiteral("记录条数 %1")}, this);
     Grid()->setObjectName(QStringLiteral("deptGrid"));
     FPanel = BuildPanel();
@@ -110,7 +110,7 @@ QWidget* TfrmDept::BuildPanel()
     Place(QStringLiteral("备注"), FFields.Add(QStringLiteral("Notes"), K::Memo, Panel, 100), 2, 0,
           3);
     FFields.Widget(QStringLiteral("Notes"))->setMaximumHeight(60);
-    FFields.Add(Modules, K::Text, Panel, 100)->hide();
+    FFields.Add(ModulesField, K::Text, Panel, 100)->hide();
     return Panel;
 }
 
@@ -157,7 +157,7 @@ void TfrmDept::ShowCurrent()
     if (FBar->InInput())
         return;
     const TDepartment* Current = FPage->Current();
-    FFields.Load(Current ? PanelValues(*Current) : QVariantMap());
+    FFields.Load(Current ? DeptPanelValues(*Current) : QVariantMap());
 }
 
 void TfrmDept::Add()
@@ -190,7 +190,7 @@ void TfrmDept::Save()
     TDepartment D;
     D.DeptID = FFields.Value(QStringLiteral("DeptID")).toString().trimmed();
     D.DeptName = FFields.Value(QStringLiteral("DeptName")).toString();
-    D.DeptEnumModule = FFields.Value(Modules).toString();
+    D.DeptEnumModule = FFields.Value(ModulesField).toString();
     D.ChatRoomNums = FFields.Value(QStringLiteral("ChatRoomNums"));
     D.ChatManNums = FFields.Value(QStringLiteral("ChatManNums"));
     D.Notes = FFields.Value(QStringLiteral("Notes")).toString();
@@ -228,8 +228,8 @@ void TfrmDept::EditModules()
     if (!FBar->InInput() || !FModules)
         return;
     if (const auto List = FModules(TModuleEditMode::Department, QString(),
-                                   FFields.Value(Modules).toString(), this))
-        FFields.SetValue(Modules, *List);
+                                   FFields.Value(ModulesField).toString(), this))
+        FFields.SetValue(ModulesField, *List);
 }
 
 void TfrmDept::TopUp()

@@ -25,7 +25,7 @@
 
 namespace {
 
-const QString Modules = QStringLiteral("EnumModule");
+const QString ModulesField = QStringLiteral("EnumModule");
 
 QString SexCell(const QVariant& V)
 {
@@ -33,7 +33,7 @@ QString SexCell(const QVariant& V)
 }
 
 // The input panel's fields.
-QVariantMap PanelValues(const TOperatorRow& R)
+QVariantMap OperatorPanelValues(const TOperatorRow& R)
 {
     return {{QStringLiteral("OperID"), R.OperID},
             {QStringLiteral("OperName"), R.OperName},
@@ -48,10 +48,10 @@ QVariantMap PanelValues(const TOperatorRow& R)
             {QStringLiteral("VipEDate"), NullableCell(R.VipEDate)},
             {QStringLiteral("BID"), R.BID},
             {QStringLiteral("BIDAdd"), R.BIDAdd},
-            {Modules, R.EnumModule}};
+            {ModulesField, R.EnumModule}};
 }
 
-QList<TListPage<TOperatorRow>::TModel::TColumn> Columns()
+QList<TListPage<TOperatorRow>::TModel::TColumn> OperatorColumns()
 {
     using R = const TOperatorRow&;
     return {
@@ -87,7 +87,7 @@ TfrmOperator::TfrmOperator(TBackOfficeSession& Session, TModuleEditor ModuleEdit
     setObjectName(QStringLiteral("frmOperator"));
     setWindowTitle(QStringLiteral("用户管理"));
     FPage = new TListPage<TOperatorRow>(
-        FJobs, Columns(), [](const TOperatorRow& R) { return R.OperID; },
+        FJobs, OperatorColumns(), [](const TOperatorRow& R) { return R.OperID; },
         {QStringLiteral("记录条数 %1")}, this);
     // A customer account without its customer record.
     FPage->Model()->SetRowColour([](const TOperatorRow& R) -> std::optional<QColor> {
@@ -205,7 +205,7 @@ QWidget* TfrmOperator::BuildPanel()
     Place(QStringLiteral("所属机构"), Required(FFields.Add(QStringLiteral("BID"), K::Lookup, Panel),
                                                QStringLiteral("所属机构")));
     Place(QStringLiteral("增值"), FFields.Add(QStringLiteral("BIDAdd"), K::Text, Panel, 1000));
-    FFields.Add(Modules, K::Text, Panel, 100)->hide();
+    FFields.Add(ModulesField, K::Text, Panel, 100)->hide();
     return Panel;
 }
 
@@ -323,14 +323,14 @@ void TfrmOperator::ShowCurrent()
     if (FBar->InInput())
         return;
     const TOperatorRow* Row = FPage->Current();
-    FFields.Load(Row ? PanelValues(*Row) : QVariantMap());
+    FFields.Load(Row ? OperatorPanelValues(*Row) : QVariantMap());
     FSms->setText(QStringLiteral("短信余额 %1 条").arg(Row ? Row->DeptSmsNum : 0));
 }
 
 void TfrmOperator::Add()
 {
     FEditedId.clear();
-    QVariantMap New{{QStringLiteral("OperSex"), true}, {Modules, QStringLiteral("0")}};
+    QVariantMap New{{QStringLiteral("OperSex"), true}, {ModulesField, QStringLiteral("0")}};
     if (!FSession.Viewer().IsAdministrator())
         New.insert(QStringLiteral("DeptID"), FSession.Viewer().DeptID);
     FFields.Load(New);
@@ -444,8 +444,8 @@ void TfrmOperator::EditModules()
             if (!FBar->InInput())
                 return;
             if (const auto List = FModules(TModuleEditMode::Staff, R.first,
-                                           FFields.Value(Modules).toString(), this))
-                FFields.SetValue(Modules, *List);
+                                           FFields.Value(ModulesField).toString(), this))
+                FFields.SetValue(ModulesField, *List);
         });
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString Format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+const QString ReportDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 } // namespace
 
@@ -65,7 +65,8 @@ void TfrmTraceReport::Show(const QList<TTraceReportRow>& Rows)
     for (int R = 0; R < FRows.size(); ++R) {
         const TTraceReportRow& T = FRows[R];
         const QStringList Cells = {
-            T.OperName, T.CustName, T.MarketType, T.Mobile1, T.Date.toString(Format), T.Content};
+            T.OperName, T.CustName, T.MarketType, T.Mobile1, T.Date.toString(ReportDateFormat),
+            T.Content};
         for (int C = 0; C < Cells.size(); ++C)
             FGrid->setItem(R, C, new QTableWidgetItem(Cells[C]));
     }
@@ -83,7 +84,7 @@ void TfrmTraceReport::ShowContent(int Row)
         return;
     QDialog View(this);
     View.setWindowTitle(QStringLiteral("跟进内容"));
-    auto* Date = new QLineEdit(FRows[Row].Date.toString(Format), &View);
+    auto* Date = new QLineEdit(FRows[Row].Date.toString(ReportDateFormat), &View);
     Date->setReadOnly(true);
     auto* Content = new QPlainTextEdit(FRows[Row].Content, &View);
     Content->setReadOnly(true);

@@ -206,7 +206,7 @@ void TFileShareSession::SendUploadRequest(TFileItem Item)
         EndUpload();
         return;
     }
-    Item.Date = FormatDateTimeText(QDateTime::currentDateTime());
+    Item.Date = NowDateTimeText();
     FFileItem = std::move(Item);
     SetUploadStage(TUploadStage::Requested);
     EnabledControl(false);
