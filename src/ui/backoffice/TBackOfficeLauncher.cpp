@@ -38,7 +38,7 @@ TfrmCustomer* TBackOfficeLauncher::OpenCustomers(const TBackOfficeViewer& Viewer
         FCustomers->activateWindow();
         return FCustomers;
     }
-    if (!EnsureSession(Viewer, Parent, __func__,
+    if (!EnsureSession(Viewer, Parent, TCommand::Customers,
                        [=, this] { OpenCustomers(Viewer, TitlePrefix, Parent); }))
         return nullptr;
     FCustomers = new TfrmCustomer(*FSession, TitlePrefix, Parent);
@@ -60,7 +60,7 @@ void TBackOfficeLauncher::DisconnectUnlessInUse()
 void TBackOfficeLauncher::OpenDepartments(const TBackOfficeViewer& Viewer,
                                           const QList<TModuleItem>& MenuItems, QWidget* Parent)
 {
-    if (!EnsureSession(Viewer, Parent, __func__,
+    if (!EnsureSession(Viewer, Parent, TCommand::Departments,
                        [=, this] { OpenDepartments(Viewer, MenuItems, Parent); }))
         return;
     {
@@ -97,23 +97,22 @@ void TBackOfficeLauncher::RetireSession()
 }
 
 bool TBackOfficeLauncher::EnsureSession(const TBackOfficeViewer& Viewer, QWidget* Parent,
-                                        const char* Request, std::function<void()> Retry)
+                                        TCommand Command, std::function<void()> Retry)
 {
     if (!SessionIsFor(Viewer)) {
         RetireSession();
         FSession = std::make_unique<TBackOfficeSession>(FSettings, FPassword, Viewer, FComplete);
-        FRequests.clear();
+        FWaiting.clear();
     }
     if (FSession->Database().IsOpen())
         return true;
     // A second click while the first waits for the connection opens nothing more.
-    if (FRequests.contains(Request))
+    if (!FWaiting.insert(Command).second)
         return false;
-    FRequests.insert(Request);
-    FSession->EnsureConnected(Parent, [this, Request, Guard = QPointer<QWidget>(Parent),
+    FSession->EnsureConnected(Parent, [this, Command, Guard = QPointer<QWidget>(Parent),
                                        HadParent = Parent != nullptr,
                                        Retry = std::move(Retry)](bool Connected) {
-        FRequests.remove(Request);
+        FWaiting.erase(Command);
         if (Connected && (Guard || !HadParent))
             Retry();
     });
@@ -122,7 +121,8 @@ bool TBackOfficeLauncher::EnsureSession(const TBackOfficeViewer& Viewer, QWidget
 
 void TBackOfficeLauncher::OpenRoomSchedule(const TBackOfficeViewer& Viewer, QWidget* Parent)
 {
-    if (!EnsureSession(Viewer, Parent, __func__, [=, this] { OpenRoomSchedule(Viewer, Parent); }))
+    if (!EnsureSession(Viewer, Parent, TCommand::RoomSchedule,
+                       [=, this] { OpenRoomSchedule(Viewer, Parent); }))
         return;
     TfrmRoomSchedule(*FSession, Parent).exec();
     DisconnectUnlessInUse();
@@ -131,7 +131,7 @@ void TBackOfficeLauncher::OpenRoomSchedule(const TBackOfficeViewer& Viewer, QWid
 void TBackOfficeLauncher::OpenAccounts(const TBackOfficeViewer& Viewer,
                                        const QList<TModuleItem>& MenuItems, QWidget* Parent)
 {
-    if (!EnsureSession(Viewer, Parent, __func__,
+    if (!EnsureSession(Viewer, Parent, TCommand::Accounts,
                        [=, this] { OpenAccounts(Viewer, MenuItems, Parent); }))
         return;
     {
@@ -144,7 +144,7 @@ void TBackOfficeLauncher::OpenAccounts(const TBackOfficeViewer& Viewer,
 bool TBackOfficeLauncher::ChangePassword(const TBackOfficeViewer& Viewer,
                                          const QString& TitlePrefix, QWidget* Parent)
 {
-    if (!EnsureSession(Viewer, Parent, __func__,
+    if (!EnsureSession(Viewer, Parent, TCommand::ChangePassword,
                        [=, this] { ChangePassword(Viewer, TitlePrefix, Parent); }))
         return false;
     TfrmChangePassword Dialog(*FSession, TitlePrefix, Parent);
@@ -164,7 +164,7 @@ TfrmExpert* TBackOfficeLauncher::OpenExperts(const TBackOfficeViewer& Viewer,
         FExperts->activateWindow();
         return FExperts;
     }
-    if (!EnsureSession(Viewer, Parent, __func__,
+    if (!EnsureSession(Viewer, Parent, TCommand::Experts,
                        [=, this] { OpenExperts(Viewer, TitlePrefix, Files, Parent); }))
         return nullptr;
     Files.SiteHost = FSession->Settings().ServiceSiteHost;
@@ -180,7 +180,7 @@ TfrmExpert* TBackOfficeLauncher::OpenExperts(const TBackOfficeViewer& Viewer,
 void TBackOfficeLauncher::OpenLoginLog(const TBackOfficeViewer& Viewer, const QString& OperID,
                                        QWidget* Parent)
 {
-    if (!EnsureSession(Viewer, Parent, __func__,
+    if (!EnsureSession(Viewer, Parent, TCommand::LoginLog,
                        [=, this] { OpenLoginLog(Viewer, OperID, Parent); }))
         return;
     {
@@ -194,7 +194,7 @@ void TBackOfficeLauncher::ShowCustomerAdvisor(const TBackOfficeViewer& Viewer,
                                               const QString& OperID, QWidget* Parent)
 {
     // One box at a time: a second command while the first is read is the same question.
-    if (FAdvisorRead || !EnsureSession(Viewer, Parent, __func__,
+    if (FAdvisorRead || !EnsureSession(Viewer, Parent, TCommand::CustomerAdvisor,
                                        [=, this] { ShowCustomerAdvisor(Viewer, OperID, Parent); }))
         return;
     // Carries the read (never shown): the box comes after this command returns, and the read
@@ -236,7 +236,8 @@ void TBackOfficeLauncher::ShowCustomerAdvisor(const TBackOfficeViewer& Viewer,
 
 void TBackOfficeLauncher::OpenSubscribers(const TBackOfficeViewer& Viewer, QWidget* Parent)
 {
-    if (!EnsureSession(Viewer, Parent, __func__, [=, this] { OpenSubscribers(Viewer, Parent); }))
+    if (!EnsureSession(Viewer, Parent, TCommand::Subscribers,
+                       [=, this] { OpenSubscribers(Viewer, Parent); }))
         return;
     {
         TfrmSubscribers Window(*FSession, Parent);

@@ -5,9 +5,9 @@
 #include "ui/backoffice/TExpertFiles.h"
 
 #include <QPointer>
-#include <QSet>
 #include <functional>
 #include <memory>
+#include <set>
 
 class TfrmCustomer;
 class TfrmExpert;
@@ -60,13 +60,27 @@ public:
     TfrmCustomer* Customers() const;
 
 private:
+    // The commands that may wait for the connection to open; each waits at most once.
+    enum class TCommand
+    {
+        Customers,
+        Departments,
+        RoomSchedule,
+        Accounts,
+        ChangePassword,
+        Experts,
+        LoginLog,
+        CustomerAdvisor,
+        Subscribers,
+    };
+
     bool SessionIsFor(const TBackOfficeViewer& Viewer) const;
     // Another viewer is taking over: the windows of the one before close.
     void RetireSession();
     // True when the viewer's connection is open. Otherwise it starts opening it (unless
-    // Request, a name of the command, already waits for it) and Retry runs once it is open,
-    // while Parent, when given, still lives.
-    bool EnsureSession(const TBackOfficeViewer& Viewer, QWidget* Parent, const char* Request,
+    // Command already waits for it) and Retry runs once it is open, while Parent, when given,
+    // still lives.
+    bool EnsureSession(const TBackOfficeViewer& Viewer, QWidget* Parent, TCommand Command,
                        std::function<void()> Retry);
     // The modal windows close the connection when they close, except while a window that
     // keeps working on it is still open.
@@ -78,7 +92,7 @@ private:
     std::unique_ptr<TBackOfficeSession> FSession;
     QPointer<TfrmCustomer> FCustomers;
     QPointer<TfrmExpert> FExperts;
-    QSet<const char*> FRequests; // commands waiting for the connection
+    std::set<TCommand> FWaiting;
     QPointer<QWidget> FAdvisorRead;
     bool FClosing = false;
 };
