@@ -78,8 +78,9 @@ void TRoomScheduleModel::SetRows(const QList<TScheduleRow>& Rows)
 {
     beginResetModel();
     FRows.clear();
+    FQueued.clear();
     for (const TScheduleRow& R : Rows)
-        FRows.append({++FLastKey, R, false, 0});
+        FRows.append({++FLastKey, R, false, 0, 0});
     endResetModel();
 }
 
@@ -87,7 +88,7 @@ int TRoomScheduleModel::AppendRow()
 {
     const int Index = int(FRows.size());
     beginInsertRows({}, Index, Index);
-    FRows.append({++FLastKey, TScheduleRow{}, true, 0});
+    FRows.append({++FLastKey, TScheduleRow{}, true, 0, 0});
     endInsertRows();
     return Index;
 }
@@ -105,16 +106,40 @@ std::optional<TRoomScheduleModel::TPending> TRoomScheduleModel::Pending(int Row)
     return TPending{E.Key, E.Revision, E.Data};
 }
 
+void TRoomScheduleModel::QueueWrite(int Row)
+{
+    if (!IsDirty(Row))
+        return;
+    TEntry& E = FRows[Row];
+    E.LeftAt = E.Revision;
+    if (!FQueued.contains(E.Key))
+        FQueued.append(E.Key);
+}
+
+std::optional<TRoomScheduleModel::TPending> TRoomScheduleModel::NextWrite()
+{
+    while (!FQueued.isEmpty()) {
+        if (std::optional<TPending> Next = Pending(RowOfKey(FQueued.first())))
+            return Next;
+        FQueued.removeFirst();
+    }
+    return std::nullopt;
+}
+
 void TRoomScheduleModel::Saved(const TPending& Written, int RoomID)
 {
     const int Row = RowOfKey(Written.Key);
-    if (Row < 0)
+    if (Row < 0) {
+        FQueued.removeOne(Written.Key);
         return;
+    }
     TEntry& E = FRows[Row];
     // A new row's id comes from the insert; without it the next write would insert again.
     E.Data.RoomID = RoomID;
     if (E.Revision == Written.Revision)
         E.Dirty = false;
+    if (!E.Dirty || E.LeftAt <= Written.Revision)
+        FQueued.removeOne(E.Key);
     Q_EMIT dataChanged(index(Row, 0), index(Row, ColumnCount - 1));
 }
 

@@ -101,6 +101,64 @@ TEST(RoomScheduleModelTest, ARowEditedWhileItIsWrittenKeepsItsNewChanges)
     EXPECT_EQ(Model.rowCount(), 0);
 }
 
+TEST(RoomScheduleModelTest, RowsLeftAreWrittenInTurnAndNoChangeLeftIsDropped)
+{
+    TRoomScheduleModel Model;
+    QList<TScheduleRow> Rows(3);
+    for (int I = 0; I < 3; ++I) {
+        Rows[I].RoomID = I + 1;
+        Rows[I].RoomName = QString::number(I + 1);
+    }
+    Model.SetRows(Rows);
+    const auto Edit = [&](int Row, const QString& Name) {
+        Model.setData(Model.index(Row, TRoomScheduleModel::ColRoomName), Name, Qt::EditRole);
+    };
+    const auto NextName = [&] {
+        const auto Next = Model.NextWrite();
+        return Next ? Next->Data.RoomName : QStringLiteral("(none)");
+    };
+
+    Edit(1, QStringLiteral("b"));
+    Model.QueueWrite(1);
+    Edit(0, QStringLiteral("a"));
+    Model.QueueWrite(0);
+    Model.QueueWrite(2); // left without changes: nothing to write
+    const auto First = Model.NextWrite();
+    ASSERT_TRUE(First);
+    EXPECT_EQ(First->Data.RoomName, QStringLiteral("b"));
+    EXPECT_EQ(NextName(), QStringLiteral("b")) << "a refused row stays first";
+
+    // The user comes back to the row on its way to the database, changes it and leaves it
+    // again before the answer.
+    Edit(1, QStringLiteral("bb"));
+    Model.QueueWrite(1);
+    Model.Saved(*First, 2);
+    const auto Second = Model.NextWrite();
+    ASSERT_TRUE(Second);
+    EXPECT_EQ(Second->Data.RoomName, QStringLiteral("bb")) << "the later change was dropped";
+    Model.Saved(*Second, 2);
+
+    // Changed during its write but not left yet: it waits for the user to leave it.
+    const auto Third = Model.NextWrite();
+    ASSERT_TRUE(Third);
+    EXPECT_EQ(Third->Data.RoomName, QStringLiteral("a"));
+    Edit(0, QStringLiteral("aa"));
+    Model.Saved(*Third, 1);
+    EXPECT_TRUE(Model.IsDirty(0));
+    EXPECT_FALSE(Model.HasQueuedWrites());
+    Model.QueueWrite(0);
+    EXPECT_EQ(NextName(), QStringLiteral("aa"));
+
+    // A queued row deleted before its turn is passed over.
+    Model.SetRows(Rows);
+    Edit(2, QStringLiteral("c"));
+    Model.QueueWrite(2);
+    Edit(0, QStringLiteral("a"));
+    Model.QueueWrite(0);
+    Model.RemoveRow(2);
+    EXPECT_EQ(NextName(), QStringLiteral("a"));
+}
+
 QUILLON_BACKOFFICE_ENGINES(RoomScheduleTest);
 
 } // namespace

@@ -73,8 +73,7 @@ void TfrmRoomSchedule::Load()
 
 void TfrmRoomSchedule::Submit(int Row)
 {
-    if (FModel->IsDirty(Row) && !FQueued.contains(FModel->KeyOf(Row)))
-        FQueued.append(FModel->KeyOf(Row));
+    FModel->QueueWrite(Row);
     // Also a row refused before, still first in line.
     WriteNext();
 }
@@ -83,13 +82,7 @@ void TfrmRoomSchedule::WriteNext()
 {
     if (FJobs.IsWriting())
         return;
-    std::optional<TRoomScheduleModel::TPending> Next;
-    while (!FQueued.isEmpty()) {
-        Next = FModel->Pending(FModel->RowOfKey(FQueued.first()));
-        if (Next)
-            break;
-        FQueued.removeFirst();
-    }
+    const std::optional<TRoomScheduleModel::TPending> Next = FModel->NextWrite();
     if (!Next) {
         if (FClosingWith)
             QDialog::done(*std::exchange(FClosingWith, std::nullopt));
@@ -114,7 +107,6 @@ void TfrmRoomSchedule::WriteNext()
                     QDialog::done(*Closing);
                 return;
             }
-            FQueued.removeOne(Pending.Key);
             FModel->Saved(Pending, Written->RoomID);
             WriteNext();
         });
@@ -172,7 +164,7 @@ void TfrmRoomSchedule::done(int Result)
 {
     // The row being edited is not lost by closing: leaving it commits the editor and queues it.
     FGrid->setCurrentIndex({});
-    if (FJobs.IsWriting() || !FQueued.isEmpty()) {
+    if (FJobs.IsWriting() || FModel->HasQueuedWrites()) {
         FClosingWith = Result;
         WriteNext();
         return;

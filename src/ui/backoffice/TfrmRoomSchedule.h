@@ -3,7 +3,6 @@
 #include "ui/backoffice/TWindowJobs.h"
 
 #include <QDialog>
-#include <QList>
 #include <optional>
 
 class QTableView;
@@ -40,7 +39,5 @@ private:
     TRoomScheduleModel* FModel = nullptr;
     QTableView* FGrid = nullptr;
     TWindowJobs FJobs;
-    // Rows left with changes, by key, not yet written; a refused one stays first.
-    QList<quint64> FQueued;
     std::optional<int> FClosingWith;
 };
