@@ -3,6 +3,7 @@
 #include "THistorySchema.h"
 
 #include <QAtomicInt>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -15,15 +16,33 @@ QString NextConnectionName()
     return QStringLiteral("quillon.history.%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-// The write-ahead log keeps every committed row through a crash of the program, and a full
-// sync keeps it through a crash of the machine; saves are batched, so the sync is paid once
-// per batch. Readers see the last commit without waiting for the writer.
 THistoryFault Fail(const QSqlQuery& Query, QString* Error)
 {
     if (Error)
         *Error = Query.lastError().text();
     const THistoryFault fault = ClassifyHistoryError(Query.lastError());
     return fault == THistoryFault::None ? THistoryFault::Other : fault;
+}
+
+// The write-ahead log keeps every committed row through a crash of the program, and a full
+// sync keeps it through a crash of the machine; saves are batched, so the sync is paid once
+// per batch. Readers see the last commit without waiting for the writer.
+//
+// The switch to WAL needs the file to itself, and SQLite refuses it at once, without waiting,
+// while another connection is using the file: the writer and a reader opening a new file at
+// the same moment would each refuse the other's. A file keeps its mode, so only a file not yet
+// switched is asked, and the program's own connections take turns at it; once a connection is
+// open, the file is in WAL mode.
+THistoryFault UseWriteAheadLog(QSqlQuery& Query, QString* Error)
+{
+    static QMutex turn;
+    const QMutexLocker lock(&turn);
+    if (!Query.exec(QStringLiteral("PRAGMA journal_mode")) || !Query.next())
+        return Fail(Query, Error);
+    if (Query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0 &&
+        !Query.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
+        return Fail(Query, Error);
+    return THistoryFault::None;
 }
 
 // A later version's file is left as it is: tables made here could clash with its layout.
@@ -51,10 +70,10 @@ THistoryFault CheckFile(QSqlDatabase& Db, QString* Error)
 THistoryFault Configure(QSqlDatabase& Db, bool Check, QString* Error)
 {
     QSqlQuery query(Db);
-    for (const char* pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
-        if (!query.exec(QString::fromLatin1(pragma)))
-            return Fail(query, Error);
-    }
+    if (const THistoryFault fault = UseWriteAheadLog(query, Error); fault != THistoryFault::None)
+        return fault;
+    if (!query.exec(QStringLiteral("PRAGMA synchronous = FULL")))
+        return Fail(query, Error);
     if (Check) {
         if (const THistoryFault fault = CheckFile(Db, Error); fault != THistoryFault::None)
             return fault;

@@ -1,8 +1,13 @@
 #include "HistoryFixture.h"
 
+#include "history/THistoryConnection.h"
+
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <latch>
+#include <thread>
+#include <vector>
 
 using namespace quillon::test;
 
@@ -55,4 +60,34 @@ TEST(THistorySchema, CreatingReplacesAnOldFileOnlyWithACompleteOne)
     EXPECT_FALSE(THistorySchema::CreateFile(dir.file("no-such-folder/Data.mdb"), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.file("no-such-folder")));
+}
+
+// A new user's file is opened by the writer and by the viewer or a search at the same moment;
+// each of them must get it.
+TEST(THistoryConnection, ConnectionsOpeningANewFileAtTheSameMomentAllOpen)
+{
+    constexpr int Rounds = 50;
+    constexpr int Openers = 4;
+    for (int round = 0; round < Rounds; ++round) {
+        TempDir dir;
+        const QString file = dir.file("Data.mdb");
+        ASSERT_TRUE(THistorySchema::CreateFile(file));
+        std::latch start(Openers);
+        std::vector<QString> errors(Openers);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < Openers; ++i) {
+            threads.emplace_back([&, i] {
+                THistoryConnection connection;
+                start.arrive_and_wait();
+                QString error;
+                if (!connection.Open(file, &error, i == 0))
+                    errors[i] = error.isEmpty() ? QStringLiteral("failed") : error;
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (int i = 0; i < Openers; ++i)
+            ASSERT_TRUE(errors[i].isEmpty())
+                << "round " << round << ", connection " << i << ": " << errors[i].toStdString();
+    }
 }
