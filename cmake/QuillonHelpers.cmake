@@ -50,6 +50,11 @@ function(quillon_add_test name)
     endif()
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} quillon::testsupport)
     quillon_use_pch(${target} tests)
+    if(CMAKE_UNITY_BUILD)
+        # A batch includes each test file, so GCC takes a fixture kept in the file's anonymous
+        # namespace, with its tests defined outside it, for a type in a header.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
     add_test(NAME ${name} COMMAND ${target})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
