@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString DateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+const QString TraceDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 constexpr int ContentLength = 500;
 
 } // namespace
@@ -22,9 +22,9 @@ TfrmCustTraceEdit::TfrmCustTraceEdit(TBackOfficeSession& Session, TCustTrace Tra
     : QDialog(Parent), FSession(Session), FTrace(std::move(Trace))
 {
     setWindowTitle(QStringLiteral("跟进资料"));
-    FDate =
-        new QLineEdit(FTrace.Date.isValid() ? FTrace.Date.toString(DateFormat) : QString(), this);
-    FDate->setPlaceholderText(DateFormat);
+    FDate = new QLineEdit(FTrace.Date.isValid() ? FTrace.Date.toString(TraceDateFormat) : QString(),
+                          this);
+    FDate->setPlaceholderText(TraceDateFormat);
     FContent = new QPlainTextEdit(FTrace.Content, this);
     auto* Form = new QFormLayout;
     Form->addRow(QStringLiteral("跟进日期"), FDate);
@@ -46,7 +46,7 @@ TfrmCustTraceEdit::TfrmCustTraceEdit(TBackOfficeSession& Session, TCustTrace Tra
 void TfrmCustTraceEdit::Confirm()
 {
     const QString DateText = FDate->text().trimmed();
-    QDateTime Date = QDateTime::fromString(DateText, DateFormat);
+    QDateTime Date = QDateTime::fromString(DateText, TraceDateFormat);
     if (!Date.isValid())
         Date = QDate::fromString(DateText, QStringLiteral("yyyy-MM-dd")).startOfDay();
     if (!Date.isValid()) {

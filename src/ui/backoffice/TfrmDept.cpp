@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString ModulesField = QStringLiteral("DeptEnumModule");
+const QString DeptModulesField = QStringLiteral("DeptEnumModule");
 
 // The input panel's fields.
 QVariantMap DeptPanelValues(const TDepartment& D)
@@ -28,7 +28,7 @@ QVariantMap DeptPanelValues(const TDepartment& D)
             {QStringLiteral("ChatRoomNums"), D.ChatRoomNums},
             {QStringLiteral("ChatManNums"), D.ChatManNums},
             {QStringLiteral("Notes"), D.Notes},
-            {ModulesField, D.DeptEnumModule}};
+            {DeptModulesField, D.DeptEnumModule}};
 }
 
 QList<TListPage<TDepartment>::TModel::TColumn> DeptColumns()
@@ -110,7 +110,7 @@ QWidget* TfrmDept::BuildPanel()
     Place(QStringLiteral("备注"), FFields.Add(QStringLiteral("Notes"), K::Memo, Panel, 100), 2, 0,
           3);
     FFields.Widget(QStringLiteral("Notes"))->setMaximumHeight(60);
-    FFields.Add(ModulesField, K::Text, Panel, 100)->hide();
+    FFields.Add(DeptModulesField, K::Text, Panel, 100)->hide();
     return Panel;
 }
 
@@ -190,7 +190,7 @@ void TfrmDept::Save()
     TDepartment D;
     D.DeptID = FFields.Value(QStringLiteral("DeptID")).toString().trimmed();
     D.DeptName = FFields.Value(QStringLiteral("DeptName")).toString();
-    D.DeptEnumModule = FFields.Value(ModulesField).toString();
+    D.DeptEnumModule = FFields.Value(DeptModulesField).toString();
     D.ChatRoomNums = FFields.Value(QStringLiteral("ChatRoomNums"));
     D.ChatManNums = FFields.Value(QStringLiteral("ChatManNums"));
     D.Notes = FFields.Value(QStringLiteral("Notes")).toString();
@@ -228,8 +228,8 @@ void TfrmDept::EditModules()
     if (!FBar->InInput() || !FModules)
         return;
     if (const auto List = FModules(TModuleEditMode::Department, QString(),
-                                   FFields.Value(ModulesField).toString(), this))
-        FFields.SetValue(ModulesField, *List);
+                                   FFields.Value(DeptModulesField).toString(), this))
+        FFields.SetValue(DeptModulesField, *List);
 }
 
 void TfrmDept::TopUp()

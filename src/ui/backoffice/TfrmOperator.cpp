@@ -25,7 +25,7 @@
 
 namespace {
 
-const QString ModulesField = QStringLiteral("EnumModule");
+const QString StaffModulesField = QStringLiteral("EnumModule");
 
 QString SexCell(const QVariant& V)
 {
@@ -48,7 +48,7 @@ QVariantMap OperatorPanelValues(const TOperatorRow& R)
             {QStringLiteral("VipEDate"), NullableCell(R.VipEDate)},
             {QStringLiteral("BID"), R.BID},
             {QStringLiteral("BIDAdd"), R.BIDAdd},
-            {ModulesField, R.EnumModule}};
+            {StaffModulesField, R.EnumModule}};
 }
 
 QList<TListPage<TOperatorRow>::TModel::TColumn> OperatorColumns()
@@ -205,7 +205,7 @@ QWidget* TfrmOperator::BuildPanel()
     Place(QStringLiteral("所属机构"), Required(FFields.Add(QStringLiteral("BID"), K::Lookup, Panel),
                                                QStringLiteral("所属机构")));
     Place(QStringLiteral("增值"), FFields.Add(QStringLiteral("BIDAdd"), K::Text, Panel, 1000));
-    FFields.Add(ModulesField, K::Text, Panel, 100)->hide();
+    FFields.Add(StaffModulesField, K::Text, Panel, 100)->hide();
     return Panel;
 }
 
@@ -330,7 +330,7 @@ void TfrmOperator::ShowCurrent()
 void TfrmOperator::Add()
 {
     FEditedId.clear();
-    QVariantMap New{{QStringLiteral("OperSex"), true}, {ModulesField, QStringLiteral("0")}};
+    QVariantMap New{{QStringLiteral("OperSex"), true}, {StaffModulesField, QStringLiteral("0")}};
     if (!FSession.Viewer().IsAdministrator())
         New.insert(QStringLiteral("DeptID"), FSession.Viewer().DeptID);
     FFields.Load(New);
@@ -444,8 +444,8 @@ void TfrmOperator::EditModules()
             if (!FBar->InInput())
                 return;
             if (const auto List = FModules(TModuleEditMode::Staff, R.first,
-                                           FFields.Value(ModulesField).toString(), this))
-                FFields.SetValue(ModulesField, *List);
+                                           FFields.Value(StaffModulesField).toString(), this))
+                FFields.SetValue(StaffModulesField, *List);
         });
 }
 
