@@ -350,6 +350,8 @@ TEST(TfrmViewHistory, SearchesTheWholeHistoryAndExportsWhatIsShown)
     EXPECT_FALSE(f.Form->InSearch());
     EXPECT_TRUE(f.Form->btnClr()->isEnabled());
     EXPECT_EQ(f.Web->DocumentHtml(), f.Expected({0, 1, 2}));
+    // Back in the view its count runs again; its answer would replace the export's line.
+    ASSERT_TRUE(f.WaitForCount());
     const QString html = exportAndRead(THistoryExportFormat::Html);
     EXPECT_EQ(html.count("<tr>"), 4);
     EXPECT_FALSE(html.contains("股市"));
