@@ -1,7 +1,5 @@
 #pragma once
 
-#include "THistorySchema.h"
-
 #include <QString>
 
 // The history layer reports failures through an optional error text beside a false result.
@@ -15,7 +13,3 @@ inline bool Fail(QString* Error, const QString& Text)
 }
 
 } // namespace HistoryFailure
-
-// Every table the history file holds, in the order searches and the index walk them.
-inline constexpr THistoryTable AllHistoryTables[] = {
-    THistoryTable::RoomMessages, THistoryTable::OrderHistory, THistoryTable::ImMessages};

@@ -12,6 +12,10 @@ enum class THistoryTable
     ImMessages,
 };
 
+// Every table, in the order searches and the search index walk them.
+inline constexpr THistoryTable AllHistoryTables[] = {
+    THistoryTable::RoomMessages, THistoryTable::OrderHistory, THistoryTable::ImMessages};
+
 class THistorySchema
 {
 public:

@@ -1,8 +1,8 @@
 #include "core/TPathInfo.h"
+#include "support/TempDir.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -13,6 +13,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <optional>
+
+using quillon::test::ReadFileBytes;
 
 // What the build laid out in the program folder, read the way the program will read it.
 
@@ -26,12 +28,6 @@ TPathInfo Program()
 QString FaceName(int Number)
 {
     return QStringLiteral("%1.Gif").arg(Number, 2, 10, QChar('0'));
-}
-
-QByteArray ReadAll(const QString& Path)
-{
-    QFile file(Path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QImage ReadImage(const QString& Path, const char* Format)
@@ -160,7 +156,7 @@ TEST(InstalledAssets, FacesAreOneHundredTwentyDistinctGifPictures)
     for (int number = 1; number <= 120; ++number) {
         const QString file = folder + FaceName(number);
         SCOPED_TRACE(file.toStdString());
-        EXPECT_TRUE(ReadAll(file).startsWith("GIF89a"));
+        EXPECT_TRUE(ReadFileBytes(file).startsWith("GIF89a"));
         const QImage face = ReadImage(file, "gif");
         ASSERT_EQ(face.size(), QSize(24, 24));
         EXPECT_EQ(qAlpha(face.pixel(0, 0)), 0) << "the corners should show the chat background";
@@ -172,7 +168,7 @@ TEST(InstalledAssets, FacesAreOneHundredTwentyDistinctGifPictures)
 
 TEST(InstalledAssets, PickerPageLinksEachFaceByItsFileNameAndRunsNoScript)
 {
-    const QString page = QString::fromUtf8(ReadAll(Program().FaceHtmlFile()));
+    const QString page = QString::fromUtf8(ReadFileBytes(Program().FaceHtmlFile()));
     ASSERT_FALSE(page.isEmpty());
     EXPECT_FALSE(page.contains(QStringLiteral("<script"), Qt::CaseInsensitive));
 
@@ -236,7 +232,7 @@ TEST(InstalledAssets, SoundsArePlayablePcmWavesEachOfItsOwn)
          {paths.NoticeSoundFile(), paths.MessageSoundFile(), paths.PubMessageSoundFile(),
           paths.CmdSoundFile(), paths.IMMessageSoundFile()}) {
         SCOPED_TRACE(file.toStdString());
-        const auto wave = ParseWave(ReadAll(file));
+        const auto wave = ParseWave(ReadFileBytes(file));
         ASSERT_TRUE(wave.has_value()) << "not a well-formed RIFF/WAVE file";
         EXPECT_EQ(wave->Format, 1) << "not PCM";
         EXPECT_EQ(wave->Bits, 16);

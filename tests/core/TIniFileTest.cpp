@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+using quillon::test::ReadFileBytes;
 using quillon::test::TempDir;
 
 TEST(TIniFileTest, SectionsAndKeysIgnoreCaseAndSurviveAReopen)
@@ -83,26 +84,22 @@ TEST(TIniFileTest, ABatchOfWritesReplacesTheFileOnceAndKeepsEverythingElse)
     const QString Path = Dir.file(QStringLiteral("user.db"));
     const QByteArray Before = "[Public]\nIsOpenMessage=1\nUnknownKey=kept\n\n[42]\nMesFontSize=9\n";
     Dir.write(QStringLiteral("user.db"), Before);
-    const auto OnDisk = [&] {
-        QFile File(Path);
-        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-    };
     TIniFile Ini(Path);
     Ini.WriteBool(QStringLiteral("public"), QStringLiteral("isopenmessage"), false);
     Ini.WriteInteger(QStringLiteral("ImFont"), QStringLiteral("Size"), 14);
     Ini.WriteString(QStringLiteral("ImFont"), QStringLiteral("Name"), QStringLiteral("宋体"));
     Ini.DeleteKey(QStringLiteral("42"), QStringLiteral("Nothing"));
     // Nothing reaches the file until the batch is put there, so no reader sees half of it.
-    EXPECT_EQ(OnDisk(), Before);
+    EXPECT_EQ(ReadFileBytes(Path), Before);
     ASSERT_TRUE(Ini.UpdateFile());
-    const QByteArray After = OnDisk();
+    const QByteArray After = ReadFileBytes(Path);
     EXPECT_EQ(After, QStringLiteral("[Public]\nIsOpenMessage=0\nUnknownKey=kept\n\n[42]\n"
                                     "MesFontSize=9\n\n[ImFont]\nSize=14\nName=宋体\n\n")
                          .toUtf8());
     // A clean object leaves the file alone, even when someone else has changed it since.
     Dir.write(QStringLiteral("user.db"), "[Other]\nx=1\n");
     EXPECT_TRUE(Ini.UpdateFile());
-    EXPECT_EQ(OnDisk(), QByteArray("[Other]\nx=1\n"));
+    EXPECT_EQ(ReadFileBytes(Path), QByteArray("[Other]\nx=1\n"));
 }
 
 TEST(TIniFileTest, AFailedWriteIsReportedAndStaysPending)

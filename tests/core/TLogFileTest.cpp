@@ -13,8 +13,7 @@ namespace {
 
 QString ReadText(const QString& Path)
 {
-    QFile File(Path);
-    return File.open(QIODevice::ReadOnly) ? QString::fromUtf8(File.readAll()) : QString();
+    return QString::fromUtf8(quillon::test::ReadFileBytes(Path));
 }
 
 } // namespace
